@@ -1,0 +1,132 @@
+#include "MediaFixtures.h"
+
+#include <cmath>
+
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+
+namespace MediaFixtures {
+
+namespace {
+
+// The same colour rule, written as ffmpeg geq expressions of the frame number N.
+const char* const kRed = "mod(N*67+20\\,256)";
+const char* const kGreen = "mod(N*131+90\\,256)";
+const char* const kBlue = "mod(N*29+160\\,256)";
+
+int channelValue(int k, int step, int offset)
+{
+    return (k * step + offset) % 256;
+}
+
+} // namespace
+
+QColor frameColour(int k)
+{
+    return QColor(channelValue(k, 67, 20), channelValue(k, 131, 90), channelValue(k, 29, 160));
+}
+
+int nearestFrame(const QColor& colour, int frames)
+{
+    int best = -1;
+    int bestDistance = 0;
+    for (int k = 0; k < frames; ++k) {
+        const QColor c = frameColour(k);
+        const int distance = std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green())
+            + std::abs(c.blue() - colour.blue());
+        if (best < 0 || distance < bestDistance) {
+            best = k;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+QString ffmpegProgram()
+{
+    return QStringLiteral(VORLIN_FFMPEG_PROGRAM);
+}
+
+QString ffprobeProgram()
+{
+    return QStringLiteral(VORLIN_FFPROBE_PROGRAM);
+}
+
+bool runFfmpeg(const QStringList& arguments, QString* error)
+{
+    QProcess process;
+    process.start(ffmpegProgram(), QStringList{"-y", "-v", "error", "-nostdin"} + arguments);
+    const bool finished = process.waitForFinished(120000);
+    const bool ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ok && error)
+        *error = QString::fromLocal8Bit(process.readAllStandardError()) + process.errorString();
+    return ok;
+}
+
+bool makeVideo(const QString& path, const VideoSpec& video, QString* error)
+{
+    const double seconds = double(video.frames) / video.fps;
+    const QString picture = QStringLiteral("color=c=black:s=%1x%2:r=%3:d=%4,format=rgb24,geq=r='%5':g='%6':b='%7'")
+                                .arg(video.size.width())
+                                .arg(video.size.height())
+                                .arg(video.fps)
+                                .arg(seconds, 0, 'f', 6)
+                                .arg(kRed, kGreen, kBlue);
+    QStringList arguments{"-f", "lavfi", "-i", picture};
+    if (video.withAudio) {
+        arguments << "-f" << "lavfi" << "-i"
+                  << QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                         .arg(video.toneHz)
+                         .arg(video.sampleRate)
+                         .arg(seconds, 0, 'f', 6)
+                  << "-ac" << QString::number(video.channels);
+    }
+    arguments << "-frames:v" << QString::number(video.frames);
+    switch (video.kind) {
+    case VideoKind::H264AacMp4:
+        arguments << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p";
+        if (video.withAudio)
+            arguments << "-c:a" << "aac";
+        break;
+    case VideoKind::Vp8VorbisMkv:
+        arguments << "-c:v" << "libvpx" << "-deadline" << "realtime" << "-b:v" << "1M" << "-pix_fmt" << "yuv420p";
+        if (video.withAudio)
+            arguments << "-c:a" << "libvorbis";
+        break;
+    }
+    arguments << path;
+    return runFfmpeg(arguments, error);
+}
+
+bool makeTone(const QString& path, const ToneSpec& tone, QString* error)
+{
+    QStringList arguments{"-f", "lavfi", "-i",
+                          QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                              .arg(tone.toneHz)
+                              .arg(tone.sampleRate)
+                              .arg(tone.seconds, 0, 'f', 6),
+                          "-ac", QString::number(tone.channels)};
+    switch (tone.kind) {
+    case AudioKind::Wav:
+        arguments << "-c:a" << "pcm_s16le";
+        break;
+    case AudioKind::Mp3:
+        arguments << "-c:a" << "libmp3lame" << "-b:a" << "128k";
+        break;
+    }
+    arguments << path;
+    return runFfmpeg(arguments, error);
+}
+
+bool makePicture(const QString& path, const QSize& size, const QColor& colour)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.fillRect(QRect(QPoint(0, 0), size / 4), Qt::white);
+    painter.end();
+    return image.save(path);
+}
+
+} // namespace MediaFixtures

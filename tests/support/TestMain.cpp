@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "TestEnvironment.h"
+
+// Every test program starts here: a private HOME and XDG tree, the display defaults of the
+// test run, and one QApplication for the whole program (ctest runs each test in its own
+// process, so each test gets fresh folders).
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+
+    TestEnvironment environment;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    return RUN_ALL_TESTS();
+}
