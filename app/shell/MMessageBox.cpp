@@ -1,0 +1,129 @@
+#include "shell/MMessageBox.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "shell/MTitleBar.h"
+#include "shell/SharedUtils.h"
+
+MMessageBox::MMessageBox(QWidget* parent)
+    : MBaseDialog(parent)
+{
+    const double s = uiScale();
+    setMinVisible(false);
+    setMaxVisible(false);
+    setModal(true);
+    // A tool window: the box gets no task-bar entry of its own.
+    setWindowFlags(windowFlags() | Qt::Tool);
+    setIconVisible(false);
+    setFixedSize(int(500 * s), int(260 * s));
+    setObjectName(QStringLiteral("MessageBoxPanel"));
+
+    auto* centerLayout = new QVBoxLayout(centerPanel());
+    auto* contentRow = new QHBoxLayout;
+    contentRow->setContentsMargins(int(5 * s), int(20 * s), int(5 * s), int(5 * s));
+
+    m_iconLabel = new QLabel(this);
+    m_iconLabel->setFixedSize(int(48 * s), int(48 * s));
+    m_iconLabel->setAlignment(Qt::AlignCenter);
+    m_textLabel = new QLabel(this);
+    m_textLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_textLabel->setObjectName(QStringLiteral("msgBoxLable"));
+    m_textLabel->setMaximumWidth(width() - int(100 * s));
+    m_textLabel->setMinimumHeight(height() / 2);
+    m_textLabel->setTextFormat(Qt::AutoText);
+    m_textLabel->setOpenExternalLinks(true);
+    m_textLabel->setWordWrap(true);
+    contentRow->addWidget(m_iconLabel);
+    contentRow->addWidget(m_textLabel);
+
+    auto* buttonRow = new QHBoxLayout;
+    m_buttonBox = new QDialogButtonBox(this);
+    m_buttonBox->setFixedHeight(int(25 * s));
+    buttonRow->addStretch();
+    buttonRow->addWidget(m_buttonBox);
+    buttonRow->setSpacing(int(30 * s));
+
+    centerLayout->addLayout(contentRow);
+    centerLayout->addStretch(1);
+    centerLayout->addLayout(buttonRow);
+    centerLayout->setContentsMargins(int(20 * s), int(10 * s), int(20 * s), int(20 * s));
+
+    m_buttonBox->setStyleSheet(QStringLiteral("QDialogButtonBox QPushButton{min-height:%1px;max-height:%1px;}")
+                                   .arg(QString::number(25 * s, 'g')));
+    connect(m_buttonBox, &QDialogButtonBox::clicked, this, &MMessageBox::clickSlot);
+}
+
+QLabel* MMessageBox::textLabel() const
+{
+    return m_textLabel;
+}
+
+QDialogButtonBox* MMessageBox::buttonBox() const
+{
+    return m_buttonBox;
+}
+
+void MMessageBox::setMessage(const QString& iconPicture, const QString& title, const QString& text, int buttons)
+{
+    m_iconLabel->setStyleSheet(QStringLiteral("border-image:url(%1);").arg(iconPicture));
+    m_textLabel->setText(text);
+    setTitle(title);
+    m_textLabel->adjustSize();
+    m_buttonBox->setStandardButtons(QDialogButtonBox::StandardButtons(buttons));
+}
+
+void MMessageBox::setInfoMessage(const QString& title, const QString& text, bool error)
+{
+    setMessage(error ? QStringLiteral(":/msgbox/Skin/MsgBox/error.png") : QStringLiteral(":/msgbox/Skin/MsgBox/info.png"),
+               title, text, QDialogButtonBox::Ok);
+}
+
+void MMessageBox::setInfoCancelMessage(const QString& title, const QString& text)
+{
+    setMessage(QStringLiteral(":/msgbox/Skin/MsgBox/info.png"), title, text,
+               QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+}
+
+void MMessageBox::setQuestionMessage(const QString& title, const QString& text)
+{
+    setMessage(QStringLiteral(":/msgbox/Skin/MsgBox/question.png"), title, text,
+               QDialogButtonBox::Yes | QDialogButtonBox::No);
+}
+
+void MMessageBox::setQuestionAllMessage(const QString& title, const QString& text)
+{
+    setMessage(QStringLiteral(":/msgbox/Skin/MsgBox/question.png"), title, text,
+               QDialogButtonBox::Yes | QDialogButtonBox::YesToAll | QDialogButtonBox::No |
+                   QDialogButtonBox::NoToAll);
+}
+
+void MMessageBox::clickSlot(QAbstractButton* btn)
+{
+    if (m_answered)
+        return;
+    m_answered = true;
+    int result = 0;
+    switch (m_buttonBox->standardButton(btn)) {
+    case QDialogButtonBox::Yes:
+        result = 1;
+        break;
+    case QDialogButtonBox::YesToAll:
+        result = 2;
+        break;
+    case QDialogButtonBox::No:
+    case QDialogButtonBox::Ok:
+    case QDialogButtonBox::Cancel:
+        result = -1;
+        break;
+    case QDialogButtonBox::NoToAll:
+        result = -2;
+        break;
+    default:
+        break;
+    }
+    done(result);
+}
