@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QByteArray>
+#include <QGLFunctions>
+#include <QGLWidget>
+#include <QMutex>
+#include <QString>
+#include <QVector>
+
+#include <memory>
+
+#include "render/STFboInfo.h"
+#include "render/STFragmentInfo.h"
+
+class GLDisplayWidget;
+class QImage;
+class QThread;
+
+// The engine's rendering context: a never-visible GL widget that owns the context in which
+// every picture is made, a pool of canvas-sized framebuffers that hold the pictures (a Frame
+// names its picture by pool index), texture helpers, and the render passes that draw a program
+// over the canvas.
+//
+// Threads: the owner of a playback or export thread moves the context into that thread and
+// records it in `contextThread`; from then on only that thread uses this context, and the
+// display widget's thread uses the display widget's shared context. Other code reaches either
+// through makeCurrentOut/doneCurrentOut, which refuse every other thread. Pool building,
+// handing out and giving back are done only by a thread that holds a context; passes are
+// serialised by `renderMutex`.
+//
+// Pool indexes carry the pool generation: a rebuild after a size change gives new indexes, so
+// an index from before the rebuild names no entry (releasing it cannot free a newer picture).
+class GLHiddenWidget : public QGLWidget, public QGLFunctions
+{
+    Q_OBJECT
+public:
+    static constexpr int kMaxTexturesCnt = 10;
+
+    // Any requested core profile becomes a compatibility context (logged). The widget shares the
+    // process's one context group.
+    GLHiddenWidget(QGLFormat format, QWidget* parent = nullptr);
+    ~GLHiddenWidget() override;
+
+    // --- Canvas and pool
+    // Records a new canvas size; the pool is rebuilt by the next initialForBackThread.
+    void setGLSize(int width, int height);
+    // Builds the pool for the current size unless it is built (makes the own context current
+    // and releases it).
+    void createBindFramebufferTexture();
+    void initialForBackThread();
+    // A free entry, cleared first when it was used before; the pool doubles when all entries
+    // are in use. Null when even the expanded pool is full.
+    STFboInfo* getNewFboInfo();
+    STFboInfo* getRealNewFboInfo();
+    // Doubles fboSize and adds entries of width x height; the caller holds the context.
+    void expandFramebuffer(int width, int height);
+    // The entry of a pool index, or null for an index of no entry.
+    STFboInfo* getFboInfo(int idx);
+    // Texture of an entry's framebuffer; 0 for an index of no entry.
+    GLuint GetTexture(int idx);
+    // Gives an entry back (no GL call).
+    void resetFboUsed(int idx);
+
+    // --- Textures (the caller holds the context unless stated)
+    // A new bound 2D texture, clamped to edge, linear filtering.
+    static GLuint createAndSetupTexture();
+    // Uploads width x height RGBA bytes (top row first) into a new texture, then deletes the
+    // textures queued by deleteTextureOut.
+    GLuint load2DTextureInOut(int width, int height, const uchar* bytes);
+    // Queues a texture for deletion at the next upload; no GL call, any thread.
+    void deleteTextureOut(GLuint texture);
+    // The 10 x 10 transparent black texture, made once.
+    GLuint blackTexture();
+
+    // --- Context hand-over
+    void setGLDisplayWidget(GLDisplayWidget* widget);
+    // Detects the GPU vendor of the current context once: 1 other, 2 Intel, 3 NVIDIA, 4 AMD.
+    static int getGPUInfo();
+    // The vendor code of a GL_VENDOR text.
+    static int gpuTypeOfVendor(const QString& vendor);
+    static void clearOpenglColor();
+    // Debugging aid: writes the bound framebuffer to "saveOpenglBuffer<n>_<count>.png".
+    void saveOpenglBuffer(int n);
+
+    // --- Programs (built in the current context, shared by the whole process)
+    // Builds Basic, Overlay, LightRoom, Background, FrameMap and SaveImage, and the black texture.
+    void initializeGLProgram();
+    // Makes program `name` available from dir + name + ".conf" and counts one reference.
+    // 0, or the negative code of the description or of createProgram.
+    int ParseConfCreateProgram(QString dir, const QString& name);
+    // Compiles and links the program of a table record. 0; -1 no such record; -2 unreadable
+    // source; -3 compile error; -4 link error.
+    int createProgram(QString name);
+    GLuint buildShader(const char* source, unsigned int type);
+    // A copy of the table record, or a default record (program 0) for an unknown name.
+    STFragmentInfo getFragmentInfo(const QString& name);
+    // Drops one reference without any GL call; the record stays at 0. 0, -1 absent, -2 count.
+    int RMEffectRef(const QString& name);
+    // Drops one reference and deletes the program at 0 (needs the context). 0, -1, -2.
+    int RMEffectProgram(const QString& name);
+
+    // --- Render passes
+    // Draws program `info` (name for messages) over the canvas (or over the six vertex
+    // positions given, canvas pixels) with input texture `tex` on unit 0, `tex2` (0 for none)
+    // on unit 1 and the fixed pictures after them, into `target` or, without one, the current
+    // context's default framebuffer. `first` mirrors the texture vertically (pictures uploaded
+    // top row first). Returns the target's pool index, 0 without a target, -1 for a bad input
+    // texture or empty canvas, -2 for a record without a program.
+    virtual int baseFragRenderForAllThreadAgain(const QString& name, const STFragmentInfo& info, float* positions,
+                                                int bytes, unsigned int tex, float time, float total,
+                                                unsigned int tex2, STFboInfo* target, bool first);
+    virtual int baseFragRenderForAllThreadAgain(const QString& name, float* positions, int bytes, unsigned int tex,
+                                                float time, float total, unsigned int tex2, STFboInfo* target,
+                                                bool first);
+    // The same, into a newly taken pool entry when newFbo is set: returns its index, or a
+    // negative code (the entry is given back). Without newFbo, as the pass above without target.
+    virtual int fragRenderForOtherThreadAgain(const QString& name, const STFragmentInfo& info, float* positions,
+                                              int bytes, unsigned int tex, float time, float total,
+                                              unsigned int tex2, bool newFbo, bool first);
+    virtual int fragRenderForOtherThreadAgain(const QString& name, float* positions, int bytes, unsigned int tex,
+                                              float time, float total, unsigned int tex2, bool newFbo, bool first);
+    // Makes the own context current on `contextThread`, the display widget's context on the
+    // display widget's thread; -1 and a log line on any other thread.
+    virtual int makeCurrentOut();
+    virtual int doneCurrentOut();
+
+    // Pass steps: bind the input and fixed pictures to their units, set the parameter uniforms.
+    int LoadUniformAllTexture(const QString& name, const STFragmentInfo& info, unsigned int tex, unsigned int tex2);
+    int UniformAllParament(const QString& name, const STFragmentInfo& info);
+
+    QMutex renderMutex;
+    int glw = 0;
+    int glh = 0;
+    QThread* contextThread = nullptr;
+    QVector<STFboInfo*> vFboInfo;
+    int fboCursor = 0;
+    int fboSize = 40;
+    bool fboReady = false;
+    std::shared_ptr<QImage> blackImage;
+    int blackWidth = 10;
+    int blackHeight = 10;
+    GLuint blackTextureId = 0;
+    QByteArray vertexSource;
+    GLuint textures[kMaxTexturesCnt] = {};
+    int textureCnt = 0;
+    QByteArray samplerNames[kMaxTexturesCnt];
+    GLDisplayWidget* m_glwidget = nullptr;
+    QMutex deleteMutex;
+    QVector<GLuint> deleteQueue;
+
+    static int m_gputype;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+
+private:
+    // Pool slot of an index of the current generation, or -1.
+    int slotOf(int idx) const;
+    int indexOf(int slot) const;
+    // Sets u_offset[9] (neighbour steps of the input picture) when the program declares it.
+    void setOffsetUniform(GLuint program, GLuint tex);
+    void releasePool();
+
+    int m_poolGeneration = -1;
+};
