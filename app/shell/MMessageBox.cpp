@@ -37,7 +37,7 @@ MMessageBox::MMessageBox(QWidget* parent)
     m_textLabel->setTextFormat(Qt::AutoText);
     m_textLabel->setOpenExternalLinks(true);
     m_textLabel->setWordWrap(true);
-    contentRow->addWidget(m_iconLabel);
+    contentRow->addWidget(m_iconLabel, 0, Qt::AlignTop);
     contentRow->addWidget(m_textLabel);
 
     auto* buttonRow = new QHBoxLayout;

@@ -11,7 +11,9 @@ QtMessageHandler g_previous = nullptr;
 void collect(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtWarningMsg && (message.contains(QLatin1String("parse"), Qt::CaseInsensitive) ||
-                                 message.contains(QLatin1String("stylesheet"), Qt::CaseInsensitive))) {
+                                 message.contains(QLatin1String("stylesheet"), Qt::CaseInsensitive) ||
+                                 message.startsWith(QLatin1String("Unknown property")) ||
+                                 message.startsWith(QLatin1String("Could not create pixmap")))) {
         QMutexLocker lock(&g_mutex);
         g_warnings.append(message);
     }

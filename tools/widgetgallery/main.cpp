@@ -1,0 +1,77 @@
+// widgetgallery [--shots DIR] [--only NAME]
+// Without --shots: a list of the exhibits; choosing one opens it. With --shots: every
+// exhibit (or the one named) is shown, saved as DIR/<name>.png, and the program exits.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QListWidget>
+#include <QPixmap>
+#include <QPointer>
+#include <QTest>
+
+#include <cstdio>
+
+#include "GalleryExhibits.h"
+#include "shell/QBalloonTip.h"
+
+namespace {
+
+int saveShots(const QString& folder, const QString& only)
+{
+    QDir().mkpath(folder);
+    int saved = 0;
+    for (const GalleryExhibit& exhibit : galleryExhibits()) {
+        if (!only.isEmpty() && exhibit.name != only)
+            continue;
+        QPointer<QWidget> widget = exhibit.build();
+        if (!widget) {
+            std::fprintf(stderr, "widgetgallery: %s built nothing\n", qPrintable(exhibit.name));
+            continue;
+        }
+        if (!QTest::qWaitForWindowExposed(widget))
+            std::fprintf(stderr, "widgetgallery: %s was not exposed\n", qPrintable(exhibit.name));
+        QTest::qWait(100);
+        const QString path = QDir(folder).filePath(exhibit.name + QStringLiteral(".png"));
+        if (widget->grab().save(path)) {
+            std::printf("%s\n", qPrintable(path));
+            ++saved;
+        }
+        if (widget == vorlin::QBalloonTip::current())
+            vorlin::QBalloonTip::hideTip();
+        else
+            delete widget;
+    }
+    return saved > 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Shows the widget kit of the program."));
+    parser.addHelpOption();
+    QCommandLineOption shots(QStringLiteral("shots"), QStringLiteral("Save screenshots into <dir> and exit."),
+                             QStringLiteral("dir"));
+    QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the exhibit <name>."), QStringLiteral("name"));
+    parser.addOption(shots);
+    parser.addOption(only);
+    parser.process(app);
+
+    if (parser.isSet(shots))
+        return saveShots(parser.value(shots), parser.value(only));
+
+    const QVector<GalleryExhibit> exhibits = galleryExhibits();
+    QListWidget list;
+    list.setWindowTitle(QStringLiteral("Widget gallery"));
+    for (const GalleryExhibit& exhibit : exhibits)
+        list.addItem(exhibit.description);
+    QObject::connect(&list, &QListWidget::itemActivated, [&list, exhibits](QListWidgetItem* item) {
+        exhibits.at(list.row(item)).build();
+    });
+    list.resize(360, 420);
+    list.show();
+    return app.exec();
+}
