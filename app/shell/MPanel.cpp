@@ -105,7 +105,7 @@ void MPanel::addLine(int lineW, QString color, int lineStyle, Qt::Orientation or
         return;
     auto* line = new QWidget(this);
     line->setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed));
-    line->setFixedHeight(qMax(0, 2 * lineW));
+    line->setFixedHeight(2 * qBound(0, lineW, QWIDGETSIZE_MAX / 2));
     const QString side = orientation == Qt::Horizontal ? QStringLiteral("bottom") : QStringLiteral("left");
     line->setStyleSheet(QStringLiteral("border-%1-width: %2px;border-%1-color: %3;border-%1-style: %4;")
                             .arg(side)
