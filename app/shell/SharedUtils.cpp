@@ -1,0 +1,606 @@
+#include "shell/SharedUtils.h"
+
+#include <atomic>
+#include <cstring>
+#include <iterator>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QNetworkInterface>
+#include <QPixmap>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <QTime>
+#include <QTransform>
+#include <QUrl>
+#include <QUuid>
+#include <QWidget>
+#include <QXmlStreamReader>
+
+#include "shell/MSystemServices.h"
+
+namespace {
+
+std::atomic<int> objectIdCounter{0};
+
+bool hasSuffixIn(const QString& path, std::initializer_list<const char*> suffixes)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.isEmpty())
+        return false;
+    for (const char* candidate : suffixes) {
+        if (suffix.compare(QLatin1String(candidate), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A hardware address that identifies a machine: something other than separators and zeros.
+bool isUsableHardwareAddress(const QString& address)
+{
+    for (const QChar c : address) {
+        if (c.isLetterOrNumber() && c != QLatin1Char('0'))
+            return true;
+    }
+    return false;
+}
+
+bool isPhysicalInterface(const QNetworkInterface& entry)
+{
+    if (!entry.isValid() || (entry.flags() & QNetworkInterface::IsLoopBack))
+        return false;
+    if (entry.type() == QNetworkInterface::Loopback || entry.type() == QNetworkInterface::Virtual)
+        return false;
+    // Bridges, veth pairs, tunnels and container links have no device behind them; their
+    // addresses change with the set-up and would give the user a new id.
+    return QFileInfo::exists(QStringLiteral("/sys/class/net/%1/device").arg(entry.name()));
+}
+
+QString timeOfDay(qint64 ms, const QString& format)
+{
+    const qint64 day = 24LL * 60 * 60 * 1000;
+    return QTime(0, 0, 0, 0).addMSecs(int(ms % day)).toString(format);
+}
+
+} // namespace
+
+// --- Version and defaults
+
+QString appVersion()
+{
+    return QStringLiteral(VORLIN_VERSION);
+}
+
+QString fileVersionString(const QString& executablePath)
+{
+    const QFileInfo asked(executablePath);
+    const QFileInfo own(QCoreApplication::applicationFilePath());
+    if (asked.exists() && asked.canonicalFilePath() == own.canonicalFilePath())
+        return appVersion();
+    return QString();
+}
+
+int defaultThreadNumber()
+{
+    return 3;
+}
+
+// --- Folders and the file manager
+
+bool createAppFolders()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
+        + QCoreApplication::applicationName();
+    const bool documentsMade = ensureDir(documents);
+    qInfo() << "Create MyDoc:" << documents;
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const bool appDataMade = ensureDir(appData);
+    qInfo() << "Create AppData:" << appData;
+    return documentsMade && appDataMade;
+}
+
+bool ensureDir(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return QDir().mkpath(path);
+}
+
+bool clearFolder(const QString& path)
+{
+    const QDir folder(path);
+    if (!folder.exists())
+        return true;
+    bool allGone = true;
+    const QFileInfoList entries =
+        folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (!clearFolder(entry.filePath()))
+                allGone = false;
+        } else if (!QFile::remove(entry.filePath())) {
+            allGone = false;
+        }
+    }
+    return allGone;
+}
+
+bool revealInExplorer(const QString& path)
+{
+    const QFileInfo info(path);
+    const bool isFolder = info.isDir();
+    if (MSystemServices::instance().showInFileManager(info.absoluteFilePath(), isFolder))
+        return true;
+    const QString folder = isFolder ? info.absoluteFilePath() : info.absolutePath();
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+// --- File names and kinds
+
+QString toSafeFileName(const QString& text)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[\\\\/:*?\"<>]"));
+    QString result = text;
+    return result.replace(unsafe, QStringLiteral("_"));
+}
+
+QString textBeforeFirstDot(const QString& text)
+{
+    const int dot = text.indexOf(QLatin1Char('.'));
+    return dot < 0 ? text : text.left(dot);
+}
+
+bool isAudioFile(const QString& path)
+{
+    return hasSuffixIn(path, {"MP3", "AIF", "WMA", "FLAC", "AC3", "WAV", "M4A", "MKA", "CUE", "MP2", "AMR", "OGG",
+                              "M4B", "AAC", "M4R", "M4C", "M4P"});
+}
+
+bool isVideoFile(const QString& path)
+{
+    return hasSuffixIn(path, {"MP4", "FLV", "TOD", "AVI", "VOB", "MPG", "MOV", "MPEG", "TS", "TRP", "WMV", "MKV",
+                              "F4V", "M4V", "M2TS", "3GP", "ASF", "DPG", "DV"});
+}
+
+bool isUrl(const QString& text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[a-z]{2,}://"), QRegularExpression::CaseInsensitiveOption);
+    return scheme.match(text).hasMatch();
+}
+
+// --- Texts
+
+bool isSameText(const QString& a, const QString& b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QStringList splitOutsideBrackets(const QString& text, const QString& separator, const QString& opening,
+                                 const QString& closing)
+{
+    QStringList pieces;
+    if (text.isEmpty())
+        return pieces;
+    const QChar sep = separator.isEmpty() ? QChar() : separator.at(0);
+    const QChar open = opening.isEmpty() ? QChar() : opening.at(0);
+    const QChar close = closing.isEmpty() ? QChar() : closing.at(0);
+    QString piece;
+    bool inside = false;
+    for (const QChar c : text) {
+        if (!separator.isEmpty() && c == sep) {
+            if (inside) {
+                piece += c;
+            } else {
+                pieces << piece;
+                piece.clear();
+            }
+        } else if (!opening.isEmpty() && c == open) {
+            piece += c;
+            inside = true;
+        } else if (!closing.isEmpty() && c == close) {
+            piece += c;
+            inside = false;
+        } else {
+            piece += c;
+        }
+    }
+    if (!piece.isEmpty())
+        pieces << piece;
+    return pieces;
+}
+
+QString paddedNumber(int value, int largest)
+{
+    const int width = largest >= 100 ? 3 : (largest >= 10 ? 2 : 0);
+    return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
+}
+
+QByteArray joinWithBlanks(const QStringList& items)
+{
+    return items.join(QLatin1Char(' ')).trimmed().toUtf8();
+}
+
+char* newUtf8CString(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    char* copy = new char[size_t(utf8.size()) + 1];
+    std::memcpy(copy, utf8.constData(), size_t(utf8.size()) + 1);
+    return copy;
+}
+
+QString secondCapture(const QString& pattern, const QString& text)
+{
+    const QRegularExpression expression(pattern);
+    if (!expression.isValid() || expression.captureCount() < 2)
+        return QString();
+    const QRegularExpressionMatch match = expression.match(text);
+    return match.hasMatch() ? match.captured(2) : QString();
+}
+
+// --- XML
+
+QString xmlEscape(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            escaped += QLatin1String("&amp;");
+            break;
+        case '<':
+            escaped += QLatin1String("&lt;");
+            break;
+        case '>':
+            escaped += QLatin1String("&gt;");
+            break;
+        case '\'':
+            escaped += QLatin1String("&apos;");
+            break;
+        case '"':
+            escaped += QLatin1String("&quot;");
+            break;
+        default:
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+QString xmlUnescape(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    plain.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    plain.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    plain.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    plain.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return plain;
+}
+
+QString domAttribute(const QDomElement& element, const QString& name)
+{
+    return element.hasAttribute(name) ? element.attribute(name) : QString();
+}
+
+void readDomAttribute(const QDomElement& element, const QString& name, QString& out)
+{
+    out = domAttribute(element, name);
+}
+
+void readDomIntAttribute(const QDomElement& element, const QString& name, int& out)
+{
+    out = domAttribute(element, name).toInt();
+}
+
+void readXmlAttribute(QXmlStreamReader& reader, const QString& name, QString& out)
+{
+    const QStringRef value = reader.attributes().value(name);
+    if (!value.isNull())
+        out += value.toString();
+}
+
+void readXmlIntAttribute(QXmlStreamReader& reader, const QString& name, int& out)
+{
+    const QStringRef value = reader.attributes().value(name);
+    if (!value.isNull())
+        out = value.toInt();
+}
+
+QString xmlAttributeText(QXmlStreamReader& reader, const QString& name)
+{
+    return reader.attributes().value(name).toString();
+}
+
+void readElementTextIfNamed(QXmlStreamReader& reader, const QString& name, QString& out)
+{
+    if (reader.isStartElement() && reader.name().compare(name, Qt::CaseInsensitive) == 0)
+        out += reader.readElementText();
+}
+
+// --- Ids and random numbers
+
+int randomInRange(int a, int b)
+{
+    const qint64 low = qMin(a, b);
+    const qint64 high = qMax(a, b);
+    const quint64 span = quint64(high - low + 1);
+    return int(low + qint64(QRandomGenerator::global()->generate64() % span));
+}
+
+int randomInt(int a, int b)
+{
+    return a == b ? a : randomInRange(a, b);
+}
+
+QString makeUniqueId(bool random)
+{
+    if (!random)
+        return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmsszzz"));
+    const QString digits = QUuid::createUuid().toString(QUuid::Id128);
+    return digits.mid(randomInt(0, digits.size() - 12), 10).toUpper();
+}
+
+QString newObjectId()
+{
+    const int number = ++objectIdCounter;
+    return QStringLiteral("id_%1_%2").arg(makeUniqueId(true)).arg(number);
+}
+
+QString macAddress()
+{
+    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface& entry : interfaces) {
+        if (isPhysicalInterface(entry) && isUsableHardwareAddress(entry.hardwareAddress()))
+            return entry.hardwareAddress();
+    }
+    return makeUniqueId(true);
+}
+
+// --- Time and size texts
+
+QString msToTimeString(int ms, bool withMs)
+{
+    return msToTimeString(qint64(ms), withMs);
+}
+
+QString msToTimeString(qint64 ms, bool withMs)
+{
+    return timeOfDay(ms, withMs ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
+}
+
+QString msToShortTimeString(int ms, bool shortForm)
+{
+    return msToShortTimeString(qint64(ms), shortForm);
+}
+
+QString msToShortTimeString(qint64 ms, bool shortForm)
+{
+    return timeOfDay(ms, shortForm ? QStringLiteral("mm:ss") : QStringLiteral("hh:mm:ss"));
+}
+
+QString framesToTimeString(qint64 frames, int rate)
+{
+    if (rate <= 0)
+        return QStringLiteral("00:00:00.00");
+    const int seconds = int(frames / rate);
+    const int rest = int(frames % rate);
+    const QChar zero(QLatin1Char('0'));
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(seconds / 3600, 2, 10, zero)
+        .arg(seconds % 3600 / 60, 2, 10, zero)
+        .arg(seconds % 60, 2, 10, zero)
+        .arg(rest, 2, 10, zero);
+}
+
+QString secondsToTimeString(int seconds)
+{
+    const QChar zero(QLatin1Char('0'));
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, zero)
+        .arg(seconds % 3600 / 60, 2, 10, zero)
+        .arg(seconds % 60, 2, 10, zero);
+}
+
+QString formatFileSize(qint64 bytes)
+{
+    if (bytes < 0)
+        return QString();
+    const qint64 kb = 1024;
+    const qint64 mb = kb * 1024;
+    const qint64 gb = mb * 1024;
+    if (bytes < kb)
+        return QString::number(double(bytes), 'f', 2) + QObject::tr(" B");
+    if (bytes < mb)
+        return QString::number(double(bytes) / kb, 'f', 2) + QObject::tr(" KB");
+    if (bytes < gb)
+        return QString::number(double(bytes) / mb, 'f', 2) + QObject::tr(" MB");
+    return QString::number(double(bytes) / gb, 'f', 2) + QObject::tr(" GB");
+}
+
+QString formatSizeUnits(qint64 bytes)
+{
+    static const char* const units[] = {"bytes", "KB", "MB", "GB", "TB"};
+    float value = float(bytes);
+    size_t unit = 0;
+    while (value >= 1024.0f && unit + 1 < std::size(units)) {
+        value /= 1024.0f;
+        ++unit;
+    }
+    return QString::number(double(value), 'f', 2) + QLatin1Char(' ') + QLatin1String(units[unit]);
+}
+
+double estimateOutputSize(qint64 durationMs, int videoKbps, int channels, int audioKbps)
+{
+    const qint64 wholeSeconds = durationMs / 1000;
+    return (double(videoKbps) + double(channels) * audioKbps) * double(wholeSeconds) * 0.125;
+}
+
+double estimateOutputSize(qint64 durationMs, const QString& videoCodec, const QString& audioCodec, int videoKbps,
+                          int channels, int audioKbps)
+{
+    Q_UNUSED(videoCodec)
+    Q_UNUSED(audioCodec)
+    return estimateOutputSize(durationMs, videoKbps, channels, audioKbps);
+}
+
+void processEventsFor(int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+}
+
+// --- Text files
+
+bool writeTextFile(const QString& text, const QString& path)
+{
+    return writeBinaryFile(text.toUtf8(), path);
+}
+
+bool writeBinaryFile(const QByteArray& bytes, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    return written && file.error() == QFileDevice::NoError;
+}
+
+QString readTextFile(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QString();
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    return stream.readAll();
+}
+
+void readTextLines(const QString& path, QStringList& lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    while (!stream.atEnd())
+        lines << stream.readLine();
+}
+
+QStringList readTextLines(const QString& path)
+{
+    QStringList lines;
+    readTextLines(path, lines);
+    return lines;
+}
+
+// --- Widgets, images and style sheets
+
+double uiScale()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() / 100.0 : 1.0;
+}
+
+bool loadStyleSheet(QWidget* widget, const QString& path)
+{
+    if (!widget)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    widget->setStyleSheet(QString::fromUtf8(file.readAll()));
+    return true;
+}
+
+void centerOnScreen(QWidget* widget)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!widget || !screen)
+        return;
+    const QRect desktop = screen->virtualGeometry();
+    const QRect own = widget->geometry();
+    widget->move(desktop.width() / 2 - own.width() / 2, desktop.height() / 2 - own.height() / 2);
+}
+
+bool loadImageFit(QImage& image, const QString& path, int maxWidth, int maxHeight, int angle)
+{
+    const QImage loaded(path);
+    if (loaded.isNull()) {
+        qInfo() << "Image load failed:" << path;
+        return false;
+    }
+    if (loaded.width() > maxWidth || loaded.height() > maxHeight)
+        image = loaded.scaled(maxWidth, maxHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    else
+        image = loaded;
+    if (angle != 0)
+        image = image.transformed(QTransform().rotate(angle), Qt::SmoothTransformation);
+    return true;
+}
+
+bool showImageInLabel(const QPointer<QLabel>& label, const QString& path, int angle, int& width, int& height,
+                      bool fit)
+{
+    if (!label)
+        return false;
+    QImage image(path);
+    if (image.isNull()) {
+        qInfo() << "Image load failed:" << path;
+        return false;
+    }
+    width = image.width();
+    height = image.height();
+    const QSize box = label->size();
+    if (fit && !(image.width() < box.width() && image.height() < box.height()))
+        image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    if (angle != 0)
+        image = image.transformed(QTransform().rotate(angle), Qt::SmoothTransformation);
+    label->setPixmap(QPixmap::fromImage(image));
+    return true;
+}
+
+void clearLayout(QLayout* layout, bool deleteWidgets)
+{
+    if (!layout)
+        return;
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (deleteWidgets) {
+            if (QWidget* widget = item->widget())
+                widget->deleteLater();
+        }
+        if (QLayout* nested = item->layout())
+            clearLayout(nested, deleteWidgets);
+        delete item;
+    }
+}
+
+void fitToRatio(int a, int b, int& first, int& second)
+{
+    if (b != 0 && first >= a && second < b)
+        first = int(double(second) * a / b);
+}
+
+// --- System
+
+bool shutdownComputer()
+{
+    return MSystemServices::instance().powerOff();
+}
