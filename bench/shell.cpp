@@ -1,0 +1,66 @@
+// Day-log throughput from 1 and 8 threads, and the time of loading plus saving the settings.
+// Runs in a private temporary HOME so that nothing touches the user's own files.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "shell/Logging.h"
+#include "shell/MConfig.h"
+
+namespace {
+
+void BM_LogLines(benchmark::State& state)
+{
+    for (auto _ : state)
+        qInfo("FFmpegReader::GetFrame frame %d of %d decoded", 1234, 5678);
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_LogLines)->Threads(1)->Threads(8)->UseRealTime();
+
+void BM_LoadAndSaveConfig(benchmark::State& state)
+{
+    for (auto _ : state) {
+        loadConfig();
+        saveConfig();
+    }
+}
+BENCHMARK(BM_LoadAndSaveConfig)->Unit(benchmark::kMillisecond);
+
+void useFolder(const char* variable, const QString& path)
+{
+    QDir().mkpath(path);
+    qputenv(variable, QFile::encodeName(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir root;
+    if (!root.isValid())
+        return 1;
+    useFolder("HOME", root.path() + QStringLiteral("/home"));
+    useFolder("XDG_CONFIG_HOME", root.path() + QStringLiteral("/home/.config"));
+    useFolder("XDG_DATA_HOME", root.path() + QStringLiteral("/home/.local/share"));
+    useFolder("XDG_CACHE_HOME", root.path() + QStringLiteral("/home/.cache"));
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    logFilePath(QString());
+    qInstallMessageHandler(logMessageHandler);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    closeLogFile();
+    qInstallMessageHandler(nullptr);
+    return 0;
+}
