@@ -33,7 +33,7 @@ MBaseFrame::MBaseFrame(bool fadeIn, QWidget* parent)
     }
 
     const QScreen* screen = QGuiApplication::primaryScreen();
-    qInfo() << "DPI:" << (screen ? screen->logicalDotsPerInchY() : 0.0);
+    qInfo() << "DPI:" << (screen ? int(screen->logicalDotsPerInchY()) : 0);
 
     MWindowResizer::instance()->watch(this);
 }

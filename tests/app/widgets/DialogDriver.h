@@ -37,15 +37,3 @@ void whenDialogShows(std::function<void(Dialog*)> action, int timeoutMs = 5000)
     });
     timer->start(10);
 }
-
-// Collects the warnings that Qt's style-sheet engine prints while it lives.
-class StyleSheetWarnings
-{
-public:
-    StyleSheetWarnings();
-    ~StyleSheetWarnings();
-    QStringList warnings() const;
-
-private:
-    QtMessageHandler m_previous;
-};

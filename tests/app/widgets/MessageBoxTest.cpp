@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "DialogDriver.h"
+#include "LogCapture.h"
 #include "shell/MBaseDialog.h"
 #include "shell/MMessageBox.h"
 #include "shell/MessageBoxShortcuts.h"
@@ -195,8 +196,10 @@ TEST(BaseDialog, SecondCenterLayoutIsRefused)
     dialog->addCenterWidget(first);
     QLayout* before = dialog->centerPanel()->layout();
     auto* other = new QVBoxLayout;
+    LogCapture log;
     dialog->setCenterLayout(other);
     EXPECT_EQ(dialog->centerPanel()->layout(), before);
+    EXPECT_TRUE(log.contains(QStringLiteral("CenterPanel had a layout.")));
     delete other;
     delete dialog;
 }

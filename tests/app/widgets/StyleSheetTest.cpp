@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "DialogDriver.h"
+#include "LogCapture.h"
 #include "shell/MBaseFrame.h"
 #include "shell/MColorButton.h"
 #include "shell/MColorSelecter.h"
@@ -22,6 +22,21 @@
 #include "shell/SharedUtils.h"
 
 namespace {
+
+// The complaints of Qt's style-sheet engine: syntax errors, unknown properties, pictures
+// that do not load.
+QStringList styleSheetWarnings(const LogCapture& log)
+{
+    QStringList found;
+    for (const QString& line : log.messages()) {
+        if (line.contains(QLatin1String("parse"), Qt::CaseInsensitive) ||
+            line.contains(QLatin1String("stylesheet"), Qt::CaseInsensitive) ||
+            line.startsWith(QLatin1String("Unknown property")) || line.startsWith(QLatin1String("Could not create pixmap")))
+            found << line;
+    }
+    return found;
+}
+
 QString programSheet()
 {
     QFile file(QStringLiteral(":/qss/main.qss"));
@@ -49,7 +64,7 @@ TEST(ProgramStyleSheet, EveryPictureItNamesExists)
 
 TEST(ProgramStyleSheet, WidgetsOfTheKitShowWithoutParseWarnings)
 {
-    StyleSheetWarnings warnings;
+    LogCapture log;
 
     MBaseFrame frame(false);
     loadStyleSheet(&frame, QStringLiteral(":/qss/main.qss"));
@@ -84,7 +99,8 @@ TEST(ProgramStyleSheet, WidgetsOfTheKitShowWithoutParseWarnings)
     vorlin::QBalloonTip::showTip(2, QStringLiteral("Tip"), QStringLiteral("Text"), QPoint(300, 300), 0, true);
     QTest::qWait(50);
 
-    EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join(QLatin1Char('\n')).toStdString();
+    const QStringList warnings = styleSheetWarnings(log);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
 
     vorlin::QBalloonTip::hideTip();
     for (QDialog* dialog : {static_cast<QDialog*>(box.data()), static_cast<QDialog*>(progress.data()),
