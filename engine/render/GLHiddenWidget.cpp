@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QGLFramebufferObject>
 #include <QImage>
+#include <QOpenGLContext>
 #include <QThread>
 
 #include <atomic>
@@ -14,6 +15,7 @@
 #include "render/GLFormatPolicy.h"
 #include "render/GLShareGroup.h"
 #include "render/OvGlobalContext.h"
+#include "render/ProgramCache.h"
 
 int GLHiddenWidget::m_gputype = 0;
 
@@ -55,8 +57,24 @@ GLHiddenWidget::GLHiddenWidget(QGLFormat format, QWidget* parent)
 
 GLHiddenWidget::~GLHiddenWidget()
 {
-    // The pool's framebuffers are freed by Qt when a context of the group is next current.
+    // Free the widget's GL objects while this thread can make the context current. Otherwise
+    // only the pool goes: Qt frees its framebuffers when a context of the group is next current.
+    const QOpenGLContext* own = context() ? context()->contextHandle() : nullptr;
+    const bool usable = isValid() && own && own->thread() == QThread::currentThread();
+    if (usable) {
+        makeCurrent();
+        if (m_texCoordBuffer != 0)
+            glDeleteBuffers(1, &m_texCoordBuffer);
+        if (blackTextureId != 0)
+            glDeleteTextures(1, &blackTextureId);
+        QMutexLocker lock(&deleteMutex);
+        for (GLuint queued : qAsConst(deleteQueue))
+            glDeleteTextures(1, &queued);
+        deleteQueue.clear();
+    }
     releasePool();
+    if (usable)
+        doneCurrent();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -433,6 +451,7 @@ int GLHiddenWidget::createProgram(QString name)
         record->program = program;
         record->vertexShader = vertexShader;
         record->fragmentShader = fragmentShader;
+        record->cache = std::make_shared<ProgramCache>(program);
         return 0;
     }
     qInfo() << "GLHiddenWidget::createProgram error createProgram glGetProgramiv,"
@@ -518,6 +537,8 @@ int GLHiddenWidget::RMEffectProgram(const QString& name)
         return -2;
     }
     if (--record->refcnt == 0) {
+        if (record->cache)
+            record->cache->release();
         glDeleteProgram(record->program);
         glDeleteShader(record->vertexShader);
         glDeleteShader(record->fragmentShader);
@@ -550,7 +571,6 @@ int GLHiddenWidget::baseFragRenderForAllThreadAgain(const QString& name, const S
         const float whole[12] = {0.0f, h, w, h, 0.0f, 0.0f, 0.0f, 0.0f, w, h, w, 0.0f};
         std::copy(std::begin(whole), std::end(whole), canvas);
         positions = canvas;
-        bytes = sizeof(canvas);
     }
 
     if (!glIsProgram(info.program)) {
@@ -558,6 +578,9 @@ int GLHiddenWidget::baseFragRenderForAllThreadAgain(const QString& name, const S
                 << " effectname:" << name;
         return -2;
     }
+    // Every built record carries its cache; a hand-made record gets one for this pass only.
+    const std::shared_ptr<ProgramCache> cache =
+        info.cache ? info.cache : std::make_shared<ProgramCache>(info.program);
 
     if (target) {
         target->fbo->bind();
@@ -567,37 +590,34 @@ int GLHiddenWidget::baseFragRenderForAllThreadAgain(const QString& name, const S
     }
 
     glUseProgram(info.program);
-    glUniform1f(glGetUniformLocation(info.program, "u_first"), first ? 1.0f : 0.0f);
-    glUniform1f(glGetUniformLocation(info.program, "u_global_time"), time);
-    glUniform1f(glGetUniformLocation(info.program, "u_total_time"), total);
-    glUniform2f(glGetUniformLocation(info.program, "u_resolution"), static_cast<float>(glw),
+    glUniform1f(cache->uniform(*this, QByteArrayLiteral("u_first")), first ? 1.0f : 0.0f);
+    glUniform1f(cache->uniform(*this, QByteArrayLiteral("u_global_time")), time);
+    glUniform1f(cache->uniform(*this, QByteArrayLiteral("u_total_time")), total);
+    glUniform2f(cache->uniform(*this, QByteArrayLiteral("u_resolution")), static_cast<float>(glw),
                 static_cast<float>(glh));
-    setOffsetUniform(info.program, tex);
+    setOffsetUniform(*cache, tex);
 
-    GLuint buffers[2] = {0, 0};
-    glGenBuffers(2, buffers);
-    const GLint positionAttribute = glGetAttribLocation(info.program, "position");
-    const GLint texCoordAttribute = glGetAttribLocation(info.program, "a_texCoord");
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, bytes, positions, GL_STATIC_DRAW);
+    // Positions change from pass to pass and come straight from memory (the driver copies them
+    // at the draw); the texture coordinates never change and sit in one buffer.
+    const GLint positionAttribute = cache->attribute(*this, "position");
+    const GLint texCoordAttribute = cache->attribute(*this, "a_texCoord");
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     if (positionAttribute >= 0) {
         glEnableVertexAttribArray(positionAttribute);
-        glVertexAttribPointer(positionAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glVertexAttribPointer(positionAttribute, 2, GL_FLOAT, GL_FALSE, 0, positions);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(kTexCoords), kTexCoords, GL_STATIC_DRAW);
     if (texCoordAttribute >= 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, texCoordBuffer());
         glEnableVertexAttribArray(texCoordAttribute);
         glVertexAttribPointer(texCoordAttribute, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    LoadUniformAllTexture(name, info, tex, tex2);
-    UniformAllParament(name, info);
+    bindTextures(info, *cache, tex, tex2);
+    setParameters(name, info, *cache);
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
-    // Leave no array enabled over a deleted buffer for whatever draws next in this context.
+    // Leave no array enabled for whatever draws next in this context.
     if (positionAttribute >= 0)
         glDisableVertexAttribArray(positionAttribute);
     if (texCoordAttribute >= 0)
@@ -611,11 +631,9 @@ int GLHiddenWidget::baseFragRenderForAllThreadAgain(const QString& name, const S
     if (!glIsTexture(tex))
         qInfo() << "GLHiddenWidget::baseFragRenderForAllThreadAgain error texture: " << tex;
 
-    glDeleteBuffers(2, buffers);
-    const int firstFixed = tex2 != 0 ? 2 : 1;
-    for (int unit = firstFixed; unit < textureCnt; ++unit)
-        glDeleteTextures(1, &textures[unit]);
     glActiveTexture(GL_TEXTURE0);
+    if (!info.cache)
+        cache->release();
     return target ? target->index : 0;
 }
 
@@ -679,17 +697,37 @@ int GLHiddenWidget::LoadUniformAllTexture(const QString& name, const STFragmentI
                                           unsigned int tex2)
 {
     Q_UNUSED(name);
+    if (info.cache) {
+        bindTextures(info, *info.cache, tex, tex2);
+        return 0;
+    }
+    // Without the program's cache the pictures are uploaded for this use only and deleted at
+    // the next upload, after the caller has drawn.
+    ProgramCache once(info.program);
+    bindTextures(info, once, tex, tex2);
+    for (int unit = tex2 != 0 ? 2 : 1; unit < textureCnt; ++unit)
+        deleteTextureOut(textures[unit]);
+    return 0;
+}
+
+int GLHiddenWidget::UniformAllParament(const QString& name, const STFragmentInfo& info)
+{
+    ProgramCache once(info.program);
+    setParameters(name, info, info.cache ? *info.cache : once);
+    return 0;
+}
+
+void GLHiddenWidget::bindTextures(const STFragmentInfo& info, ProgramCache& cache, unsigned int tex, unsigned int tex2)
+{
     textures[0] = tex;
     textureCnt = 1;
     if (tex2 != 0) {
         textures[1] = tex2;
         textureCnt = 2;
     }
-    for (const STTextureInfo& fixed : info.textures) {
-        if (!fixed.image)
-            continue;
-        textures[textureCnt++] = load2DTextureInOut(fixed.image->width(), fixed.image->height(),
-                                                    fixed.image->constBits());
+    // The fixed pictures are uploaded once per program, not per pass.
+    for (GLuint fixed : cache.fixedTextures(*this, info.textures)) {
+        textures[textureCnt++] = fixed;
         if (textureCnt >= kMaxTexturesCnt) {
             qInfo() << "GLHiddenWidget::LoadUniformAllTexture error. textureCnt: " << textureCnt
                     << " MAX_TEXTURES_CNT: " << kMaxTexturesCnt;
@@ -699,15 +737,14 @@ int GLHiddenWidget::LoadUniformAllTexture(const QString& name, const STFragmentI
     for (int unit = 0; unit < textureCnt; ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, textures[unit]);
-        glUniform1i(glGetUniformLocation(info.program, samplerNames[unit].constData()), unit);
+        glUniform1i(cache.uniform(*this, samplerNames[unit]), unit);
     }
-    return 0;
 }
 
-int GLHiddenWidget::UniformAllParament(const QString& name, const STFragmentInfo& info)
+void GLHiddenWidget::setParameters(const QString& name, const STFragmentInfo& info, ProgramCache& cache)
 {
     for (const STParaInfo& param : info.params) {
-        const GLint location = glGetUniformLocation(info.program, param.name.constData());
+        const GLint location = cache.uniform(*this, param.name);
         if (param.type == QLatin1String("float")) {
             glUniform1f(location, param.defaultValue.toFloat());
         } else if (param.type == QLatin1String("int")) {
@@ -716,12 +753,11 @@ int GLHiddenWidget::UniformAllParament(const QString& name, const STFragmentInfo
             qInfo() << "GLHiddenWidget::UniformAllParament error type: " << param.type << " effectname: " << name;
         }
     }
-    return 0;
 }
 
-void GLHiddenWidget::setOffsetUniform(GLuint program, GLuint tex)
+void GLHiddenWidget::setOffsetUniform(ProgramCache& cache, GLuint tex)
 {
-    const GLint location = glGetUniformLocation(program, "u_offset");
+    const GLint location = cache.uniform(*this, QByteArrayLiteral("u_offset"));
     if (location < 0)
         return;
     GLint width = 0;
@@ -738,6 +774,19 @@ void GLHiddenWidget::setOffsetUniform(GLuint program, GLuint tex)
         offsets[2 * i + 1] = static_cast<GLfloat>(i / 3 - 1) / static_cast<GLfloat>(height);
     }
     glUniform2fv(location, 9, offsets);
+}
+
+GLuint GLHiddenWidget::texCoordBuffer()
+{
+    if (m_texCoordBuffer == 0) {
+        glGenBuffers(1, &m_texCoordBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m_texCoordBuffer);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(kTexCoords), kTexCoords, GL_STATIC_DRAW);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        // The buffer is drawn from both contexts of this widget (render thread and display).
+        glFinish();
+    }
+    return m_texCoordBuffer;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "render/STFragmentInfo.h"
 
 class GLDisplayWidget;
+class ProgramCache;
 class QImage;
 class QThread;
 
@@ -39,6 +40,8 @@ public:
     // Any requested core profile becomes a compatibility context (logged). The widget shares the
     // process's one context group.
     GLHiddenWidget(QGLFormat format, QWidget* parent = nullptr);
+    // Frees the pool, and the black texture and queued textures when the context can be made
+    // current on this thread.
     ~GLHiddenWidget() override;
 
     // --- Canvas and pool
@@ -161,9 +164,14 @@ private:
     // Pool slot of an index of the current generation, or -1.
     int slotOf(int idx) const;
     int indexOf(int slot) const;
+    void bindTextures(const STFragmentInfo& info, ProgramCache& cache, unsigned int tex, unsigned int tex2);
+    void setParameters(const QString& name, const STFragmentInfo& info, ProgramCache& cache);
     // Sets u_offset[9] (neighbour steps of the input picture) when the program declares it.
-    void setOffsetUniform(GLuint program, GLuint tex);
+    void setOffsetUniform(ProgramCache& cache, GLuint tex);
+    // The buffer of the six texture coordinates every pass draws with, made once.
+    GLuint texCoordBuffer();
     void releasePool();
 
     int m_poolGeneration = -1;
+    GLuint m_texCoordBuffer = 0;
 };

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class ProgramCache;
+
 // A fixed picture of an effect program, bound after the pass's input pictures.
 struct STTextureInfo {
     int index = 0; // the description's "INDEX" (kept, not used for binding)
@@ -36,6 +38,7 @@ struct STFragmentInfo {
     QString fragFile; // resource path of the fragment source
     QVector<STTextureInfo> textures; // in description order
     QMap<QString, STParaInfo> params; // by parameter name
+    std::shared_ptr<ProgramCache> cache; // locations and fixed textures; made with the program
 };
 
 // Sets parameter `name` of a record copy to `value` read as `type` ("float" or "int").

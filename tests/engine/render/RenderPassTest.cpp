@@ -215,3 +215,31 @@ TEST(RenderPass, AtMostTenTextureUnitsAreBound)
     EXPECT_EQ(widget.textureCnt, 10);
     EXPECT_EQ(context.readEntry(idx).pixelColor(3, 3), QColor(160, 0, 0));
 }
+
+TEST(RenderPass, FixedPicturesAreUploadedOncePerProgramAndFreedWithIt)
+{
+    RenderContext context;
+    GLHiddenWidget& widget = context.widget();
+    const QString name = program(context, QStringLiteral("Cached"),
+                                 QStringLiteral("uniform sampler2D mSample1; varying vec2 textureCoord;\n"
+                                                "void main() { gl_FragColor = texture2D(mSample1, textureCoord); }\n"),
+                                 QStringLiteral(",\"TEXTURES\":[{\"INDEX\":0,\"FILE\":\"green.png\",\"TYPE\":\"image\"}]"),
+                                 {{QStringLiteral("green.png"), solid(Qt::green)}});
+    const GLuint input = context.uploadSolid(Qt::red);
+
+    const int first = widget.fragRenderForOtherThreadAgain(name, nullptr, 0, input, 1, 1, 0, true, false);
+    const GLuint fixed = widget.textures[1];
+    const int second = widget.fragRenderForOtherThreadAgain(name, nullptr, 0, input, 1, 1, 0, true, false);
+    EXPECT_EQ(widget.textures[1], fixed);
+    EXPECT_TRUE(glIsTexture(fixed));
+    EXPECT_EQ(context.readEntry(first).pixelColor(3, 3), QColor(Qt::green));
+    EXPECT_EQ(context.readEntry(second).pixelColor(3, 3), QColor(Qt::green));
+
+    // A copy of the record (as an effect keeps) shares the same upload.
+    STFragmentInfo copy = widget.getFragmentInfo(name);
+    widget.fragRenderForOtherThreadAgain(name, copy, nullptr, 0, input, 1, 1, 0, true, false);
+    EXPECT_EQ(widget.textures[1], fixed);
+
+    ASSERT_EQ(widget.RMEffectProgram(name), 0);
+    EXPECT_FALSE(glIsTexture(fixed));
+}
