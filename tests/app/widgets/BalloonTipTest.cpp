@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include "shell/MHintPanel.h"
+#include "shell/MOverlayWidget.h"
 #include "shell/QBalloonTip.h"
 
 using vorlin::QBalloonTip;
@@ -134,4 +136,30 @@ TEST_F(BalloonTipTest, HintPanelWalksThroughItsSteps)
     EXPECT_EQ(QBalloonTip::current(), nullptr);
     EXPECT_FALSE(panel->isVisible());
     delete panel;
+}
+
+TEST(OverlayWidget, FollowsTheTargetAndReturnsAfterMinimising)
+{
+    QWidget target;
+    target.setGeometry(200, 150, 320, 200);
+    MOverlayWidget overlay;
+    overlay.setTargetWidget(&target);
+    target.show();
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_EQ(overlay.geometry(), target.geometry());
+
+    target.resize(400, 240);
+    EXPECT_EQ(overlay.geometry().size(), QSize(400, 240));
+
+    target.setWindowState(Qt::WindowMinimized);
+    EXPECT_FALSE(overlay.isVisible());
+    QElapsedTimer clock;
+    clock.start();
+    target.setWindowState(Qt::WindowNoState);
+    EXPECT_LT(clock.elapsed(), 250) << "the return after minimising does not block the GUI";
+    QTRY_VERIFY(overlay.isVisible());
+
+    target.close();
+    EXPECT_EQ(overlay.targetWidget(), nullptr);
+    EXPECT_FALSE(overlay.isVisible());
 }
