@@ -1,15 +1,18 @@
 #pragma once
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
-// Collects the Qt messages logged while it lives, so a test can check the engine's log lines.
+// Collects the Qt messages logged while it lives, from any thread, so a test can check log lines.
 class LogCapture
 {
 public:
     LogCapture()
     {
+        QMutexLocker locker(&mutex());
         lines().clear();
         m_previous = qInstallMessageHandler(&LogCapture::handle);
     }
@@ -18,11 +21,15 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const QStringList& messages() const { return lines(); }
+    QStringList messages() const
+    {
+        QMutexLocker locker(&mutex());
+        return lines();
+    }
 
     bool contains(const QString& text) const
     {
-        for (const QString& line : lines()) {
+        for (const QString& line : messages()) {
             if (line.contains(text))
                 return true;
         }
@@ -36,7 +43,17 @@ private:
         return captured;
     }
 
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& message) { lines().append(message); }
+    static QMutex& mutex()
+    {
+        static QMutex guard;
+        return guard;
+    }
+
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        QMutexLocker locker(&mutex());
+        lines().append(message);
+    }
 
     QtMessageHandler m_previous = nullptr;
 };
