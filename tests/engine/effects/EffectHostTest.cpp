@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "../render/RenderContext.h"
+#include "RenderContext.h"
 #include "LogCapture.h"
 #include "model/Frame.h"
 #include "render/GLDisplayWidget.h"

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "../render/RenderContext.h"
+#include "RenderContext.h"
 #include "model/Frame.h"
 #include "readers/ReaderBase.h"
 #include "render/GLDisplayWidget.h"
