@@ -1,0 +1,29 @@
+// A cool picture laid over by the overlay map, then cool curves.
+uniform sampler2D mSample0;
+varying vec2 textureCoord;
+uniform sampler2D mSample1;
+uniform sampler2D mSample2;
+uniform sampler2D mSample3;
+uniform float u_strength;
+
+// Per-channel tone curve: rows of the map hold the red, green and blue curves.
+vec3 curve(sampler2D map, vec3 k)
+{
+    return vec3(texture2D(map, vec2(k.r, 0.16666)).r, texture2D(map, vec2(k.g, 0.5)).g,
+                texture2D(map, vec2(k.b, 0.83333)).b);
+}
+
+// Two-dimensional look-up: the column comes from a, the row from the colour being mapped.
+vec3 look(sampler2D map, vec3 a, vec3 k)
+{
+    return vec3(texture2D(map, vec2(a.r, k.r)).r, texture2D(map, vec2(a.g, k.g)).g, texture2D(map, vec2(a.b, k.b)).b);
+}
+
+void main()
+{
+    vec4 c = texture2D(mSample0, textureCoord);
+    vec3 b = texture2D(mSample1, textureCoord).rgb;
+    vec3 t = look(mSample2, b, c.rgb);
+    t = curve(mSample3, t);
+    gl_FragColor = vec4(mix(t, c.rgb, 1.0 - u_strength), c.a);
+}

@@ -1,0 +1,34 @@
+// Punchy curves with darkened corners.
+uniform sampler2D mSample0;
+varying vec2 textureCoord;
+uniform sampler2D mSample1;
+uniform sampler2D mSample2;
+uniform float u_strength;
+
+// Per-channel tone curve: rows of the map hold the red, green and blue curves.
+vec3 curve(sampler2D map, vec3 k)
+{
+    return vec3(texture2D(map, vec2(k.r, 0.16666)).r, texture2D(map, vec2(k.g, 0.5)).g,
+                texture2D(map, vec2(k.b, 0.83333)).b);
+}
+
+// Two-dimensional look-up: the column comes from a, the row from the colour being mapped.
+vec3 look(sampler2D map, vec3 a, vec3 k)
+{
+    return vec3(texture2D(map, vec2(a.r, k.r)).r, texture2D(map, vec2(a.g, k.g)).g, texture2D(map, vec2(a.b, k.b)).b);
+}
+
+// Squared distance from the picture's centre: 0 in the middle, 2 in the corners.
+float centreDistance()
+{
+    vec2 q = 2.0 * textureCoord - 1.0;
+    return dot(q, q);
+}
+
+void main()
+{
+    vec4 c = texture2D(mSample0, textureCoord);
+    vec3 t = curve(mSample1, c.rgb);
+    t = look(mSample2, vec3(centreDistance()), t);
+    gl_FragColor = vec4(mix(t, c.rgb, 1.0 - u_strength), c.a);
+}
