@@ -1,25 +1,27 @@
 #include "model/ClipBase.h"
 
-#include <algorithm>
-#include <cmath>
-
 void ClipBase::SetMaxSize(int width, int height)
 {
     maxWidth = width;
     maxHeight = height;
 }
 
+ClipTiming ClipBase::currentTiming() const
+{
+    return ClipTiming{position, layer, start, end};
+}
+
 long long ClipBase::firstTimelineFrame(float fps) const
 {
-    return static_cast<int>(std::round(position * fps) + 1.0f);
+    return currentTiming().firstFrame(fps);
 }
 
 long long ClipBase::lastTimelineFrame(float fps) const
 {
-    return static_cast<int>(std::round((position + std::max(end - start, 0.0f)) * fps));
+    return currentTiming().lastFrame(fps);
 }
 
 long long ClipBase::clipFrameAt(long long timelineFrame, float fps) const
 {
-    return static_cast<int>(static_cast<int>(start * fps + 1.0f) + (timelineFrame - firstTimelineFrame(fps)));
+    return currentTiming().frameAt(timelineFrame, fps);
 }

@@ -1,51 +1,491 @@
 #include "model/Timeline.h"
 
 #include <QDebug>
+#include <QMutexLocker>
+#include <QSet>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "model/AudioSampleBuffer.h"
 #include "model/Clip.h"
 #include "model/Frame.h"
+#include "readers/FrameMapper.h"
+#include "render/GLDisplayWidget.h"
 #include "render/GLHiddenWidget.h"
+
+namespace {
+
+// Lower layers first, then earlier positions. Strict, so a stable sort keeps clips equal in
+// both in the order they were added.
+struct CompareClips {
+    template <typename Placed>
+    bool operator()(const Placed& a, const Placed& b) const
+    {
+        if (a.timing.layer != b.timing.layer)
+            return a.timing.layer < b.timing.layer;
+        return a.timing.position < b.timing.position;
+    }
+};
+
+bool readerHasVideo(Clip* clip)
+{
+    return clip->m_reader && clip->m_reader->info.has_video;
+}
+
+bool readerHasAudio(Clip* clip)
+{
+    return clip->m_reader && clip->m_reader->info.has_audio;
+}
+
+} // namespace
+
+Timeline::Timeline(GLDisplayWidget* widget, int width, int height, Fraction fps, int sampleRate, int channels,
+                   ChannelLayout layout)
+{
+    if (!widget || !widget->m_shareWidget)
+        qInfo() << "Timeline::Timeline error glwidget: " << static_cast<void*>(widget)
+                << " glhiddenwidget: " << static_cast<void*>(widget ? widget->m_shareWidget : nullptr);
+    SetGLWidget(widget);
+    open = true;
+    setSize(width, height);
+    m_timeline = this;
+    setOptions(fps, sampleRate, channels, layout);
+    // After setOptions, so the length in frames stays 0 until clips arrive.
+    info.duration = 1800.0f;
+}
+
+Timeline::Timeline(GLDisplayWidget* widget)
+    : Timeline(widget, 1280, 720, Fraction(25, 1), 48000, 2, CHANNEL_LAYOUT_STEREO)
+{
+}
+
+Timeline::~Timeline() = default;
+
+// ---------------------------------------------------------------------------------------------
+// Reader
+
+std::shared_ptr<Frame> Timeline::GetFrame(long long number)
+{
+    return GetRealFrame(number, true);
+}
+
+std::shared_ptr<Frame> Timeline::GetAudioFrame(long long number)
+{
+    return GetRealFrame(number, false);
+}
+
+bool Timeline::IsOpen()
+{
+    return open;
+}
+
+void Timeline::Open()
+{
+    open = true;
+}
+
+void Timeline::Close(bool)
+{
+    QMutexLocker lock(&clipsMutex);
+    // Every open clip, also those a rebuild has taken out of the clip list since.
+    QList<Clip*> opened;
+    {
+        QMutexLocker openLock(&openClipsMutex);
+        opened = openClips.keys();
+    }
+    for (Clip* clip : qAsConst(opened)) {
+        update_open_clips(clip, false, true);
+        update_open_clips(clip, false, false);
+    }
+    open = false;
+}
+
+std::string Timeline::Name()
+{
+    return "Timeline";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Format
+
+long long Timeline::setOptions(Fraction fps, int sampleRate, int channelCount, ChannelLayout layout)
+{
+    info.fps = fps;
+    info.sample_rate = sampleRate;
+    info.channels = channelCount;
+    info.channel_layout = layout;
+    info.video_timebase = fps.Reciprocal();
+    info.has_audio = true;
+    info.has_video = true;
+    info.video_length = static_cast<long long>(fps.ToFloat() * info.duration);
+    return info.video_length;
+}
+
+void Timeline::setFps(Fraction fps)
+{
+    info.fps = fps;
+}
+
+void Timeline::setSize(int width, int height)
+{
+    info.width = width;
+    info.height = height;
+    ReaderBase::SetMaxSize(width, height);
+    if (displayWidget)
+        displayWidget->setGLSize(width, height);
+}
+
+void Timeline::updateOpenGlSize(bool)
+{
+    if (displayWidget)
+        displayWidget->setGLSize(info.width, info.height);
+}
+
+void Timeline::SetGLWidget(GLDisplayWidget* widget)
+{
+    displayWidget = widget;
+    hiddenWidget = widget ? widget->m_shareWidget : nullptr;
+    OvObject::SetGLWidget(this);
+    ReaderBase::SetGLWidget(this);
+}
+
+float Timeline::frameRate() const
+{
+    return info.fps.ToFloat();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clips
+
+void Timeline::AddClip(Clip* clip)
+{
+    if (!clip || !clip->m_reader) {
+        qInfo() << "Timeline::AddClip error clip or its reader is null. clip: " << static_cast<void*>(clip);
+        return;
+    }
+    if (autoMapClips)
+        apply_mapper_to_clip(clip);
+    {
+        QMutexLocker lock(&clipsMutex);
+        clips.append(clip);
+    }
+    lengthInFrames = Duration();
+    emit sigDurationChanged(lengthInFrames);
+}
+
+void Timeline::RemoveClip(Clip* clip)
+{
+    {
+        QMutexLocker lock(&clipsMutex);
+        clips.removeOne(clip);
+    }
+    lengthInFrames = Duration();
+    emit sigDurationChanged(lengthInFrames);
+}
+
+void Timeline::apply_mapper_to_clip(Clip* clip)
+{
+    FrameMapper* mapper = nullptr;
+    if (clip->m_reader->Name() == "FrameMapper") {
+        mapper = static_cast<FrameMapper*>(clip->m_reader);
+    } else {
+        mapper = new FrameMapper(clip->m_reader, info.fps, PULLDOWN_FRAME, info.sample_rate, info.channels,
+                                 info.channel_layout);
+    }
+    mapper->ChangeMapping(info.fps, PULLDOWN_FRAME, info.sample_rate, info.channels, info.channel_layout);
+    const ClipTiming timing = clip->timing();
+    const int offset = -static_cast<int>(std::round(frameRate() * (timing.start - timing.position)));
+    mapper->SetTimelineFrameOffset(offset != 0 ? offset + 1 : 0);
+    clip->Reader(mapper);
+}
+
+long long Timeline::Duration()
+{
+    const float fps = frameRate();
+    long long length = 0;
+    for (Clip* clip : qAsConst(clips))
+        length = std::max(length, clip->timing().lastFrame(fps));
+    info.video_length = length;
+    return length;
+}
+
+long long Timeline::getFrameNumber(float seconds, float fps)
+{
+    return static_cast<long long>(std::round(seconds * fps) + 1.0f);
+}
+
+bool Timeline::isEqual(double a, double b)
+{
+    return std::fabs(a - b) < 0.000001;
+}
 
 Clip* Timeline::FindTopClip(long long frame)
 {
-    const float rate = info.fps.ToFloat();
+    const float fps = frameRate();
     for (Clip* clip : qAsConst(clips)) {
-        if (clip->layer == 0 && clip->firstTimelineFrame(rate) <= frame && frame <= clip->lastTimelineFrame(rate))
+        const ClipTiming timing = clip->timing();
+        if (timing.layer == 0 && timing.covers(frame, fps))
             return clip;
     }
     return nullptr;
 }
 
-std::shared_ptr<Frame> Timeline::blackFrame(int n)
+std::vector<Clip*> Timeline::FindIntersectingClips(long long frame, int count, bool include, bool isVideo)
 {
-    if (!blackImage) {
-        blackImage = std::make_shared<QImage>(blackImageWidth, blackImageHeight, QImage::Format_RGBA8888);
-        blackImage->fill(Qt::transparent);
-        if (!hiddenWidget || hiddenWidget->makeCurrentOut() != 0)
-            qInfo() << "Timeline::blackFrame error m_glwidget->makeCurrentOut";
-        if (hiddenWidget) {
-            blackTexture = hiddenWidget->load2DTextureInOut(blackImageWidth, blackImageHeight, blackImage->constBits());
-            hiddenWidget->doneCurrentOut();
+    std::vector<Clip*> result;
+    for (const PlacedClip& placed : intersecting(frame, count, include, isVideo))
+        result.push_back(placed.clip);
+    return result;
+}
+
+std::vector<Timeline::PlacedClip> Timeline::intersecting(long long frame, int count, bool include, bool isVideo)
+{
+    std::vector<PlacedClip> sorted;
+    sorted.reserve(static_cast<size_t>(clips.size()));
+    for (Clip* clip : qAsConst(clips))
+        sorted.push_back({clip, clip->timing()});
+    std::stable_sort(sorted.begin(), sorted.end(), CompareClips());
+    for (int i = 0; i < clips.size(); ++i)
+        clips[i] = sorted[static_cast<size_t>(i)].clip;
+
+    const float fps = frameRate();
+    const float a = static_cast<float>(frame);
+    const float b = static_cast<float>(frame + count - 1);
+    auto intersects = [&](const ClipTiming& timing) {
+        const float first = static_cast<float>(timing.firstFrame(fps));
+        const float last = static_cast<float>(timing.lastFrame(fps));
+        return (a >= first || b >= first) && (a <= last || b <= last);
+    };
+
+    // The main-track clip on screen; its neighbours on the main track stay open for transitions.
+    int hit = 0;
+    if (isVideo) {
+        int index = 0;
+        for (const PlacedClip& placed : sorted) {
+            if (placed.timing.layer != 0)
+                continue;
+            placed.clip->mainTrackIndex = ++index;
+            if (!readerHasVideo(placed.clip) || !intersects(placed.timing))
+                continue;
+            if (hit != 0) {
+                qInfo() << Qt::fixed << qSetRealNumberPrecision(6)
+                        << "Timeline::FindIntersectingClips error request_frame: " << frame
+                        << " Position: " << placed.timing.position << " Duration: " << placed.timing.length()
+                        << " fps: " << fps << " clip_start_position: " << placed.timing.firstFrame(fps)
+                        << " clip_end_position: " << placed.timing.lastFrame(fps) << " idx: " << index
+                        << " hitidx: " << hit;
+            }
+            hit = index;
         }
     }
-    if (blackFrameCache) {
-        blackFrameCache->number = n;
-        return blackFrameCache;
+
+    std::vector<PlacedClip> visible;
+    for (const PlacedClip& placed : sorted) {
+        Clip* clip = placed.clip;
+        const bool crossing = intersects(placed.timing);
+        if (!isVideo) {
+            if (!readerHasAudio(clip)) {
+                update_open_clips(clip, false, false);
+                continue;
+            }
+            update_open_clips(clip, crossing, false);
+            if (include && crossing)
+                visible.push_back(placed);
+            continue;
+        }
+        const bool shown = readerHasVideo(clip) && crossing;
+        if (placed.timing.layer != 0) {
+            update_open_clips(clip, shown, true);
+        } else if (hit != 0) {
+            const bool neighbour = clip->mainTrackIndex >= hit - 1 && clip->mainTrackIndex <= hit + 1;
+            update_open_clips(clip, neighbour || shown, true);
+        } else {
+            qWarning() << "Timeline::FindIntersectingClips no hit top frame";
+            update_open_clips(clip, shown, true);
+        }
+        if (include && shown)
+            visible.push_back(placed);
     }
-    blackFrameCache = std::make_shared<Frame>(n, displayWidget);
-    if (!hiddenWidget || hiddenWidget->makeCurrentOut() != 0)
-        qInfo() << "Timeline::blackFrame error m_glhiddenwidget->makeCurrentOut";
-    if (hiddenWidget) {
-        const int result = hiddenWidget->fragRenderForOtherThreadAgain(QStringLiteral("Basic"), nullptr, 0, blackTexture,
-                                                                       1.0f, 1.0f, 0, true,
-                                                                       blackFrameCache->fbo_idx < 0);
+    return visible;
+}
+
+void Timeline::update_open_clips(Clip* clip, bool opening, bool isVideo)
+{
+    QMutexLocker lock(&openClipsMutex);
+    auto entry = openClips.find(clip);
+    if (entry != openClips.end()) {
+        bool& flag = isVideo ? entry->video : entry->audio;
+        flag = opening;
+        if (!opening && !entry->video && !entry->audio) {
+            openClips.erase(entry);
+            clip->Close();
+        }
+        return;
+    }
+    if (!opening)
+        return;
+    // Open for picture counts as open for sound too until sound closes it, and the other way.
+    openClips.insert(clip, OpenInfo{true, true});
+    clip->Open();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Composition
+
+std::shared_ptr<Frame> Timeline::GetRealFrame(long long number, bool isVideo)
+{
+    QMutexLocker lock(&clipsMutex);
+    number = std::max(number, 1LL);
+    if (lengthInFrames < number)
+        return nullptr;
+    const std::vector<PlacedClip> visible = intersecting(number, 1, true, isVideo);
+    return isVideo ? composePicture(number, visible) : mixAudio(number, visible);
+}
+
+unsigned int Timeline::textureOf(const Frame& frame)
+{
+    return frame.fbo_idx >= 0 ? hiddenWidget->GetTexture(frame.fbo_idx) : frame.texture_id;
+}
+
+std::shared_ptr<Frame> Timeline::composePicture(long long number, const std::vector<PlacedClip>& visible)
+{
+    if (!hiddenWidget) {
+        qInfo() << "Timeline::GetRealFrame error no m_glhiddenwidget";
+        return nullptr;
+    }
+    const float fps = frameRate();
+    std::shared_ptr<Frame> base;
+    std::map<Clip*, std::shared_ptr<Frame>> hitFrame;
+    for (const PlacedClip& placed : visible) {
+        if (!placed.timing.covers(number, fps))
+            continue;
+        std::shared_ptr<Frame> frame = placed.clip->GetFrame(placed.timing.frameAt(number, fps));
+        if (placed.timing.layer == 0)
+            base = frame;
+        else
+            hitFrame[placed.clip] = frame;
+    }
+    if (!base)
+        base = blackFrame(static_cast<int>(number));
+
+    OvObject::DealRealEffects(base, textureOf(*base), static_cast<int>(number),
+                              static_cast<float>(Duration()) / fps, fps);
+
+    for (size_t index = 0; index < visible.size(); ++index) {
+        Clip* clip = visible[index].clip;
+        const auto entry = hitFrame.find(clip);
+        if (entry == hitFrame.end()) {
+            if (visible[index].timing.layer != 0)
+                qInfo() << "Timeline::GetRealFrame error hitFrame no clip. hitFrame.count: " << hitFrame.size()
+                        << " clip_index: " << index;
+            continue;
+        }
+        if (!entry->second) {
+            qInfo() << "Timeline::GetRealFrame error frame is null. hitFrame.count: " << hitFrame.size()
+                    << " clip_index: " << index;
+            continue;
+        }
+        if (hiddenWidget->makeCurrentOut() != 0)
+            qInfo() << "Timeline::GetRealFrame error m_glhiddenwidget->makeCurrentOut";
+        const int result = hiddenWidget->fragRenderForOtherThreadAgain(
+            QStringLiteral("Overlay"), nullptr, 0, textureOf(*base), static_cast<float>(number),
+            static_cast<float>(number), textureOf(*entry->second), true, false);
         hiddenWidget->doneCurrentOut();
         if (result < 0)
-            qInfo() << "Timeline::blackFrame fragRenderForOtherThread error";
+            qInfo() << "Timeline::GetFrame fragRenderForOtherThread error";
         else
-            blackFrameCache->SetFboIdx(result);
+            base->SetFboIdx(result);
     }
-    return blackFrameCache;
+    base->number = number;
+    return base;
+}
+
+std::shared_ptr<Frame> Timeline::mixAudio(long long number, const std::vector<PlacedClip>& visible)
+{
+    const float fps = frameRate();
+    const int samples = Frame::GetSamplesPerFrame(number, info.fps, info.sample_rate, info.channels);
+    auto mixed = std::make_shared<Frame>(number, samples, info.channels);
+    mixed->AddAudioSilence(samples);
+    mixed->sample_rate = info.sample_rate;
+    mixed->channel_layout = info.channel_layout;
+    for (const PlacedClip& placed : visible) {
+        if (!placed.timing.covers(number, fps))
+            continue;
+        const long long clipFrame = placed.timing.frameAt(number, fps);
+        add_layer(mixed, placed.clip, placed.clip->GetAudioFrame(clipFrame), clipFrame, number,
+                  placed.timing.layer == 0, false);
+    }
+    mixed->number = number;
+    return mixed;
+}
+
+std::shared_ptr<Frame> Timeline::blackFrame(int n)
+{
+    auto frame = std::make_shared<Frame>(n, displayWidget);
+    if (!hiddenWidget) {
+        qInfo() << "Timeline::blackFrame error m_glhiddenwidget is null";
+        return frame;
+    }
+    if (hiddenWidget->makeCurrentOut() != 0)
+        qInfo() << "Timeline::blackFrame error m_glhiddenwidget->makeCurrentOut";
+    const int result = hiddenWidget->fragRenderForOtherThreadAgain(QStringLiteral("Basic"), nullptr, 0,
+                                                                   hiddenWidget->blackTexture(), 1.0f, 1.0f, 0, true,
+                                                                   true);
+    hiddenWidget->doneCurrentOut();
+    if (result < 0)
+        qInfo() << "Timeline::blackFrame fragRenderForOtherThread error";
+    else
+        frame->SetFboIdx(result);
+    return frame;
+}
+
+void Timeline::add_layer(std::shared_ptr<Frame> target, Clip* clip, std::shared_ptr<Frame> source,
+                         long long clipFrame, long long, bool, bool skipAudio)
+{
+    if (!source || skipAudio || !readerHasAudio(clip) || source->GetAudioChannelsCount() != info.channels)
+        return;
+    const int count = source->GetAudioSamplesCount();
+    if (target->GetAudioSamplesCount() != count)
+        target->ResizeAudio(info.channels, count, info.sample_rate, info.channel_layout);
+    const Clip::AudioMix mix = clip->audioMix(clipFrame);
+    const bool ramp = std::fabs(mix.previousGain - mix.gain) >= 0.000001f;
+    for (int channel = 0; channel < source->GetAudioChannelsCount(); ++channel) {
+        if (mix.channelFilter != -1 && mix.channelFilter != channel)
+            continue;
+        const int targetChannel = mix.channelMapping == -1 ? channel : mix.channelMapping;
+        const float* samples = source->GetAudioSamples(channel);
+        if (!ramp) {
+            target->AddAudio(false, targetChannel, 0, samples, count, mix.gain);
+            continue;
+        }
+        // The source may be a reader's cached frame: the ramp goes onto a copy.
+        AudioSampleBuffer ramped(1, count);
+        ramped.clear();
+        ramped.addFrom(0, 0, samples, count, 1.0f);
+        ramped.applyGainRamp(0, 0, count, mix.previousGain, mix.gain);
+        target->AddAudio(false, targetChannel, 0, ramped.getReadPointer(0), count, 1.0f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Registry
+
+void Timeline::AddObject(const QString& key, OvObject* object)
+{
+    existObects.insert(key, object);
+    objs.insert(object, key);
+}
+
+OvObject* Timeline::Find(const QString& key)
+{
+    return existObects.value(key, nullptr);
+}
+
+bool Timeline::JudgeObjectIsExist(OvObject* object)
+{
+    return objs.contains(object);
 }
 
 void Timeline::RemoveObject(OvObject* object)
@@ -61,4 +501,61 @@ void Timeline::RemoveObject(OvObject* object)
     else
         qInfo() << "Timeline::RemoveObject error. existObects no such id: " << key;
     objs.erase(entry);
+}
+
+void Timeline::forgetDeleted(OvObject* object)
+{
+    Clip* clip = dynamic_cast<Clip*>(object);
+    if (!clip)
+        return;
+    QMutexLocker lock(&clipsMutex);
+    clips.removeAll(clip);
+    QMutexLocker openLock(&openClipsMutex);
+    if (openClips.remove(clip) > 0)
+        clip->Close();
+}
+
+void Timeline::Begin()
+{
+    for (OvObject* object : qAsConst(existObects))
+        object->Clean();
+    Clean();
+}
+
+void Timeline::Clean()
+{
+    QMutexLocker lock(&clipsMutex);
+    clips.clear();
+    OvObject::Clean();
+}
+
+void Timeline::End()
+{
+    // Collected first and deleted afterwards, so every clip is closed while its reader still
+    // lives, and an object entered under two keys is deleted once.
+    QList<OvObject*> unused;
+    QSet<OvObject*> seen;
+    for (auto entry = existObects.begin(); entry != existObects.end();) {
+        OvObject* object = entry.value();
+        if (object->m_inUse) {
+            ++entry;
+            continue;
+        }
+        if (!seen.contains(object)) {
+            if (!objs.remove(object))
+                qInfo() << "Timeline::End error objs no such object: " << static_cast<void*>(object);
+            seen.insert(object);
+            unused.append(object);
+        }
+        entry = existObects.erase(entry);
+    }
+    for (OvObject* object : qAsConst(unused))
+        forgetDeleted(object);
+    for (OvObject* object : qAsConst(unused))
+        delete object;
+
+    if (!clips.isEmpty())
+        return;
+    lengthInFrames = Duration();
+    emit sigDurationChanged(lengthInFrames);
 }

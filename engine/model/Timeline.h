@@ -1,12 +1,16 @@
 #pragma once
 
-#include <QImage>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 
 #include <memory>
+#include <vector>
 
+#include "model/ChannelLayout.h"
+#include "model/ClipTiming.h"
+#include "model/Fraction.h"
 #include "readers/ReaderBase.h"
 #include "render/OvObject.h"
 
@@ -15,27 +19,134 @@ class Frame;
 class GLDisplayWidget;
 class GLHiddenWidget;
 
-// A project: clips composed on the GPU into timeline frames, with the registry of the engine
-// objects built for it. Its transitions and filters are effects of its own OvObject part.
+// A project: a canvas, a frame rate, an audio format and the clips placed on it, composed on
+// the GPU into timeline frames (numbered from 1) and mixed into their audio. Its transitions and
+// filters are effects of its own OvObject part; they see only the main-track picture, and the
+// other layers are drawn over the result in ascending order. Only the readers of clips near the
+// frame being composed are kept open.
+//
+// The timeline also owns the registry of the engine objects built for it (its clips and their
+// readers, by key): a rebuild marks them unused (Begin), asks again for those still needed
+// through each class's static NewObject (see ObjectRegistry), and deletes the rest (End). The
+// destructor leaves registered objects alone: call Begin and End first.
+//
+// Threads: GetFrame and GetAudioFrame run on the playback, audio and export threads and hold
+// clipsMutex for a whole composition. Rebuilds (Begin, AddClip, RemoveClip, End) and effect
+// changes take no lock beyond that: the GUI pauses playback or export before them.
 class Timeline : public ReaderBase, public OvObject
 {
+    Q_OBJECT
 public:
-    // The first main-track clip of `clips`, in their current order, that covers the frame;
-    // null when none does. Takes no lock.
+    // Whether a clip's reader is open for picture and for sound.
+    struct OpenInfo {
+        bool video = false;
+        bool audio = false;
+    };
+
+    // `widget` must have a hidden widget: every GPU step renders through it (without one the
+    // timeline gives no pictures, only sound).
+    Timeline(GLDisplayWidget* widget, int width, int height, Fraction fps, int sampleRate, int channels,
+             ChannelLayout layout);
+    // 1280 x 720 at 25 fps, 48000 Hz stereo.
+    explicit Timeline(GLDisplayWidget* widget);
+    // Neither closes nor deletes clips or registered objects.
+    ~Timeline() override;
+
+    // --- Reader
+    // The composed picture of timeline frame n (n below 1 composes frame 1); null past the end.
+    std::shared_ptr<Frame> GetFrame(long long number) override;
+    // The mixed audio of timeline frame n; null past the end.
+    std::shared_ptr<Frame> GetAudioFrame(long long number) override;
+    bool IsOpen() override;
+    void Open() override;
+    // Closes every clip whose reader is open.
+    void Close(bool lock) override;
+    std::string Name() override;
+
+    // --- Format
+    long long setOptions(Fraction fps, int sampleRate, int channels, ChannelLayout layout);
+    void setFps(Fraction fps);
+    // Canvas size; the pool follows at the render thread's next initialForBackThread. No signal:
+    // the GUI emits sigSizeChanged itself.
+    void setSize(int width, int height);
+    void updateOpenGlSize(bool unused);
+    // Takes the display widget and its hidden widget for the timeline and its own effects.
+    virtual void SetGLWidget(GLDisplayWidget* widget);
+    using OvObject::SetGLWidget;
+
+    // --- Clips (the clip must have its reader)
+    // Puts a FrameMapper in front of the clip's reader, appends the clip, updates the length
+    // and emits sigDurationChanged.
+    void AddClip(Clip* clip);
+    void RemoveClip(Clip* clip);
+    void apply_mapper_to_clip(Clip* clip);
+    // Length in frames: the last frame any clip covers, 0 without clips.
+    long long Duration();
+    // Seconds to a frame number from 1: round(seconds x fps) + 1, single precision.
+    static long long getFrameNumber(float seconds, float fps);
+    static bool isEqual(double a, double b);
+    // The first main-track clip in the clip list's current order that covers the frame; null
+    // when none does. Takes no lock.
     Clip* FindTopClip(long long frame);
-    // The timeline's one black picture, numbered n.
+    // Sorts the clips (layer, then position), opens and closes readers for the frames
+    // frame .. frame + count - 1 and, with `include`, returns the visible clips in that order.
+    std::vector<Clip*> FindIntersectingClips(long long frame, int count, bool include, bool isVideo);
+    void update_open_clips(Clip* clip, bool open, bool isVideo);
+
+    // --- Composition
+    std::shared_ptr<Frame> GetRealFrame(long long number, bool isVideo);
+    // A new all-zero (transparent black) picture numbered n, in a pool entry of its own.
     std::shared_ptr<Frame> blackFrame(int n);
+    // Mixes the source's audio into the target at the clip's volume (`timelineFrame` and
+    // `isTopClip` are not used).
+    void add_layer(std::shared_ptr<Frame> target, Clip* clip, std::shared_ptr<Frame> source, long long clipFrame,
+                   long long timelineFrame, bool isTopClip, bool skipAudio);
+
+    // --- Registry
+    void AddObject(const QString& key, OvObject* object);
+    OvObject* Find(const QString& key);
+    // Whether the pointer is registered (the object is not touched).
+    bool JudgeObjectIsExist(OvObject* object);
     // Unregisters an object without deleting it.
     void RemoveObject(OvObject* object);
+    // Takes an object that is about to be deleted out of the clip list and the open clips,
+    // closing its reader when it is open.
+    void forgetDeleted(OvObject* object);
+    // Marks every registered object unused and drops its effects; empties the clip list and
+    // drops the timeline's own effects.
+    void Begin();
+    // Deletes every registered object not asked for since Begin. Without clips, the length
+    // becomes 0 and sigDurationChanged(0) is emitted.
+    void End();
+    void Clean() override;
 
-    QMap<QString, OvObject*> existObects; // registry: key -> object
+    QMap<QString, OvObject*> existObects; // registry: key -> object (owned)
     QMap<OvObject*, QString> objs; // registry: object -> key
+    bool open = true;
+    bool autoMapClips = true;
+    QMutex clipsMutex; // guards clips during composition and Clean
     QList<Clip*> clips; // not owned
-    std::shared_ptr<QImage> blackImage;
-    int blackImageWidth = 10;
-    int blackImageHeight = 10;
-    std::shared_ptr<Frame> blackFrameCache;
-    unsigned int blackTexture = 0;
+    QMutex openClipsMutex;
+    QMap<Clip*, OpenInfo> openClips; // clips whose readers are open
     GLDisplayWidget* displayWidget = nullptr;
     GLHiddenWidget* hiddenWidget = nullptr;
+
+signals:
+    void sigDurationChanged(qint64 duration);
+    // Declared for the GUI, which emits it when it learns a clip's picture size.
+    void sigSizeChanged(int width, int height);
+
+private:
+    // A clip with the timing it has for one composition.
+    struct PlacedClip {
+        Clip* clip = nullptr;
+        ClipTiming timing;
+    };
+
+    std::vector<PlacedClip> intersecting(long long frame, int count, bool include, bool isVideo);
+    std::shared_ptr<Frame> composePicture(long long number, const std::vector<PlacedClip>& visible);
+    std::shared_ptr<Frame> mixAudio(long long number, const std::vector<PlacedClip>& visible);
+    // Texture of a frame's picture: its pool entry's, or its uploaded texture.
+    unsigned int textureOf(const Frame& frame);
+    float frameRate() const;
 };

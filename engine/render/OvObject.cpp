@@ -209,6 +209,7 @@ int OvObject::DelObject(OvObject* object)
         return -1;
     }
     object->m_timeline->RemoveObject(object);
+    object->m_timeline->forgetDeleted(object);
     delete object;
     return 0;
 }
