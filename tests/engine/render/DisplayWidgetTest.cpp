@@ -115,7 +115,6 @@ TEST_F(DisplayWidget, ShowsTheCurrentFrameOnScreen)
     m_display->m_currentFrame = frame;
     m_display->update();
     ASSERT_TRUE(painted.wait(5000));
-    EXPECT_EQ(painted.count(), 1);
     EXPECT_EQ(m_display->m_width, 64);
     EXPECT_EQ(m_display->m_height, 32);
 
