@@ -17,7 +17,7 @@ packages=(
     libsdl2-dev libquazip1-qt5-dev python3-dev qtkeychain-qt5-dev
     libgl-dev libgl1-mesa-dri libglx-mesa0
     # tests: GoogleTest, a virtual display with software OpenGL, fonts
-    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openssl
     fonts-dejavu-core fonts-wqy-microhei
 )
 
