@@ -71,14 +71,15 @@ protected:
 
     // Builds program `name` from `source` as the catalogue's effects find it (one reference
     // held by the test); replaces a program of that name an earlier test may have left.
-    void installProgram(const QString& name, const QString& source)
+    // `params` are the description's parameter entries.
+    void installProgram(const QString& name, const QString& source, const QString& params = QString())
     {
         {
             OvGlobalContext* global = OvGlobalContext::instance();
             QMutexLocker lock(&global->m_fragMutex);
             global->m_mapfraginfo.remove(name);
         }
-        const QString description = QStringLiteral("{\"SHADER\":\"%1.frag\",\"PARAMS\":[]}").arg(name);
+        const QString description = QStringLiteral("{\"SHADER\":\"%1.frag\",\"PARAMS\":[%2]}").arg(name, params);
         m_context.widget().makeCurrent();
         ASSERT_EQ(m_context.widget().ParseConfCreateProgram(m_context.writeProgram(name, description, source), name),
                   0);

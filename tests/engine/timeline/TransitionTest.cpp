@@ -126,3 +126,24 @@ TEST_F(Transition, MotionsOfAClipRunOnItsOwnFrames)
     EXPECT_LE(colourDistance(pixel(m_timeline.GetFrame(80)), QColor(59, 60, 0)), 1);
     EXPECT_LE(colourDistance(pixel(m_timeline.GetFrame(81)), colour(61)), 1) << "past its window";
 }
+
+TEST_F(Transition, MotionsPanOverThePlacementOfTheClipsReader)
+{
+    installProgram(QStringLiteral("Motion"),
+                   QStringLiteral("uniform float u_pos_x; uniform float u_pos_y; uniform float u_width;\n"
+                                  "uniform float u_height;\n"
+                                  "void main() { gl_FragColor = vec4(u_pos_x / 255.0, u_pos_y / 255.0, "
+                                  "u_width / 255.0, u_height / 255.0); }\n"),
+                   QStringLiteral("{\"NAME\":\"pos_x\",\"TYPE\":\"float\",\"DEFAULT\":1.0},"
+                                  "{\"NAME\":\"pos_y\",\"TYPE\":\"float\",\"DEFAULT\":1.0},"
+                                  "{\"NAME\":\"width\",\"TYPE\":\"float\",\"DEFAULT\":1.0},"
+                                  "{\"NAME\":\"height\",\"TYPE\":\"float\",\"DEFAULT\":1.0}"));
+    Clip* clip = place(QStringLiteral("a"), 0.0f, 0.0f, 5.0f);
+    m_readers.back()->SetMaxSize(40, 20);
+    m_readers.back()->setParentPos(12, 6);
+    ASSERT_EQ(clip->AddEffect(QStringLiteral("Motion055"), QStringLiteral("pan"), 1, QStringLiteral("pan"), 0.0f,
+                              3.0f, 0),
+              0);
+    // The clip's reader is the timeline's mapper; the motion reads the placement behind it.
+    EXPECT_LE(colourDistance(pixel(m_timeline.GetFrame(3)), QColor(12, 6, 40, 20)), 1);
+}
