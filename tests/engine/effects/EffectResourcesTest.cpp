@@ -54,6 +54,9 @@ TEST(EffectResources, EveryCatalogueEffectBuildsAndDraws)
         });
         EXPECT_FALSE(output.isNull()) << id.toStdString();
     }
+    // The sketch program no id names is among the resources and builds too.
+    rig.context().widget().makeCurrent();
+    EXPECT_EQ(rig.context().widget().ParseConfCreateProgram(QStringLiteral(":/Effects/Shader/"), QStringLiteral("Sketch")), 0);
     // No pass met a parameter type or texture count it could not handle.
     EXPECT_FALSE(log.contains(QStringLiteral("UniformAllParament error"))) << log.messages().join('\n').toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("LoadUniformAllTexture error")));

@@ -124,3 +124,18 @@ TEST_F(FilterPrograms, KaleidoscopeKeepsItsTriangleAndMirrorsAcrossTheBase)
         EXPECT_GE(got.red(), std::min(a.red(), b.red()) - 1);
     }
 }
+
+TEST_F(FilterPrograms, BlackStaysBlackWhereTheRecipeDividesByZero)
+{
+    // Classic divides by the brightest grey around the pixel, Rainbow1 by the largest channel.
+    QImage black(m_rig.canvas(), QImage::Format_RGBA8888);
+    black.fill(Qt::black);
+    const int entry = m_rig.store(black);
+    for (const char* id : {"Filter112", "Filter037"}) {
+        const QImage output = run(QString::fromLatin1(id), entry, 1.0f);
+        ASSERT_FALSE(output.isNull()) << id;
+        for (int y = 0; y < output.height(); ++y)
+            for (int x = 0; x < output.width(); ++x)
+                ASSERT_EQ(output.pixelColor(x, y), QColor(Qt::black)) << id << " " << x << "," << y;
+    }
+}
