@@ -1,6 +1,7 @@
 // Time of one render pass (Basic, LightRoom with typical picture attributes, and a program with
-// two fixed 512 x 512 pictures) at 1920x1080 and 640x360, and the framebuffer pool's high-water
-// mark over a run of 1000 passes. Run under a display (xvfb-run) with Mesa's software GL.
+// two fixed 512 x 512 pictures) at 1920x1080 and 640x360, and at 64x36, where drawing costs
+// next to nothing and the time is the pass's own overhead; and the framebuffer pool's
+// high-water mark over a run of 1000 passes. Run under a display (xvfb-run) with Mesa's GL.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -187,9 +188,9 @@ void BM_PoolHighWaterMark(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_BasicPass)->Args({1920, 1080})->Args({640, 360})->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_LightRoomPass)->Args({1920, 1080})->Args({640, 360})->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_FixedPicturesPass)->Args({1920, 1080})->Args({640, 360})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BasicPass)->Args({1920, 1080})->Args({640, 360})->Args({64, 36})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LightRoomPass)->Args({1920, 1080})->Args({640, 360})->Args({64, 36})->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_FixedPicturesPass)->Args({1920, 1080})->Args({640, 360})->Args({64, 36})->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PoolHighWaterMark)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
