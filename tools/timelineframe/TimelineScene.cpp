@@ -1,10 +1,14 @@
 #include "TimelineScene.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include "TestPatternReader.h"
 #include "model/Clip.h"
 #include "model/Timeline.h"
+#include "readers/QtImageReader.h"
+#include "readers/SubtitleReader.h"
 
 namespace {
 
@@ -61,7 +65,7 @@ bool TimelineScene::build(const QJsonObject& description, GLDisplayWidget* displ
             *error = QStringLiteral("clip id \"%1\" is empty or used twice").arg(id);
             return false;
         }
-        ReaderBase* reader = makeReader(item.value(QLatin1String("reader")).toObject(), error);
+        ReaderBase* reader = makeReader(item.value(QLatin1String("reader")).toObject(), id, error);
         if (!reader) {
             *error = QStringLiteral("clip \"%1\": %2").arg(id, *error);
             return false;
@@ -104,9 +108,13 @@ bool TimelineScene::build(const QJsonObject& description, GLDisplayWidget* displ
     return true;
 }
 
-ReaderBase* TimelineScene::makeReader(const QJsonObject& reader, QString* error)
+ReaderBase* TimelineScene::makeReader(const QJsonObject& reader, const QString& id, QString* error)
 {
     const QString type = text(reader, "type");
+    if (type == QLatin1String("picture"))
+        return makePicture(reader, id, error);
+    if (type == QLatin1String("caption"))
+        return makeCaption(reader, id, error);
     if (type != QLatin1String("pattern")) {
         *error = QStringLiteral("unknown reader type \"%1\"").arg(type);
         return nullptr;
@@ -121,4 +129,46 @@ ReaderBase* TimelineScene::makeReader(const QJsonObject& reader, QString* error)
     pattern->SetGLWidget(m_timeline.get());
     m_readers.push_back(std::move(pattern));
     return m_readers.back().get();
+}
+
+ReaderBase* TimelineScene::makePicture(const QJsonObject& reader, const QString& id, QString* error)
+{
+    const QString path = text(reader, "path");
+    if (!QFileInfo::exists(path)) {
+        *error = QStringLiteral("no picture \"%1\"").arg(path);
+        return nullptr;
+    }
+    bool existed = false;
+    QtImageReader* picture =
+        QtImageReader::NewObject(ObjectKey{m_timeline.get(), id + QStringLiteral("_reader")}, existed);
+    if (!picture) {
+        *error = QStringLiteral("no picture reader");
+        return nullptr;
+    }
+    // Opened by the timeline when it composes, so a placement size is known before decoding.
+    picture->setFileName(path, reader.value(QLatin1String("scale")).toBool(true), integer(reader, "flags", 2), false);
+    return picture;
+}
+
+ReaderBase* TimelineScene::makeCaption(const QJsonObject& reader, const QString& id, QString* error)
+{
+    QFile script(text(reader, "script"));
+    if (!script.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("no caption script \"%1\"").arg(script.fileName());
+        return nullptr;
+    }
+    QByteArray content = script.readAll();
+    bool existed = false;
+    SubtitleReader* caption =
+        SubtitleReader::NewObject(ObjectKey{m_timeline.get(), id + QStringLiteral("_reader")}, existed);
+    if (!caption) {
+        *error = QStringLiteral("no caption reader");
+        return nullptr;
+    }
+    const int result = caption->Initial(text(reader, "fonts"), content.data(), content.size());
+    if (result < 0) {
+        *error = QStringLiteral("caption script refused (%1)").arg(result);
+        return nullptr;
+    }
+    return caption;
 }

@@ -21,7 +21,10 @@ class Timeline;
 //
 // Times are seconds, sizes canvas pixels. Clips are registry objects of the timeline keyed by
 // their id; "effects" of the timeline are its transitions and filters. Reader types: "pattern"
-// (frames of one colour that encodes the frame number, and a sine; see TestPatternReader).
+// (frames of one colour that encodes the frame number, and a sine; see TestPatternReader),
+// "picture" (a still picture file: "path", optional "scale" (true) and "flags" (swscale, 2)) and
+// "caption" (an ASS script file: "script", optional "fonts" folder); pictures and captions are
+// registry readers keyed by the clip's id + "_reader", as the GUI makes them.
 class TimelineScene
 {
 public:
@@ -43,7 +46,9 @@ public:
     Timeline* timeline() const { return m_timeline.get(); }
 
 private:
-    ReaderBase* makeReader(const QJsonObject& reader, QString* error);
+    ReaderBase* makeReader(const QJsonObject& reader, const QString& id, QString* error);
+    ReaderBase* makePicture(const QJsonObject& reader, const QString& id, QString* error);
+    ReaderBase* makeCaption(const QJsonObject& reader, const QString& id, QString* error);
 
     std::vector<std::unique_ptr<ReaderBase>> m_readers; // outlive the clips
     std::unique_ptr<Timeline> m_timeline;
