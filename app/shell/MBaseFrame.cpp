@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "online/MLogUploader.h"
+#include "online/MUpdateCheck.h"
 #include "shell/MFrameTracer.h"
 #include "shell/MPanel.h"
 #include "shell/MTitleBar.h"
@@ -131,6 +133,16 @@ void MBaseFrame::traceAction(QString appName)
 {
     if (MFrameTracer* tracer = MFrameTracer::installed())
         tracer->actionTraced(appName);
+}
+
+bool MBaseFrame::checkUpdate(bool manual, QString& newVersion, QString& downloadUrl)
+{
+    return MUpdateCheck::check(manual, newVersion, downloadUrl);
+}
+
+void MBaseFrame::sendLogFile()
+{
+    MLogUploader::send();
 }
 
 void MBaseFrame::startStopwatch()

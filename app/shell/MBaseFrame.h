@@ -33,6 +33,10 @@ public:
     /// true: the start trace of the first show; false: the exit trace of a close.
     void startGATrace(bool start);
 
+    /// Asks the update server and the user (MUpdateCheck::check); true after the user's Yes,
+    /// with the offered version and download address.
+    bool checkUpdate(bool manual, QString& newVersion, QString& downloadUrl);
+
     /// A running stopwatch is restarted.
     void startStopwatch();
     /// Elapsed milliseconds (0 when not running); stops the stopwatch.
@@ -46,6 +50,8 @@ signals:
 public slots:
     /// Reports a user action of the window (the usage events).
     void traceAction(QString appName);
+    /// "Send Log...": posts the day log to the trace server and tells the user the result.
+    void sendLogFile();
     /// The frame's layout, created by the first call (horizontal for Qt::Horizontal, else
     /// vertical); later calls return it whatever the argument.
     QBoxLayout* getLayout(Qt::Orientation orientation = Qt::Vertical);

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include "LogCapture.h"
+#include "QtPrinting.h"
 #include "TestHttpServer.h"
 #include "online/HttpRequests.h"
 #include "online/MUpLoadFile.h"

@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include "LogCapture.h"
+#include "QtPrinting.h"
 #include "TestHttpServer.h"
 #include "online/MNetwork.h"
 

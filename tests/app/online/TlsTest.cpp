@@ -5,6 +5,7 @@
 #include <QSslSocket>
 #include <QTemporaryDir>
 
+#include "QtPrinting.h"
 #include "TestHttpServer.h"
 #include "online/HttpRequests.h"
 #include "online/MNetwork.h"
