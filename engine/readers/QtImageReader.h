@@ -35,7 +35,8 @@ class QtImageReader : public ReaderBase, public OvObject
 {
     Q_OBJECT
 public:
-    // Pictures with more pixels than this are refused (they would take gigabytes once decoded).
+    // Pictures with more pixels than this are refused: decoded and converted, they would take
+    // several hundred megabytes.
     static constexpr int64_t kMaxPixels = 100'000'000;
 
     // The inputs of the target-size choice of a decoded picture.
