@@ -86,6 +86,12 @@ QString logFilePath(const QString& suffix)
     return state->keptPath;
 }
 
+void keepLogFilePath(const QString& path)
+{
+    if (LogState* state = logState())
+        state->keptPath = path;
+}
+
 void setDebugLogging(bool enabled)
 {
     if (LogState* state = logState())

@@ -16,6 +16,10 @@
 /// and ignore their argument. Call it after the application name is set.
 QString logFilePath(const QString& suffix);
 
+/// Fixes the day-log path of this process to `path` before anything is logged: the crash
+/// reporter writes into the log of the process that crashed.
+void keepLogFilePath(const QString& path);
+
 /// The day-log file name for today and `suffix`, computed afresh; keeps nothing, creates nothing.
 QString dayLogPath(const QString& suffix);
 
