@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "readers/PacketQueue.h"
@@ -58,16 +59,18 @@ struct PlayerState
     // anything else: presentation time.
     int pts_source = -1;
 
-    int eof = 0;
+    // Also read by the decode threads and by a second requesting thread, hence atomic like the
+    // seek flags below.
+    std::atomic<int> eof{0};
     // The end-of-file packets were queued after eof was set.
     bool eof_packets_sent = false;
 
     FFmpegReader* const reader;
 
     // A seek for a video request happened and the video thread has not settled on it yet.
-    bool video_seek_pending = false;
+    std::atomic<bool> video_seek_pending{false};
     // Likewise for audio; also the marker of every audio packet queued while it is set.
-    bool audio_seek_pending = false;
+    std::atomic<bool> audio_seek_pending{false};
 };
 
 // Closes one opened stream: aborts and empties its queue, frees its decoder and buffers and

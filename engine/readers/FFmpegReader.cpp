@@ -1,0 +1,758 @@
+#include "readers/FFmpegReader.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <cmath>
+#include <limits>
+
+extern "C" {
+#include <libavutil/avstring.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include "model/Frame.h"
+#include "model/ObjectRegistry.h"
+#include "model/Timeline.h"
+#include "readers/FFmpegStartup.h"
+#include "readers/LocalInput.h"
+#include "readers/StreamCodecOptions.h"
+#include "render/GLHiddenWidget.h"
+
+namespace {
+
+// Limits of one request.
+constexpr int cMaxLoopCnt = 20; // rounds between two looks at the clock
+constexpr int cMaxWasteTime = 400; // ms
+constexpr int cMaxSeekWasteTime = 1600; // ms, for a request that sought
+constexpr int cMaxAudioWasteTime = 100; // ms
+
+// Demuxing limits, both queues together unless stated.
+constexpr int kPacketsPerStep = 6;
+constexpr int kMaxQueuedBytes = 5 * 1024 * 1024;
+constexpr int kFullAudioQueueBytes = 32768;
+constexpr int kFullVideoQueuePackets = 10;
+// A request this many frames past what was decoded makes the input seek.
+constexpr int kSeekDistance = 20;
+
+constexpr int kMaxCachedVideoFrames = 12;
+constexpr int kMaxCachedAudioFrames = 15;
+
+// Blocking reads are never cut short.
+int neverInterrupt(void*)
+{
+    return 0;
+}
+
+struct QueueLoad {
+    int packets = 0;
+    int bytes = 0;
+};
+
+QueueLoad loadOf(PacketQueue* queue)
+{
+    SDL_LockMutex(queue->mutex);
+    const QueueLoad load{queue->nb_packets, queue->size};
+    SDL_UnlockMutex(queue->mutex);
+    return load;
+}
+
+ChannelLayout layoutOf(const AVChannelLayout& layout)
+{
+    return static_cast<ChannelLayout>(layout.order == AV_CHANNEL_ORDER_NATIVE ? layout.u.mask : 0);
+}
+
+const char* decoderName(const AVCodecContext* codec)
+{
+    return codec->codec ? codec->codec->name : "";
+}
+
+// Releases a mutex taken with tryLock when the scope ends.
+class TryLocked
+{
+public:
+    explicit TryLocked(QMutex& mutex)
+        : m_mutex(mutex)
+        , m_locked(mutex.tryLock())
+    {
+    }
+    ~TryLocked()
+    {
+        if (m_locked)
+            m_mutex.unlock();
+    }
+    TryLocked(const TryLocked&) = delete;
+    TryLocked& operator=(const TryLocked&) = delete;
+
+    bool locked() const { return m_locked; }
+
+private:
+    QMutex& m_mutex;
+    bool m_locked;
+};
+
+} // namespace
+
+FFmpegReader::FFmpegReader()
+    : state(this)
+    , flushPacket(av_packet_alloc())
+    , m_readPacket(av_packet_alloc())
+{
+    flush_packet_init(flushPacket);
+}
+
+FFmpegReader::FFmpegReader(const QString& path, int mode, int scaleFlags, int width, int height,
+                           Qt::AspectRatioMode aspectMode)
+    : FFmpegReader()
+{
+    op_type = mode;
+    maxWidth = width;
+    maxHeight = height;
+    this->aspectMode = aspectMode;
+    setFileName(path, true, scaleFlags, true, mode == AudioMode, mode == ThumbnailMode);
+}
+
+FFmpegReader::~FFmpegReader()
+{
+    Close(true);
+    m_mapCacheVideoFrame.clear();
+    m_mapCacheAudioFrame.clear();
+    // Threads started on a closed reader end by themselves on the aborted queues.
+    for (PacketQueue* queue : {&state.video_queue, &state.audio_queue}) {
+        if (queue->mutex)
+            packet_queue_abort(queue);
+    }
+    videoThread.wait();
+    audioThread.wait();
+    av_packet_free(&m_readPacket);
+    av_packet_free(&flushPacket);
+    av_dict_free(&formatOptions);
+    av_dict_free(&codecOptions);
+}
+
+FFmpegReader* FFmpegReader::NewObject(const ObjectKey& key, bool& existed)
+{
+    return ObjectRegistry::NewObject<FFmpegReader>(key, existed, "FFmpegReader");
+}
+
+bool FFmpegReader::IsOpen()
+{
+    return isOpen;
+}
+
+std::string FFmpegReader::Name()
+{
+    return "FFmpegReader";
+}
+
+void FFmpegReader::SetGLWidget(Timeline* timeline)
+{
+    OvObject::SetGLWidget(timeline);
+    ReaderBase::SetGLWidget(timeline);
+}
+
+bool FFmpegReader::setFileName(const QString& path, bool scaleToFit, int swsFlags, bool probe, bool disableVideo,
+                               bool disableAudio)
+{
+    videoDisabled = disableVideo;
+    audioDisabled = disableAudio;
+    mFileName = path;
+    scaleSwitch = scaleToFit;
+    if (static_cast<unsigned>(swsFlags - 1) > 2047u) {
+        qInfo() << "FFmpegReader::setFileName error. scaleFlags: " << swsFlags << " SWS_FAST_BILINEAR: " << 1
+                << " SWS_SPLINE: " << 1024;
+    } else {
+        scaleFlags = swsFlags;
+    }
+    initFFmpeg();
+    flush_packet_init(flushPacket);
+    packet_queue_init(&state.video_queue);
+    packet_queue_init(&state.audio_queue);
+    if (probe) {
+        Open();
+        Close(true);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and closing
+
+void FFmpegReader::Open()
+{
+    QMutexLocker locker(&openMutex);
+    if (isOpen || mFileName.isEmpty())
+        return;
+    isOpen = true;
+    closing = false;
+    state.eof = 0;
+    av_strlcpy(state.filename, mFileName.toUtf8().constData(), sizeof(state.filename));
+    int rc = 0;
+    {
+        QMutexLocker readLock(&readMutex);
+        rc = stream_setup(&state);
+    }
+    if (rc < 0) {
+        qInfo() << "FFmpegReader::Open error ret: " << rc;
+        Close(false);
+    }
+}
+
+void FFmpegReader::Close(bool lock)
+{
+    QMutexLocker locker(lock ? &openMutex : nullptr);
+    if (!isOpen)
+        return;
+    // No thread may start while the streams are torn down.
+    QMutexLocker startLock(&m_startMutex);
+    isOpen = false;
+    closing = true;
+    if (info.has_video && videoThread.isRunning()) {
+        packet_queue_abort(&state.video_queue);
+        packet_queue_flush(&state.video_queue);
+        videoThread.stopPlayback();
+    }
+    if (info.has_audio && audioThread.isRunning()) {
+        packet_queue_abort(&state.audio_queue);
+        packet_queue_flush(&state.audio_queue);
+        audioThread.stopPlayback();
+    }
+    // A request on another thread may be demuxing: let it finish before the input goes.
+    QMutexLocker readLock(&readMutex);
+    stream_component_close(&state, state.audio_stream_index);
+    stream_component_close(&state, state.video_stream_index);
+    avformat_close_input(&state.format_context);
+    m_mapCacheVideoFrame.clear();
+    m_mapCacheAudioFrame.clear();
+}
+
+int FFmpegReader::stream_setup(PlayerState* st)
+{
+    wantedVideoStream = -1;
+    wantedAudioStream = -1;
+    wantedSubtitleStream = -1;
+    st->video_stream_index = -1;
+    st->audio_stream_index = -1;
+
+    AVFormatContext* context = avformat_alloc_context();
+    if (!context) {
+        qInfo() << "FFmpegReader::stream_setup error. avformat_alloc_context Could not allocate context";
+        return AVERROR(ENOMEM);
+    }
+    context->interrupt_callback.callback = neverInterrupt;
+    context->interrupt_callback.opaque = nullptr;
+    int rc = openLocalInput(&context, st->filename);
+    if (rc < 0) {
+        qInfo() << "FFmpegReader::stream_setup error avformat_open_input. err: " << rc << " filename: " << st->filename
+                << " mFileName: " << mFileName;
+        return -1;
+    }
+    if (const AVDictionaryEntry* entry = av_dict_get(formatOptions, "", nullptr, AV_DICT_IGNORE_SUFFIX)) {
+        qInfo() << "FFmpegReader::stream_setup error av_dict_get. key: " << entry->key;
+        avformat_close_input(&context);
+        return AVERROR_OPTION_NOT_FOUND;
+    }
+    st->format_context = context;
+    if (generatePts)
+        context->flags |= AVFMT_FLAG_GENPTS;
+
+    AVDictionary** streamOptions = nullptr;
+    const unsigned streams = context->nb_streams;
+    if (streams > 0) {
+        streamOptions = static_cast<AVDictionary**>(av_calloc(streams, sizeof(AVDictionary*)));
+        if (!streamOptions) {
+            qInfo() << "setup_find_stream_info_opts Could not alloc memory for stream options";
+        } else {
+            for (unsigned i = 0; i < streams; ++i)
+                streamOptions[i] = select_stream_codec_options(codecOptions, context->streams[i]->codecpar->codec_id,
+                                                               context, context->streams[i]);
+        }
+    }
+    rc = avformat_find_stream_info(context, streamOptions);
+    if (streamOptions) {
+        for (unsigned i = 0; i < streams; ++i)
+            av_dict_free(&streamOptions[i]);
+        av_freep(&streamOptions);
+    }
+    if (rc < 0) {
+        qInfo() << "FFmpegReader::stream_setup error. could not find codec parameters. file: " << st->filename;
+        return -1;
+    }
+
+    if (context->pb)
+        context->pb->eof_reached = 0;
+    for (unsigned i = 0; i < context->nb_streams; ++i)
+        context->streams[i]->discard = AVDISCARD_ALL;
+
+    int video = -1;
+    int audio = -1;
+    int subtitle = -1;
+    if (!videoDisabled)
+        video = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, wantedVideoStream, -1, nullptr, 0);
+    if (!audioDisabled)
+        audio = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, wantedAudioStream, video >= 0 ? video : -1,
+                                    nullptr, 0);
+    if (!videoDisabled)
+        subtitle = av_find_best_stream(context, AVMEDIA_TYPE_SUBTITLE, wantedSubtitleStream,
+                                       audio >= 0 ? audio : (video >= 0 ? video : -1), nullptr, 0);
+    if (showStatus)
+        av_dump_format(context, 0, st->filename, 0);
+
+    for (int index : {audio, video, subtitle}) {
+        if (index >= 0)
+            stream_component_open(st, index);
+    }
+    if (st->video_stream_index < 0 && st->audio_stream_index < 0) {
+        qInfo() << "FFmpegReader::stream_setup error. could not find codec. file: " << st->filename;
+        return -1;
+    }
+    return 0;
+}
+
+int FFmpegReader::stream_component_open(PlayerState* st, int index)
+{
+    AVFormatContext* context = st->format_context;
+    if (index < 0 || static_cast<unsigned>(index) >= context->nb_streams)
+        return -1;
+    AVStream* stream = context->streams[index];
+
+    AVCodecContext* codec = avcodec_alloc_context3(nullptr);
+    if (!codec)
+        return AVERROR(ENOMEM);
+    int rc = avcodec_parameters_to_context(codec, stream->codecpar);
+    if (rc < 0) {
+        avcodec_free_context(&codec);
+        return rc;
+    }
+    codec->pkt_timebase = stream->time_base;
+
+    AVDictionary* options = select_stream_codec_options(codecOptions, codec->codec_id, context, stream);
+    const AVCodec* decoder = avcodec_find_decoder(codec->codec_id);
+    av_opt_set_int(codec, "bug", workaroundBugs, 0);
+    av_opt_set_int(codec, "idct", idctAlgorithm, 0);
+    av_opt_set_int(codec, "skip_frame", skipFrame, 0);
+    av_opt_set_int(codec, "skip_idct", skipIdct, 0);
+    av_opt_set_int(codec, "skip_loop_filter", skipLoopFilter, 0);
+    av_opt_set_int(codec, "ec", errorConcealment, 0);
+    if (fastDecode)
+        codec->flags2 |= AV_CODEC_FLAG2_FAST;
+    if (!av_dict_get(options, "threads", nullptr, 0))
+        av_dict_set(&options, "threads", "auto", 0);
+
+    // Every way out below frees what is not kept.
+    auto fail = [&](int code) {
+        av_dict_free(&options);
+        avcodec_free_context(&codec);
+        return code;
+    };
+    if (!decoder)
+        return fail(0);
+    rc = avcodec_open2(codec, decoder, &options);
+    if (rc < 0)
+        return fail(rc);
+    if (av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX))
+        return fail(AVERROR_OPTION_NOT_FOUND);
+    av_dict_free(&options);
+
+    const AVMediaType type = codec->codec_type;
+    if (type == AVMEDIA_TYPE_AUDIO && codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
+        const int channels = codec->ch_layout.nb_channels;
+        av_channel_layout_uninit(&codec->ch_layout);
+        av_channel_layout_default(&codec->ch_layout, channels);
+        if (codec->ch_layout.order != AV_CHANNEL_ORDER_NATIVE) {
+            qInfo() << "FFmpegReader::stream_component_open error. unable to guess channel layout. file: "
+                    << st->filename;
+            return fail(AVERROR_INVALIDDATA);
+        }
+    }
+    stream->discard = AVDISCARD_DEFAULT;
+
+    if (type == AVMEDIA_TYPE_VIDEO) {
+        st->video_stream_index = index;
+        st->video_stream = stream;
+        st->video_codec_context = codec;
+        packet_queue_start(&st->video_queue);
+        UpdateVideoInfo(context, codec, stream, index);
+        videoThread.initial(st);
+    } else if (type == AVMEDIA_TYPE_AUDIO) {
+        st->audio_stream_index = index;
+        st->audio_stream = stream;
+        st->audio_codec_context = codec;
+        av_packet_unref(st->audio_packet);
+        packet_queue_start(&st->audio_queue);
+        UpdateAudioInfo(context, codec, stream, index);
+        rc = audioThread.initial(st);
+        if (rc < 0) {
+            qInfo() << "FFmpegReader::stream_component_open error. no sample converter. file: " << st->filename;
+            stream_component_close(st, index);
+        }
+    } else {
+        // Subtitle streams are opened (their packets are read) but never decoded: nothing keeps
+        // the decoder.
+        avcodec_free_context(&codec);
+    }
+    return rc;
+}
+
+void FFmpegReader::UpdateVideoInfo(AVFormatContext* context, AVCodecContext* codec, AVStream* stream, int index)
+{
+    info.video_stream_index = index;
+    info.has_video = true;
+    info.file_size = context->pb ? avio_size(context->pb) : -1;
+    info.height = codec->height;
+    info.width = codec->width;
+    info.video_codec_name = decoderName(codec);
+    info.video_bit_rate = static_cast<int>(context->bit_rate);
+    info.fps = Fraction(stream->avg_frame_rate.num, stream->avg_frame_rate.den);
+    if (stream->sample_aspect_ratio.num != 0)
+        info.pixel_ratio = Fraction(stream->sample_aspect_ratio.num, stream->sample_aspect_ratio.den);
+    else if (codec->sample_aspect_ratio.num != 0)
+        info.pixel_ratio = Fraction(codec->sample_aspect_ratio.num, codec->sample_aspect_ratio.den);
+    else
+        info.pixel_ratio = Fraction(1, 1);
+    info.pixel_format = codec->pix_fmt;
+    Fraction display(info.width * info.pixel_ratio.num, info.height * info.pixel_ratio.den);
+    display.Reduce();
+    info.display_ratio = display;
+    info.video_timebase = Fraction(stream->time_base.num, stream->time_base.den);
+
+    info.duration = static_cast<float>(stream->duration * info.video_timebase.ToDouble());
+    if (info.duration <= 0.0f && context->duration >= 0)
+        info.duration = static_cast<float>(context->duration / AV_TIME_BASE);
+    if (info.duration <= 0.0f && info.file_size >= 1 && info.video_bit_rate >= 1)
+        info.duration = static_cast<float>(info.file_size / info.video_bit_rate);
+    if (info.duration <= 0.0f) {
+        info.duration = -1.0f;
+        info.video_length = -1;
+    } else {
+        info.video_length = static_cast<int64_t>(std::roundf(info.fps.ToFloat() * info.duration));
+    }
+    if (info.fps.ToFloat() > 120.0f || info.fps.num == 0 || info.fps.den == 0) {
+        qInfo() << "FFmpegReader::UpdateVideoInfo error info.fps.ToFloat(): " << info.fps.ToFloat();
+        info.fps = Fraction(24, 1);
+        info.video_timebase = Fraction(1, 24);
+        info.video_length = static_cast<int64_t>(std::roundf(24.0f * info.duration));
+    }
+}
+
+void FFmpegReader::UpdateAudioInfo(AVFormatContext* context, AVCodecContext* codec, AVStream* stream, int index)
+{
+    info.audio_stream_index = index;
+    info.has_audio = true;
+    info.file_size = context->pb ? avio_size(context->pb) : -1;
+    info.audio_codec_name = decoderName(codec);
+    info.channels = codec->ch_layout.nb_channels;
+    if (codec->ch_layout.order != AV_CHANNEL_ORDER_NATIVE) {
+        av_channel_layout_uninit(&codec->ch_layout);
+        av_channel_layout_default(&codec->ch_layout, info.channels);
+    }
+    info.channel_layout = layoutOf(codec->ch_layout);
+    info.sample_rate = codec->sample_rate;
+    info.audio_bit_rate = static_cast<int>(codec->bit_rate);
+    info.audio_timebase = Fraction(stream->time_base.num, stream->time_base.den);
+    if (stream->duration > 0) {
+        const double seconds = stream->duration * info.audio_timebase.ToDouble();
+        if (seconds > info.duration)
+            info.duration = static_cast<float>(seconds);
+    }
+    if (!info.has_video) {
+        info.fps = Fraction(24, 1);
+        info.video_timebase = Fraction(1, 24);
+        info.video_length = static_cast<int64_t>(info.duration * 24.0f);
+        info.height = 480;
+        info.width = 720;
+    } else if (info.video_length <= 0) {
+        info.video_length = static_cast<int64_t>(info.duration * info.fps.ToFloat());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seeking and demuxing
+
+int64_t FFmpegReader::seekTargetOf(long long number, bool forVideo) const
+{
+    const Fraction fps = info.fps;
+    // The start of frame n is (n - 1) / fps after the first picture (or sample), which the
+    // decode threads put at the time origin.
+    int64_t target = (number - 1) * int64_t(AV_TIME_BASE) * fps.den / fps.num;
+    if (forVideo) {
+        if (!videoThread.firstFrame)
+            target -= std::llround(videoThread.video_pts_offset * AV_TIME_BASE);
+    } else if (audioThread.audio_pts_offset != AudioThread::kUnsetOffset) {
+        target -= std::llround(audioThread.audio_pts_offset * info.audio_timebase.ToDouble() * AV_TIME_BASE);
+    }
+    return target;
+}
+
+void FFmpegReader::DealSeek(bool forVideo)
+{
+    seeking = true;
+    if (state.audio_stream_index >= 0) {
+        packet_queue_flush(&state.audio_queue);
+        packet_queue_put_flush(&state.audio_queue, flushPacket, false);
+    }
+    if (state.video_stream_index >= 0) {
+        packet_queue_flush(&state.video_queue);
+        packet_queue_put_flush(&state.video_queue, flushPacket, false);
+    }
+    // Both decode threads are between packets while these are held.
+    QMutexLocker videoLock(&decodeMutex);
+    QMutexLocker audioLock(&audioDecodeMutex);
+
+    const int64_t target = seekTargetOf(forVideo ? videoRequestFrame : audioRequestFrame, forVideo);
+    state.seek_target = target;
+    state.seek_request = 1;
+    const int rc = avformat_seek_file(state.format_context, -1, std::numeric_limits<int64_t>::min(), target, target,
+                                      AVSEEK_FLAG_BACKWARD);
+    if (rc < 0) {
+        qInfo() << "FFmpegReader::readFramePushQueue error seek. file: " << state.format_context->url;
+    } else {
+        if (forVideo) {
+            state.video_seek_pending = true;
+            audioRequestFrame = videoRequestFrame.load();
+        } else {
+            state.audio_seek_pending = true;
+        }
+        m_mapCacheVideoFrame.clear();
+        m_mapCacheAudioFrame.clear();
+        state.eof = 0;
+        ++m_seekCount;
+    }
+    state.seek_request = 0;
+    seeking = false;
+}
+
+void FFmpegReader::queueEndOfFilePackets()
+{
+    for (int index : {state.video_stream_index, state.audio_stream_index}) {
+        if (index < 0)
+            continue;
+        AVPacket* packet = av_packet_alloc();
+        if (!packet)
+            return;
+        packet->stream_index = index;
+        PacketQueue* queue = index == state.video_stream_index ? &state.video_queue : &state.audio_queue;
+        packet_queue_put(queue, packet, false);
+        av_packet_free(&packet);
+    }
+}
+
+int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought)
+{
+    TryLocked readLock(readMutex);
+    if (!readLock.locked())
+        return 1;
+    // Closed on another thread since the request began.
+    if (!state.format_context)
+        return -5;
+
+    if (video) {
+        if (videoThread.videoProcessingNumber != 0 && !state.video_seek_pending) {
+            bool empty = true;
+            long long front = 0;
+            {
+                QMutexLocker cacheLock(&m_mapCacheVideoFrame.mutex);
+                empty = m_mapCacheVideoFrame.numbers.empty();
+                if (!empty)
+                    front = *std::min_element(m_mapCacheVideoFrame.numbers.begin(),
+                                              m_mapCacheVideoFrame.numbers.end());
+            }
+            if ((empty && state.eof) || videoThread.videoProcessingNumber + kSeekDistance < number
+                || (!empty && number < front)) {
+                sought = true;
+                DealSeek(true);
+            }
+        }
+    } else if (!info.has_video && audioThread.audioProcessingNumber != 0 && !state.audio_seek_pending) {
+        const long long front = m_mapCacheAudioFrame.front();
+        if (audioThread.audioProcessingNumber + kSeekDistance < audioRequestFrame || audioRequestFrame < front) {
+            sought = true;
+            DealSeek(false);
+        }
+    }
+
+    const bool hasAudio = state.audio_stream_index >= 0;
+    const bool hasVideo = state.video_stream_index >= 0;
+    int result = 0;
+    for (int i = 0; i < kPacketsPerStep; ++i) {
+        if (state.eof) {
+            if (!state.eof_packets_sent) {
+                state.eof_packets_sent = true;
+                queueEndOfFilePackets();
+            }
+            return -2;
+        }
+        const QueueLoad audioLoad = loadOf(&state.audio_queue);
+        const QueueLoad videoLoad = loadOf(&state.video_queue);
+        if (audioLoad.bytes + videoLoad.bytes > kMaxQueuedBytes
+            || ((audioLoad.bytes > kFullAudioQueueBytes || !hasAudio)
+                && (videoLoad.packets > kFullVideoQueuePackets || !hasVideo)))
+            return -3;
+
+        result = av_read_frame(state.format_context, m_readPacket);
+        if (result < 0) {
+            const AVIOContext* io = state.format_context->pb;
+            if (result == AVERROR_EOF || (io && avio_feof(const_cast<AVIOContext*>(io)))) {
+                state.eof = 1;
+                state.eof_packets_sent = false;
+            }
+            return io && io->error ? -4 : -5;
+        }
+        if (hasAudio && m_readPacket->stream_index == state.audio_stream_index)
+            packet_queue_put(&state.audio_queue, m_readPacket, state.audio_seek_pending);
+        else if (hasVideo && m_readPacket->stream_index == state.video_stream_index)
+            packet_queue_put(&state.video_queue, m_readPacket, false);
+        av_packet_unref(m_readPacket);
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame requests
+
+void FFmpegReader::startThread()
+{
+    QMutexLocker lock(&m_startMutex);
+    // A closed reader has nothing to decode: its threads would only meet the aborted queues.
+    if (!isOpen)
+        return;
+    if (info.has_video && state.video_stream_index >= 0 && !videoThread.isRunning())
+        videoThread.startPlayback();
+    if (info.has_audio && state.audio_stream_index >= 0 && !audioThread.isRunning())
+        audioThread.startPlayback();
+}
+
+std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
+{
+    startThread();
+    QElapsedTimer clock;
+    clock.start();
+    bool sought = false;
+    if (closing)
+        return nullptr;
+
+    int count = 1;
+    do {
+        if (video) {
+            const long long end = videoThread.endFrameNumber;
+            if (end > 0 && end < number) {
+                number = end;
+                // The decode thread keeps pictures near the request and a seek goes to it: both
+                // must aim at the last frame, not past it.
+                videoRequestFrame = end;
+            }
+        } else {
+            const long long end = audioThread.endFrameNumber;
+            if (end > 0 && end < number)
+                return nullptr;
+        }
+
+        const int rc = readFramePushQueue(number, video, sought);
+
+        if (video) {
+            FrameCache& cache = m_mapCacheVideoFrame;
+            if (cache.size() > kMaxCachedVideoFrames)
+                updateCache(cache.mutex, cache.frames, cache.numbers, number, videoThread.videoProcessingNumber, true);
+            if (std::shared_ptr<Frame> frame = cache.find(number))
+                return frame;
+        } else {
+            FrameCache& cache = m_mapCacheAudioFrame;
+            if (cache.size() > kMaxCachedAudioFrames)
+                updateCache(cache.mutex, cache.frames, cache.numbers, number, audioThread.audioProcessingNumber,
+                            false);
+            QMutexLocker cacheLock(&cache.mutex);
+            if (std::shared_ptr<Frame> frame = cache.frames.value(number)) {
+                clearOldCache(cache.frames, cache.numbers, number, false);
+                return frame;
+            }
+        }
+
+        if (count > cMaxLoopCnt - 1) {
+            const qint64 waste = clock.elapsed();
+            if (video) {
+                if (waste > (sought ? cMaxSeekWasteTime : cMaxWasteTime) - 1) {
+                    qInfo() << "FFmpegReader::GetRealFrame error. no get video frame framenumber: " << number
+                            << " wasteTime: " << waste << " m_mapCacheVideoFrame_size: " << m_mapCacheVideoFrame.size()
+                            << " iLoopCnt: " << count << " cMaxLoopCnt: " << cMaxLoopCnt << " wasteTime: " << waste
+                            << " cMaxWasteTime: " << cMaxWasteTime << " cMaxSeekWasteTime: " << cMaxSeekWasteTime;
+                    if (state.eof) {
+                        // Start the input afresh.
+                        Close(true);
+                        Open();
+                    }
+                    return nullptr;
+                }
+            } else if (waste > cMaxAudioWasteTime - 1) {
+                qInfo() << "FFmpegReader::GetRealFrame error. no get audio frame framenumber: " << number
+                        << " wasteTime: " << waste << " m_mapCacheAudioFrame_size: " << m_mapCacheAudioFrame.size()
+                        << " iLoopCnt: " << count << " cMaxLoopCnt: " << cMaxLoopCnt << " wasteTime: " << waste
+                        << " cMaxAudioWasteTime: " << cMaxAudioWasteTime;
+                return nullptr;
+            }
+            count = 0;
+        }
+        if (rc < 0)
+            QThread::msleep(5);
+        ++count;
+    } while (!closing);
+    return nullptr;
+}
+
+std::shared_ptr<Frame> FFmpegReader::GetFrame(long long number)
+{
+    if (!info.has_video)
+        return nullptr;
+    state.video_seek_pending = false;
+    videoRequestFrame = number;
+    std::shared_ptr<Frame> frame = GetRealFrame(number, true);
+    if (!frame) {
+        qInfo() << "FFmpegReader::GetFrame frame is null";
+        return frame;
+    }
+    frame->SetFboIdx(-1);
+    if (op_type == TimelineMode)
+        renderTimelinePicture(frame, number);
+    else if (op_type != ThumbnailMode)
+        qInfo() << "FFmpegReader::GetFrame error. op_type: " << op_type;
+    return frame;
+}
+
+void FFmpegReader::renderTimelinePicture(const std::shared_ptr<Frame>& frame, long long number)
+{
+    if (!m_timeline) {
+        qInfo() << "FFmpegReader::GetFrame error. no timeline";
+        return;
+    }
+    GLHiddenWidget* hidden = ReaderBase::m_glhiddenwidget;
+    if (frame->texture_id == 0) {
+        if (!hidden || !frame->dst_data[0] || frame->dst_width == 0 || frame->dst_height == 0) {
+            qInfo() << "FFmpegReader::GetFrame error dst_data is null";
+            return;
+        }
+        if (hidden->makeCurrentOut() != 0)
+            qInfo() << "FFmpegReader::GetFrame error m_glhiddenwidget->makeCurrentOut";
+        frame->texture_id = hidden->load2DTextureInOut(frame->dst_width, frame->dst_height, frame->dst_data[0]);
+        hidden->doneCurrentOut();
+    }
+    auto currentTexture = [&]() {
+        return frame->fbo_idx >= 0 ? hidden->GetTexture(frame->fbo_idx) : frame->texture_id;
+    };
+    const int n = static_cast<int>(number);
+    dealImageAttributes(frame, currentTexture(), n, n);
+    DealRealEffects(frame, currentTexture(), n, 0, 0);
+    const QSize canvas = m_timeline->placement().size();
+    adaptClip(frame, currentTexture(), canvas.width(), canvas.height(), frame->dst_width, frame->dst_height, n, n);
+}
+
+std::shared_ptr<Frame> FFmpegReader::GetAudioFrame(long long number)
+{
+    if (!info.has_audio)
+        return nullptr;
+    QMutexLocker locker(&openMutex);
+    state.audio_seek_pending = false;
+    audioRequestFrame = number;
+    return GetRealFrame(number, false);
+}

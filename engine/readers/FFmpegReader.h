@@ -1,0 +1,149 @@
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <Qt>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "readers/AudioThread.h"
+#include "readers/FrameCache.h"
+#include "readers/PlayerState.h"
+#include "readers/ReaderBase.h"
+#include "readers/VideoThread.h"
+#include "render/OvObject.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+class Frame;
+class Timeline;
+struct ObjectKey;
+
+// The reader of media files (video, audio or both): frames by number from a file that FFmpeg
+// decodes. A request runs on the caller's thread, which demuxes the packets itself, seeks when
+// the request is far from what was decoded, and waits (with time limits) until the decode
+// threads have put the frame into a cache. A timeline reader then uploads the picture and runs
+// the picture attributes, its effects and the placement onto the canvas; a stand-alone reader
+// (probe, thumbnail or waveform) returns the converted pixels or samples as they are.
+//
+// Only local files are opened: protocols other than "file" are refused.
+//
+// Threads: any thread may request frames; only one demuxes at a time, and audio requests are
+// serialised with Open and Close. The fields after the interface are shared with the decode
+// threads and are not meant for callers.
+class FFmpegReader : public ReaderBase, public OvObject
+{
+    Q_OBJECT
+public:
+    // Modes of a stand-alone reader.
+    enum Mode { TimelineMode = 0, ThumbnailMode = 1, AudioMode = 2 };
+
+    // A registry reader: nothing is opened and both streams are disabled until setFileName.
+    FFmpegReader();
+    // A stand-alone reader that probes `path` at once (opens and closes it, filling `info`).
+    // Mode 1 opens only the video stream and hands out pixels scaled into width x height by
+    // `aspectMode`; mode 2 opens only the audio stream.
+    FFmpegReader(const QString& path, int mode, int scaleFlags, int width, int height,
+                 Qt::AspectRatioMode aspectMode);
+    ~FFmpegReader() override;
+
+    // The reader registered under the key's text in the key's timeline, made when missing; null
+    // without a timeline or when the key names an object of another class.
+    static FFmpegReader* NewObject(const ObjectKey& key, bool& existed);
+
+    // The picture of frame `number` (from 1); requests past the end give the last frame. Null
+    // when nothing arrives within 400 ms (1600 ms when the request had to seek).
+    std::shared_ptr<Frame> GetFrame(long long number) override;
+    // The audio of frame `number`: every frame holds exactly Frame::GetSamplesPerFrame samples,
+    // the last one padded with silence. Null past the end, or after 100 ms without samples.
+    std::shared_ptr<Frame> GetAudioFrame(long long number) override;
+    bool IsOpen() override;
+    // Opens the file, its streams and decoders and fills `info`; the decode threads start with
+    // the first request. No effect while open or without a file name.
+    void Open() override;
+    // Stops the decode threads and closes the file; `info` stays. `lock` takes the open mutex.
+    void Close(bool lock) override;
+    std::string Name() override;
+    // Takes the timeline's display widget and rendering context (for both bases).
+    void SetGLWidget(Timeline* timeline) override;
+
+    // Sets the file and how it is read; swscale flags outside 1..2048 are refused with a log
+    // line and the previous flags stay. With `probe` the file is opened and closed at once.
+    // Always true.
+    bool setFileName(const QString& path, bool scaleToFit, int swsFlags, bool probe, bool disableVideo,
+                     bool disableAudio);
+
+    // One request's wait loop, shared by GetFrame and GetAudioFrame.
+    std::shared_ptr<Frame> GetRealFrame(long long number, bool video);
+    // One demuxing step of at most 6 packets, seeking first when the request is far from the
+    // decoders. 1 another thread is demuxing; -2 end of input (end-of-file packets queued); -3
+    // queues full; -4 read error; -5 end of input, other read failure or closed; otherwise the
+    // last av_read_frame result. `sought` is set when it sought.
+    int readFramePushQueue(long long number, bool video, bool& sought);
+    // Seeks to the time of the current video (or audio) request, backwards to a key frame, and
+    // empties the caches.
+    void DealSeek(bool forVideo);
+    // Starts the decode threads that the open streams need and that are not running.
+    void startThread();
+
+    // Steps of Open; negative FFmpeg codes on failure.
+    int stream_setup(PlayerState* st);
+    int stream_component_open(PlayerState* st, int index);
+    void UpdateVideoInfo(AVFormatContext* context, AVCodecContext* codec, AVStream* stream, int index);
+    void UpdateAudioInfo(AVFormatContext* context, AVCodecContext* codec, AVStream* stream, int index);
+
+    // How many seeks succeeded since construction (for tests and benchmarks).
+    int seekCount() const { return m_seekCount; }
+
+    // --- Shared with the decode threads
+    QMutex decodeMutex; // held by the video thread around one packet; taken by a seek
+    QMutex audioDecodeMutex; // likewise for the audio thread
+    std::atomic<bool> seeking{false};
+    FrameCache m_mapCacheVideoFrame;
+    FrameCache m_mapCacheAudioFrame;
+    QMutex readMutex; // the demuxing step; also held while the input is set up or closed
+    std::atomic<long long> videoRequestFrame{1};
+    std::atomic<long long> audioRequestFrame{1};
+    QMutex openMutex; // serialises Open, Close(true) and GetAudioFrame
+    std::atomic<bool> isOpen{false};
+    PlayerState state;
+    int wantedVideoStream = -1;
+    int wantedAudioStream = -1;
+    int wantedSubtitleStream = -1;
+    int showStatus = 1; // print the input's description at every open
+    int workaroundBugs = 1;
+    int fastDecode = 0;
+    int generatePts = 0;
+    int idctAlgorithm = 0;
+    int skipFrame = AVDISCARD_DEFAULT;
+    int skipIdct = AVDISCARD_DEFAULT;
+    int skipLoopFilter = AVDISCARD_DEFAULT;
+    int errorConcealment = 3;
+    std::atomic<bool> closing{false}; // requests return at once while set
+    AVDictionary* formatOptions = nullptr; // demuxer options
+    AVDictionary* codecOptions = nullptr; // decoder options, by stream specifier
+    bool videoDisabled = true;
+    bool audioDisabled = true;
+    VideoThread videoThread;
+    AudioThread audioThread;
+    AVPacket* flushPacket = nullptr; // known by its data pointer, its own address
+    int op_type = TimelineMode;
+    Qt::AspectRatioMode aspectMode = Qt::IgnoreAspectRatio;
+
+private:
+    // The passes of a timeline reader: upload, picture attributes, effects, placement.
+    void renderTimelinePicture(const std::shared_ptr<Frame>& frame, long long number);
+    // Microseconds of the start of frame `number` in the input's timeline.
+    int64_t seekTargetOf(long long number, bool forVideo) const;
+    void queueEndOfFilePackets();
+
+    AVPacket* m_readPacket = nullptr; // used under readMutex
+    // Taken by startThread and by Close, so that no thread starts on a closing input.
+    QMutex m_startMutex;
+    std::atomic<int> m_seekCount{0};
+};

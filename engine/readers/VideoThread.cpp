@@ -1,0 +1,257 @@
+#include "readers/VideoThread.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <cmath>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/frame.h>
+}
+
+#include "model/Frame.h"
+#include "readers/FFmpegReader.h"
+
+namespace {
+
+// The decode thread starts no packet and fills no gap while the cache holds more.
+constexpr int kMaxCachedFrames = 12;
+// Pictures this many frames or fewer before the request are converted and kept.
+constexpr int kKeepBefore = 5;
+
+} // namespace
+
+int avframe2Frame(const AVFrame* picture, const PlayerState* state, std::shared_ptr<Frame> frame)
+{
+    FFmpegReader* reader = state->reader;
+    const QRect placed = reader->placement();
+    return frame->AddImage(picture, reader->scaleSwitch, placed.width(), placed.height(), reader->cropWidth,
+                           reader->cropHeight, reader->aspectMode, reader->op_type, reader->scaleFlags);
+}
+
+VideoThread::~VideoThread()
+{
+    stop = true;
+    wait();
+    av_frame_free(&decodeFrame);
+}
+
+int VideoThread::initial(PlayerState* decodeState)
+{
+    state = decodeState;
+    if (!decodeFrame)
+        decodeFrame = av_frame_alloc();
+    return 0;
+}
+
+void VideoThread::stopPlayback()
+{
+    stop = true;
+    if (state)
+        packet_queue_abort(&state->video_queue);
+    quit();
+    wait();
+    av_frame_free(&decodeFrame);
+}
+
+void VideoThread::startPlayback()
+{
+    stop = false;
+    videoProcessingNumber = 0;
+    lastframenumber = 0;
+    start();
+}
+
+void VideoThread::run()
+{
+    if (!state) {
+        qInfo() << "VideoThread::run no mis";
+        return;
+    }
+    FFmpegReader* reader = state->reader;
+    AVPacket* packet = av_packet_alloc();
+    std::shared_ptr<Frame> current;
+    while (!stop) {
+        while (reader->seeking && !stop)
+            msleep(10);
+
+        QMutexLocker lock(&reader->decodeMutex);
+        bool seekPending = state->video_seek_pending;
+        if (reader->m_mapCacheVideoFrame.size() > kMaxCachedFrames) {
+            lock.unlock();
+            msleep(10);
+            continue;
+        }
+        const long long request = reader->videoRequestFrame;
+        av_packet_unref(packet);
+        bool marker = false;
+        // May block with decodeMutex held: a seek queues a flush packet before it takes the
+        // mutex, and closing aborts the queue.
+        if (packet_queue_get(&state->video_queue, packet, &marker) < 0) {
+            qInfo() << "get_video_frame packet_queue_get < 0 seek: " << (marker ? "true" : "false");
+            qInfo() << "VideoThread::run error get_video_frame < 0 ret: " << -1;
+            break;
+        }
+        if (is_flush_packet(packet, reader->flushPacket)) {
+            avcodec_flush_buffers(state->video_codec_context);
+            state->faulty_pts_count = 0;
+            state->faulty_dts_count = 0;
+            state->last_pts = AV_NOPTS_VALUE;
+            state->last_dts = AV_NOPTS_VALUE;
+            continue;
+        }
+        decodePacket(packet, request, seekPending, current);
+    }
+    av_packet_free(&packet);
+}
+
+void VideoThread::decodePacket(AVPacket* packet, long long request, bool& seekPending,
+                               std::shared_ptr<Frame>& current)
+{
+    AVCodecContext* codec = state->video_codec_context;
+    const bool atEnd = !packet->data && packet->size == 0;
+    // At the end the decoder is drained, so the pictures it still holds are real frames.
+    if (avcodec_send_packet(codec, atEnd ? nullptr : packet) < 0 && !atEnd)
+        return;
+    FFmpegReader* reader = state->reader;
+    while (!stop && !reader->seeking && avcodec_receive_frame(codec, decodeFrame) == 0) {
+        handlePicture(decodeFrame, request, seekPending, current);
+        av_frame_unref(decodeFrame);
+    }
+    if (!atEnd)
+        return;
+    endFrameNumber = maxFrameNumber;
+    if (!firstFrame)
+        settle(request, seekPending);
+}
+
+int64_t VideoThread::pictureTimestamp(const AVFrame* picture)
+{
+    const int64_t pts = picture->pts;
+    const int64_t dts = picture->pkt_dts;
+    if (state->pts_source == -1) {
+        if (dts != AV_NOPTS_VALUE) {
+            if (dts <= state->last_dts)
+                ++state->faulty_dts_count;
+            state->last_dts = dts;
+        }
+        if (pts != AV_NOPTS_VALUE) {
+            if (pts <= state->last_pts)
+                ++state->faulty_pts_count;
+            state->last_pts = pts;
+        }
+        if (pts == AV_NOPTS_VALUE)
+            return dts != AV_NOPTS_VALUE ? dts : 0;
+        if (state->faulty_pts_count <= state->faulty_dts_count || dts == AV_NOPTS_VALUE)
+            return pts;
+        return dts;
+    }
+    const int64_t chosen = state->pts_source == 0 ? dts : pts;
+    return chosen == AV_NOPTS_VALUE ? 0 : chosen;
+}
+
+long long VideoThread::frameNumberOf(int64_t pts)
+{
+    const double t = static_cast<double>(pts) * av_q2d(state->video_stream->time_base);
+    if (firstFrame) {
+        video_pts_offset = -t;
+        firstFrame = false;
+    }
+    // Numbered by the rate the reader reports (the stream's own unless it was unusable), so that
+    // numbers, lengths and seek targets agree.
+    const Fraction fps = state->reader->info.fps;
+    return static_cast<long long>(1 + std::round((t + video_pts_offset) * fps.ToDouble()));
+}
+
+void VideoThread::handlePicture(AVFrame* picture, long long request, bool& seekPending,
+                                std::shared_ptr<Frame>& current)
+{
+    FFmpegReader* reader = state->reader;
+    const int64_t pts = pictureTimestamp(picture);
+    m_lastPts = pts;
+    const AVRational aspect = state->video_stream->sample_aspect_ratio;
+    if (aspect.num != 0)
+        picture->sample_aspect_ratio = aspect;
+    picture->pts = pts;
+
+    const long long number = frameNumberOf(pts);
+    if (number < 1) {
+        qInfo() << "VideoThread::run error videoNumber==0 videoRequestFrame: " << request
+                << "videoProcessingNumber: " << videoProcessingNumber;
+        return;
+    }
+    maxFrameNumber = std::max(maxFrameNumber, number);
+
+    if (number + kKeepBefore < request) {
+        videoProcessingNumber = number;
+        lastframenumber = request;
+        return;
+    }
+    if (picture->width != 0 && picture->height != 0) {
+        current = std::make_shared<Frame>(number, reader->ReaderBase::m_glwidget);
+        avframe2Frame(picture, state, current);
+    } else {
+        const AVRational tb = state->video_stream->time_base;
+        const AVRational rate = state->video_stream->avg_frame_rate;
+        const double t = static_cast<double>(pts) * av_q2d(tb);
+        qInfo() << "VideoThread::run error pts:" << QString::number(t, 'f', 6) << " -> " << tb.num << "/" << tb.den
+                << " pts_int: " << pts << " video_pts_offset: " << QString::number(video_pts_offset, 'f', 6)
+                << " videoProcessingNumber: " << number << " avg_frame_rate:" << rate.num << "/" << rate.den
+                << " lastframenumber:" << lastframenumber << " dframenumber: "
+                << QString::number((t + video_pts_offset) * av_q2d(rate), 'f', 6) << " iframenumber: " << number
+                << " AVFrame_size: " << static_cast<int>(sizeof(AVFrame)) << " width: " << picture->width
+                << " height: " << picture->height << " isEverEof: " << "false";
+    }
+    if (seekPending)
+        lastframenumber = request - 1;
+    fillGap(current, number);
+    if (current) {
+        FrameCache& cache = reader->m_mapCacheVideoFrame;
+        sortInsertCache(cache.mutex, cache.frames, cache.numbers, number, current);
+    }
+    // Published only now: a requester that sees this number with an empty cache after the end
+    // of the input seeks, which must not happen while the picture is on its way into the cache.
+    videoProcessingNumber = number;
+    if (seekPending) {
+        state->video_seek_pending = false;
+        // The seek is settled: later pictures of the same packet are ordinary ones.
+        seekPending = false;
+    }
+    lastframenumber = number;
+}
+
+void VideoThread::fillGap(const std::shared_ptr<Frame>& current, long long number)
+{
+    FFmpegReader* reader = state->reader;
+    FrameCache& cache = reader->m_mapCacheVideoFrame;
+    while (!stop && lastframenumber + 1 < number && !reader->seeking) {
+        if (cache.size() > kMaxCachedFrames) {
+            msleep(20);
+            continue;
+        }
+        const long long n = lastframenumber + 1;
+        auto copy = std::make_shared<Frame>(n, reader->ReaderBase::m_glwidget);
+        if (std::shared_ptr<Frame> previous = cache.find(lastframenumber)) {
+            copy->AddImage(previous);
+        } else {
+            qInfo() << "VideoThread::run warning. no tmplastframe. use current frame";
+            if (current)
+                copy->AddImage(current);
+        }
+        sortInsertCache(cache.mutex, cache.frames, cache.numbers, n, copy);
+        lastframenumber = n;
+    }
+}
+
+void VideoThread::settle(long long request, bool& seekPending)
+{
+    if (seekPending) {
+        lastframenumber = request - 1;
+        fillGap(nullptr, videoProcessingNumber);
+        state->video_seek_pending = false;
+        seekPending = false;
+    }
+    lastframenumber = videoProcessingNumber;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+
+class Frame;
+struct AVFrame;
+struct AVPacket;
+struct PlayerState;
+
+// Converts a decoded picture into the frame's RGBA pixel buffer with the owning reader's size
+// rules (scale switch, maximum and crop sizes, aspect mode, mode and swscale flags). The result
+// of Frame::AddImage.
+int avframe2Frame(const AVFrame* picture, const PlayerState* state, std::shared_ptr<Frame> frame);
+
+// The video decode thread of one FFmpegReader: takes packets from the video queue, decodes them,
+// numbers each picture by its time (frame 1 is the first picture the reader ever decoded) and
+// stores the pictures near the current request in the reader's video cache as Frames. Frame
+// numbers that no picture covers get a copy of the picture before them. Pictures more than five
+// frames before the request are decoded but not converted, so a seek far back costs decoding only.
+//
+// Threads: run() holds the reader's decodeMutex while it handles one packet; a seek takes that
+// mutex to find the thread between packets. The numbers below are read by the requesting thread.
+class VideoThread : public QThread
+{
+    Q_OBJECT
+public:
+    VideoThread() = default;
+    ~VideoThread() override;
+
+    // Records the decode state and makes the decode buffer; 0. Called when the stream opens.
+    int initial(PlayerState* state);
+    // Ends the thread (waking it from a blocked queue read) and frees the decode buffer.
+    void stopPlayback();
+    void startPlayback();
+
+    PlayerState* state = nullptr;
+    AVFrame* decodeFrame = nullptr;
+    std::atomic<bool> stop{false};
+    // Seconds added to every picture time so that the first picture of this object's lifetime
+    // is at time 0; kept across seeks and reopening.
+    double video_pts_offset = 0.0;
+    bool firstFrame = true;
+    // The highest frame number stored or skipped over so far.
+    long long lastframenumber = 0;
+    // The number of the picture just decoded.
+    std::atomic<long long> videoProcessingNumber{0};
+    long long maxFrameNumber = 0;
+    // The highest picture number once the end of the stream was decoded; 0 before.
+    std::atomic<long long> endFrameNumber{0};
+
+protected:
+    void run() override;
+
+private:
+    // Sends one packet (or, for an end-of-file packet, the drain request) and handles every
+    // picture the decoder gives back.
+    void decodePacket(AVPacket* packet, long long request, bool& seekPending, std::shared_ptr<Frame>& current);
+    // Numbers, converts and stores one picture.
+    void handlePicture(AVFrame* picture, long long request, bool& seekPending, std::shared_ptr<Frame>& current);
+    // Presentation time of a picture in stream time-base units, by the state's timestamp source.
+    int64_t pictureTimestamp(const AVFrame* picture);
+    long long frameNumberOf(int64_t pts);
+    // Fills the numbers between lastframenumber and `number` with copies of the picture before
+    // them, while the cache has room and no seek begins.
+    void fillGap(const std::shared_ptr<Frame>& current, long long number);
+    // After a seek (or at the end of the stream): settles lastframenumber and clears the pending
+    // mark.
+    void settle(long long request, bool& seekPending);
+
+    int64_t m_lastPts = 0;
+};
