@@ -66,11 +66,11 @@ bool runFfmpeg(const QStringList& arguments, QString* error)
 
 bool makeVideo(const QString& path, const VideoSpec& video, QString* error)
 {
-    const double seconds = double(video.frames) / video.fps;
+    const double seconds = double(video.frames) * video.fpsDenominator / video.fps;
     const QString picture = QStringLiteral("color=c=black:s=%1x%2:r=%3:d=%4,format=rgb24,geq=r='%5':g='%6':b='%7'")
                                 .arg(video.size.width())
                                 .arg(video.size.height())
-                                .arg(video.fps)
+                                .arg(QStringLiteral("%1/%2").arg(video.fps).arg(video.fpsDenominator))
                                 .arg(seconds, 0, 'f', 6)
                                 .arg(kRed, kGreen, kBlue);
     QStringList arguments{"-f", "lavfi", "-i", picture};
@@ -83,9 +83,13 @@ bool makeVideo(const QString& path, const VideoSpec& video, QString* error)
                   << "-ac" << QString::number(video.channels);
     }
     arguments << "-frames:v" << QString::number(video.frames);
+    if (video.keyInterval > 0)
+        arguments << "-g" << QString::number(video.keyInterval) << "-keyint_min" << QString::number(video.keyInterval);
     switch (video.kind) {
     case VideoKind::H264AacMp4:
         arguments << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p";
+        if (video.bFrames > 0)
+            arguments << "-bf" << QString::number(video.bFrames);
         if (video.withAudio)
             arguments << "-c:a" << "aac";
         break;
@@ -113,6 +117,9 @@ bool makeTone(const QString& path, const ToneSpec& tone, QString* error)
         break;
     case AudioKind::Mp3:
         arguments << "-c:a" << "libmp3lame" << "-b:a" << "128k";
+        break;
+    case AudioKind::Aac:
+        arguments << "-c:a" << "aac";
         break;
     }
     arguments << path;

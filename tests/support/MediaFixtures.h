@@ -18,12 +18,16 @@ enum class VideoKind {
 enum class AudioKind {
     Wav, // 16-bit PCM
     Mp3,
+    Aac, // in MP4 (.m4a)
 };
 
 struct VideoSpec {
     VideoKind kind = VideoKind::H264AacMp4;
     int frames = 30;
-    int fps = 30;
+    int fps = 30; // frames per fpsDenominator seconds
+    int fpsDenominator = 1; // 1001 with fps 30000 gives 29.97 frames per second
+    int keyInterval = 0; // frames from one key frame to the next; 0 leaves it to the encoder
+    int bFrames = 0; // H.264 only: B-frames between reference frames
     QSize size = QSize(160, 90);
     bool withAudio = true;
     int toneHz = 440;
@@ -56,7 +60,7 @@ bool runFfmpeg(const QStringList& arguments, QString* error = nullptr);
 // Writes a video to `path` (the extension should match the kind: .mp4 or .mkv).
 bool makeVideo(const QString& path, const VideoSpec& video = {}, QString* error = nullptr);
 
-// Writes a sine tone to `path` (.wav or .mp3).
+// Writes a sine tone to `path` (.wav, .mp3 or .m4a).
 bool makeTone(const QString& path, const ToneSpec& tone = {}, QString* error = nullptr);
 
 // Writes a picture of one colour with a white square in its top-left quarter (so

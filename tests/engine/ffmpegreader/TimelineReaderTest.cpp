@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <QGLFormat>
+#include <QImage>
+
+#include <memory>
+
+#include "LogCapture.h"
+#include "ReaderFixtures.h"
+#include "RenderContext.h"
+#include "model/Frame.h"
+#include "model/ObjectKey.h"
+#include "model/Timeline.h"
+#include "readers/FFmpegReader.h"
+#include "render/GLDisplayWidget.h"
+
+namespace {
+
+const QSize kCanvas(160, 90);
+
+// A timeline over a rendering context on the test's thread, as the registry's readers find it.
+class TimelineReader : public ::testing::Test
+{
+protected:
+    TimelineReader()
+        : m_context(kCanvas)
+        , m_display(std::make_unique<GLDisplayWidget>(m_format, &m_context.widget()))
+        , m_timeline(m_display.get(), kCanvas.width(), kCanvas.height(), Fraction(30, 1), 44100, 2,
+                     CHANNEL_LAYOUT_STEREO)
+    {
+        m_context.widget().makeCurrent();
+    }
+
+    ~TimelineReader() override
+    {
+        m_timeline.Begin();
+        m_timeline.End();
+    }
+
+    QString video()
+    {
+        MediaFixtures::VideoSpec spec;
+        spec.frames = 60;
+        spec.size = QSize(320, 180);
+        return ReaderFixtures::instance().video("timeline.mp4", spec);
+    }
+
+    QImage picture(const std::shared_ptr<Frame>& frame)
+    {
+        if (!frame || frame->fbo_idx < 0)
+            return {};
+        m_context.widget().makeCurrent();
+        return m_context.readEntry(frame->fbo_idx);
+    }
+
+    QGLFormat m_format = QGLFormat::defaultFormat();
+    RenderContext m_context;
+    std::unique_ptr<GLDisplayWidget> m_display;
+    Timeline m_timeline;
+};
+
+TEST_F(TimelineReader, RegistryGivesOneReaderPerKey)
+{
+    bool existed = true;
+    FFmpegReader* reader = FFmpegReader::NewObject({&m_timeline, "item_reader"}, existed);
+    ASSERT_TRUE(reader);
+    EXPECT_FALSE(existed);
+    EXPECT_EQ(reader->m_timeline, &m_timeline);
+    EXPECT_EQ(reader->ReaderBase::m_glhiddenwidget, &m_context.widget());
+    EXPECT_FALSE(reader->IsOpen()) << "nothing is opened before setFileName";
+    EXPECT_EQ(reader->op_type, FFmpegReader::TimelineMode);
+
+    EXPECT_EQ(FFmpegReader::NewObject({&m_timeline, "item_reader"}, existed), reader);
+    EXPECT_TRUE(existed);
+
+    LogCapture log;
+    existed = false;
+    EXPECT_FALSE(FFmpegReader::NewObject({nullptr, "item_reader"}, existed));
+    EXPECT_FALSE(existed);
+    EXPECT_TRUE(log.contains("FFmpegReader::NewObject error timeline is null"));
+}
+
+TEST_F(TimelineReader, PicturesArePlacedOnTheCanvas)
+{
+    bool existed = false;
+    FFmpegReader* reader = FFmpegReader::NewObject({&m_timeline, "clip_reader"}, existed);
+    ASSERT_TRUE(reader);
+    reader->setFileName(video(), true, 256, false, false, false);
+    reader->Open();
+    ASSERT_TRUE(reader->IsOpen());
+
+    for (int n : {1, 2, 30, 31}) {
+        std::shared_ptr<Frame> frame = reader->GetFrame(n);
+        ASSERT_TRUE(frame) << n;
+        EXPECT_NE(frame->texture_id, 0u) << "uploaded once";
+        const QImage placed = picture(frame);
+        ASSERT_EQ(placed.size(), kCanvas) << n;
+        const QColor centre = placed.pixelColor(kCanvas.width() / 2, kCanvas.height() / 2);
+        EXPECT_EQ(MediaFixtures::nearestFrame(centre, 60) + 1, n);
+    }
+
+    // The same frame again: its earlier pool picture is given back and the passes run anew.
+    std::shared_ptr<Frame> first = reader->GetFrame(31);
+    const int used = m_context.usedEntries();
+    std::shared_ptr<Frame> again = reader->GetFrame(31);
+    EXPECT_EQ(again, first);
+    EXPECT_GE(again->fbo_idx, 0);
+    EXPECT_EQ(m_context.usedEntries(), used);
+}
+
+TEST_F(TimelineReader, ReaderEffectsAndAttributesRunOnThePicture)
+{
+    bool existed = false;
+    FFmpegReader* reader = FFmpegReader::NewObject({&m_timeline, "dim_reader"}, existed);
+    reader->setFileName(video(), true, 256, false, false, false);
+    reader->Open();
+    reader->setTransparence(0);
+    std::shared_ptr<Frame> frame = reader->GetFrame(3);
+    const QImage placed = picture(frame);
+    ASSERT_FALSE(placed.isNull());
+    EXPECT_EQ(placed.pixelColor(kCanvas.width() / 2, kCanvas.height() / 2).alpha(), 0)
+        << "the colour pass ran before the placement";
+}
+
+TEST_F(TimelineReader, WithoutATimelineTheFrameComesBackUntextured)
+{
+    FFmpegReader reader;
+    reader.setFileName(video(), true, 256, false, false, true);
+    reader.Open();
+    LogCapture log;
+    std::shared_ptr<Frame> frame = reader.GetFrame(1);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->texture_id, 0u);
+    EXPECT_TRUE(log.contains("FFmpegReader::GetFrame error. no timeline"));
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "LogCapture.h"
+#include "ReaderFixtures.h"
+#include "model/Frame.h"
+#include "readers/FFmpegReader.h"
+
+namespace {
+
+using MediaFixtures::VideoKind;
+using MediaFixtures::VideoSpec;
+
+const QSize kSize(160, 90);
+
+VideoSpec silentVideo(int frames, int keyInterval)
+{
+    VideoSpec spec;
+    spec.frames = frames;
+    spec.size = kSize;
+    spec.keyInterval = keyInterval;
+    spec.withAudio = false;
+    return spec;
+}
+
+// 8 s with a key frame every 2 s (frames 1, 61, 121, ...); frame colours repeat after 256 frames.
+constexpr int kLongFrames = 240;
+
+QString longVideo()
+{
+    return ReaderFixtures::instance().video("long.mp4", silentVideo(kLongFrames, 60));
+}
+
+struct SequentialCase {
+    const char* name;
+    QString (*file)();
+    int frames;
+};
+
+class SequentialRequests : public ::testing::TestWithParam<SequentialCase>
+{
+};
+
+TEST_P(SequentialRequests, NeverSeekAndShowEveryFrameUpToTheLast)
+{
+    const SequentialCase& c = GetParam();
+    auto reader = openThumbnailReader(c.file(), kSize);
+    LogCapture log;
+    for (int k = 1; k <= c.frames; ++k) {
+        std::shared_ptr<Frame> frame = reader->GetFrame(k);
+        ASSERT_TRUE(frame) << "frame " << k;
+        EXPECT_EQ(frame->number, k);
+        EXPECT_EQ(shownFrame(frame, c.frames), k);
+    }
+    EXPECT_EQ(reader->seekCount(), 0);
+    EXPECT_EQ(shownFrame(reader->GetFrame(c.frames + 5), c.frames), c.frames) << "past the end: the last frame";
+    EXPECT_FALSE(log.contains("GetRealFrame error"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SequentialRequests,
+    ::testing::Values(
+        SequentialCase{"keyframes_every_30", [] { return ReaderFixtures::instance().video("seq.mp4", silentVideo(90, 30)); },
+                       90},
+        SequentialCase{"b_frames",
+                       [] {
+                           VideoSpec spec = silentVideo(90, 30);
+                           spec.bFrames = 2;
+                           return ReaderFixtures::instance().video("seqb.mp4", spec);
+                       },
+                       90},
+        SequentialCase{"ntsc_29_97",
+                       [] {
+                           VideoSpec spec = silentVideo(75, 0);
+                           spec.fps = 30000;
+                           spec.fpsDenominator = 1001;
+                           return ReaderFixtures::instance().video("seqntsc.mp4", spec);
+                       },
+                       75},
+        SequentialCase{"vp8_with_sound",
+                       [] {
+                           VideoSpec spec = silentVideo(50, 0);
+                           spec.kind = VideoKind::Vp8VorbisMkv;
+                           spec.withAudio = true;
+                           return ReaderFixtures::instance().video("seqvp8.mkv", spec);
+                       },
+                       50}),
+    [](const ::testing::TestParamInfo<SequentialCase>& info) { return std::string(info.param.name); });
+
+TEST(VideoRequests, AJumpSeeksOnceAndLandsOnTheFrame)
+{
+    // Frame 60 is the last before the key frame at 61: a seek aimed at its end would land on 61.
+    for (int target : {60, 61, 100, kLongFrames - 1}) {
+        auto reader = openThumbnailReader(longVideo(), kSize);
+        ASSERT_EQ(shownFrame(reader->GetFrame(10), kLongFrames), 10);
+        EXPECT_EQ(shownFrame(reader->GetFrame(target), kLongFrames), target) << target;
+        EXPECT_EQ(reader->seekCount(), 1) << target;
+        EXPECT_EQ(shownFrame(reader->GetFrame(target + 1), kLongFrames), target + 1) << "then on in order";
+        EXPECT_EQ(reader->seekCount(), 1) << target;
+    }
+}
+
+TEST(VideoRequests, ARequestBehindTheCacheSeeksBack)
+{
+    auto reader = openThumbnailReader(longVideo(), kSize);
+    for (int k = 1; k <= 40; ++k)
+        ASSERT_EQ(shownFrame(reader->GetFrame(k), kLongFrames), k);
+    ASSERT_EQ(reader->seekCount(), 0);
+    // Frame 20 has long left the cache.
+    EXPECT_EQ(shownFrame(reader->GetFrame(20), kLongFrames), 20);
+    EXPECT_EQ(reader->seekCount(), 1);
+
+    ASSERT_EQ(shownFrame(reader->GetFrame(200), kLongFrames), 200);
+    EXPECT_EQ(shownFrame(reader->GetFrame(130), kLongFrames), 130);
+    EXPECT_EQ(reader->seekCount(), 3);
+}
+
+TEST(VideoRequests, PastTheEndOfAFreshReaderGivesTheLastFrame)
+{
+    auto reader = openThumbnailReader(ReaderFixtures::instance().video("seq.mp4", silentVideo(90, 30)), kSize);
+    std::shared_ptr<Frame> frame = reader->GetFrame(1000);
+    EXPECT_EQ(shownFrame(frame, 90), 90);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->number, 90);
+    EXPECT_EQ(shownFrame(reader->GetFrame(89), 90), 89);
+}
+
+TEST(VideoRequests, FramesWithoutAPictureRepeatThePictureBefore)
+{
+    // Pictures 2 and 3 (frames 3 and 4) are left out; the container keeps the times of the rest.
+    const QString path = ReaderFixtures::instance().ffmpeg(
+        "gap.mkv", {"-f", "lavfi", "-i",
+                    "color=c=black:s=160x90:r=30:d=1,format=rgb24,geq=r='mod(N*67+20\\,256)':g='mod(N*131+90\\,256)':"
+                    "b='mod(N*29+160\\,256)',select='not(between(n\\,2\\,3))'",
+                    "-fps_mode", "passthrough", "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"});
+    auto reader = openThumbnailReader(path, kSize);
+    const int expected[] = {1, 2, 2, 2, 5, 6, 7};
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_EQ(shownFrame(reader->GetFrame(k), 30), expected[k - 1]) << "frame " << k;
+}
+
+TEST(VideoRequests, ThumbnailFramesArePixelsScaledIntoTheBox)
+{
+    auto reader = std::make_unique<FFmpegReader>(longVideo(), FFmpegReader::ThumbnailMode, 4, 80, 80,
+                                                 Qt::KeepAspectRatio);
+    reader->Open();
+    std::shared_ptr<Frame> frame = reader->GetFrame(5);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->dst_width, 80);
+    EXPECT_EQ(frame->dst_height, 45);
+    EXPECT_EQ(frame->texture_id, 0u);
+    EXPECT_EQ(frame->fbo_idx, -1);
+    EXPECT_EQ(shownFrame(frame, kLongFrames), 5);
+}
+
+TEST(VideoRequests, ClosedReaderAnswersAtOnceAndStartsNoThread)
+{
+    FFmpegReader reader(longVideo(), FFmpegReader::ThumbnailMode, 4, 160, 90, Qt::KeepAspectRatio);
+    EXPECT_FALSE(reader.GetFrame(1));
+    EXPECT_FALSE(reader.videoThread.isRunning());
+
+    reader.Open();
+    ASSERT_TRUE(reader.GetFrame(1));
+    EXPECT_TRUE(reader.videoThread.isRunning());
+    reader.Close(true);
+    EXPECT_FALSE(reader.videoThread.isRunning());
+    EXPECT_EQ(reader.m_mapCacheVideoFrame.size(), 0);
+    EXPECT_FALSE(reader.GetFrame(2));
+
+    reader.Open();
+    EXPECT_EQ(shownFrame(reader.GetFrame(2), kLongFrames), 2) << "a reopened reader starts afresh";
+}
+
+} // namespace
