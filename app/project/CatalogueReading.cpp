@@ -1,0 +1,61 @@
+#include "project/CatalogueReading.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+
+QString catalogueFilePath(const QString& path, const QString& fileName)
+{
+    if (!path.isEmpty())
+        return path;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QLatin1Char('/') + fileName;
+}
+
+std::unique_ptr<QSettings> openCatalogue(const QString& path)
+{
+    auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    settings->setIniCodec("UTF-8");
+    return settings;
+}
+
+QString readText(const QSettings& settings, const QString& key)
+{
+    return settings.value(key).toString();
+}
+
+int readInt(const QSettings& settings, const QString& key)
+{
+    return settings.value(key).toInt();
+}
+
+qint64 readInt64(const QSettings& settings, const QString& key)
+{
+    return settings.value(key).toLongLong();
+}
+
+bool readBool(const QSettings& settings, const QString& key)
+{
+    return settings.value(key).toBool();
+}
+
+void countCategory(QMap<QString, int>& counts, const QString& category)
+{
+    if (!category.isEmpty())
+        ++counts[category];
+}
+
+bool staysInside(const QString& folder, const QString& relative)
+{
+    // The system cuts a path at a NUL, so the text after it would escape any check made here.
+    if (relative.contains(QChar(0)))
+        return false;
+    const QString base = QDir::cleanPath(folder);
+    const QString full = QDir::cleanPath(folder + QLatin1Char('/') + relative);
+    return full == base || full.startsWith(base + QLatin1Char('/'));
+}
+
+void logOutsideFolder(const QString& catalogue, const QString& group, const QString& relative)
+{
+    qInfo() << "Catalogue entry skipped, path outside its folder:" << catalogue << group << relative;
+}
