@@ -7,6 +7,7 @@
 #include "TestPatternReader.h"
 #include "model/Clip.h"
 #include "model/Timeline.h"
+#include "readers/FFmpegReader.h"
 #include "readers/QtImageReader.h"
 #include "readers/SubtitleReader.h"
 
@@ -111,6 +112,8 @@ bool TimelineScene::build(const QJsonObject& description, GLDisplayWidget* displ
 ReaderBase* TimelineScene::makeReader(const QJsonObject& reader, const QString& id, QString* error)
 {
     const QString type = text(reader, "type");
+    if (type == QLatin1String("video"))
+        return makeVideo(reader, id, error);
     if (type == QLatin1String("picture"))
         return makePicture(reader, id, error);
     if (type == QLatin1String("caption"))
@@ -129,6 +132,26 @@ ReaderBase* TimelineScene::makeReader(const QJsonObject& reader, const QString& 
     pattern->SetGLWidget(m_timeline.get());
     m_readers.push_back(std::move(pattern));
     return m_readers.back().get();
+}
+
+ReaderBase* TimelineScene::makeVideo(const QJsonObject& reader, const QString& id, QString* error)
+{
+    const QString path = text(reader, "path");
+    if (!QFileInfo::exists(path)) {
+        *error = QStringLiteral("no video \"%1\"").arg(path);
+        return nullptr;
+    }
+    bool existed = false;
+    FFmpegReader* video =
+        FFmpegReader::NewObject(ObjectKey{m_timeline.get(), id + QStringLiteral("_reader")}, existed);
+    if (!video) {
+        *error = QStringLiteral("no video reader");
+        return nullptr;
+    }
+    // Opened by the clip that takes it.
+    video->setFileName(path, reader.value(QLatin1String("scale")).toBool(true), integer(reader, "flags", 256), false,
+                       false, false);
+    return video;
 }
 
 ReaderBase* TimelineScene::makePicture(const QJsonObject& reader, const QString& id, QString* error)

@@ -22,9 +22,11 @@ class Timeline;
 // Times are seconds, sizes canvas pixels. Clips are registry objects of the timeline keyed by
 // their id; "effects" of the timeline are its transitions and filters. Reader types: "pattern"
 // (frames of one colour that encodes the frame number, and a sine; see TestPatternReader),
-// "picture" (a still picture file: "path", optional "scale" (true) and "flags" (swscale, 2)) and
-// "caption" (an ASS script file: "script", optional "fonts" folder); pictures and captions are
-// registry readers keyed by the clip's id + "_reader", as the GUI makes them.
+// "video" (a media file: "path", optional "scale" (true) and "flags" (swscale, 256 as in the
+// preview)), "picture" (a still picture file: "path", optional "scale" (true) and "flags"
+// (swscale, 2)) and "caption" (an ASS script file: "script", optional "fonts" folder); videos,
+// pictures and captions are registry readers keyed by the clip's id + "_reader", as the GUI
+// makes them.
 class TimelineScene
 {
 public:
@@ -47,6 +49,7 @@ public:
 
 private:
     ReaderBase* makeReader(const QJsonObject& reader, const QString& id, QString* error);
+    ReaderBase* makeVideo(const QJsonObject& reader, const QString& id, QString* error);
     ReaderBase* makePicture(const QJsonObject& reader, const QString& id, QString* error);
     ReaderBase* makeCaption(const QJsonObject& reader, const QString& id, QString* error);
 
