@@ -1,0 +1,308 @@
+#include "playback/PlayerPrivate.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QGLContext>
+#include <QMutexLocker>
+#include <QOpenGLContext>
+
+#include <utility>
+
+#include "model/Frame.h"
+#include "model/Timeline.h"
+#include "playback/AudioPlaybackThread.h"
+#include "render/GLDisplayWidget.h"
+#include "render/GLHiddenWidget.h"
+
+namespace {
+
+// Whether the widget's context belongs to `thread` (Qt refuses to make a context current on
+// any other thread).
+bool contextLivesIn(QGLWidget* widget, QThread* thread)
+{
+    const QGLContext* context = widget->context();
+    return context && context->contextHandle() && context->contextHandle()->thread() == thread;
+}
+
+} // namespace
+
+PlayerPrivate::PlayerPrivate(QObject* parent)
+    : QThread(parent)
+    , m_audioThread(new AudioPlaybackThread(nullptr, nullptr))
+{
+}
+
+PlayerPrivate::~PlayerPrivate()
+{
+    stopPlayback();
+    delete m_audioThread;
+}
+
+void PlayerPrivate::setReader(Timeline* timeline)
+{
+    if (Timeline* previous = m_reader)
+        qInfo() << "PlayerPrivate::setReader error. already exist. reader: " << previous;
+    m_reader = timeline;
+    if (timeline)
+        m_audioThread->initial(timeline);
+}
+
+void PlayerPrivate::setGLWidget(GLDisplayWidget* widget)
+{
+    if (m_glwidget) {
+        qInfo() << "PlayerPrivate::setGLWidget already have m_glwidget: " << m_glwidget;
+        return;
+    }
+    if (!widget || !widget->m_shareWidget || !widget->m_shareWidget->context()) {
+        qInfo() << "PlayerPrivate::setGLWidget glwidget: " << widget
+                << " glhiddenwidget: " << (widget ? widget->m_shareWidget : nullptr);
+        return;
+    }
+    m_glwidget = widget;
+    m_glhiddenwidget = widget->m_shareWidget;
+    m_glhiddenwidget->setGLDisplayWidget(widget);
+    // A context that is current here cannot be made current in the render thread.
+    if (QGLContext::currentContext() == m_glhiddenwidget->context())
+        m_glhiddenwidget->doneCurrent();
+    m_glhiddenwidget->context()->moveToThread(this);
+    m_glhiddenwidget->contextThread = this;
+    widget->setShareGLContext();
+}
+
+void PlayerPrivate::startPlayback()
+{
+    m_stop = false;
+    m_audioThread->clearStop();
+    if (isRunning())
+        return;
+    // An earlier loop handed the context back to the main thread when it ended: take it again.
+    if (m_glhiddenwidget && contextLivesIn(m_glhiddenwidget, QThread::currentThread())) {
+        if (QGLContext::currentContext() == m_glhiddenwidget->context())
+            m_glhiddenwidget->doneCurrent();
+        m_glhiddenwidget->context()->moveToThread(this);
+        m_glhiddenwidget->contextThread = this;
+    }
+    start(QThread::InheritPriority);
+}
+
+void PlayerPrivate::stopPlayback()
+{
+    if (isRunning()) {
+        m_stop = true;
+        quit();
+    }
+    if (m_audioThread->isRunning())
+        m_audioThread->stopPlayback();
+    // Joined before the timeline closes: a frame may still be in composition.
+    wait();
+    m_position = 0;
+    if (Timeline* timeline = m_reader)
+        timeline->Close(true);
+}
+
+void PlayerPrivate::setSpeed(float speed)
+{
+    Timeline* timeline = m_reader;
+    if (!timeline) {
+        qInfo() << "PlayerPrivate::setSpeed. error reader is null";
+        return;
+    }
+    m_speed = speed;
+    if (timeline->info.has_audio)
+        m_audioThread->setSpeed(speed);
+}
+
+int PlayerPrivate::updateSeekPosition(int position)
+{
+    QMutexLocker lock(&m_seekMutex);
+    return std::exchange(m_seekPosition, position);
+}
+
+void PlayerPrivate::setWait(bool wait)
+{
+    m_wait = wait;
+    m_audioThread->setWait(wait);
+}
+
+int PlayerPrivate::waiteRealPaused()
+{
+    if (!m_reader) {
+        qInfo() << "PlayerPrivate::waiteRealPaused. error reader is null";
+        return -1;
+    }
+    {
+        QMutexLocker lock(&m_pauseMutex);
+        m_pauseState = 1;
+        // Timed, so a loop that is not running (or ends now) cannot leave the GUI waiting.
+        while (m_pauseState == 1 && isRunning())
+            m_pauseCondition.wait(&m_pauseMutex, 20);
+        m_pauseState = 2;
+    }
+    m_audioThread->waiteRealPaused();
+    return 0;
+}
+
+int PlayerPrivate::updateBlackFrame()
+{
+    Timeline* timeline = m_reader;
+    if (!timeline || !m_glwidget) {
+        qInfo() << "PlayerPrivate::updateBlackFrame. error reader or m_glwidget is null";
+        return -1;
+    }
+    show(timeline->blackFrame(0));
+    return 0;
+}
+
+int PlayerPrivate::position() const
+{
+    return m_position;
+}
+
+AudioPlaybackThread* PlayerPrivate::audioThread() const
+{
+    return m_audioThread;
+}
+
+void PlayerPrivate::run()
+{
+    Timeline* reader = m_reader;
+    if (!reader) {
+        qInfo() << "PlayerPrivate::run error reader is null";
+        return;
+    }
+    if (!m_glwidget || !m_glhiddenwidget) {
+        qInfo() << "PlayerPrivate::run error. m_glwidget: " << m_glwidget << " m_glhiddenwidget: " << m_glhiddenwidget;
+        return;
+    }
+    if (reader->info.has_audio)
+        m_audioThread->start(QThread::NormalPriority);
+
+    std::shared_ptr<Frame> held; // the frame of the last tick, alive until the next one
+    if (!takeContext()) {
+        releaseContext(held);
+        return;
+    }
+    m_glhiddenwidget->doneCurrent();
+    m_glhiddenwidget->makeCurrent();
+    GLHiddenWidget::getGPUInfo();
+    m_glhiddenwidget->doneCurrent();
+    m_glhiddenwidget->initializeGLProgram();
+    m_glhiddenwidget->createBindFramebufferTexture();
+    updateBlackFrame();
+
+    const double period = 1000.0 / reader->info.fps.ToDouble();
+    const auto idle = [period] { msleep(static_cast<unsigned long>(period)); };
+    m_lastPosition = 0;
+    QElapsedTimer tick;
+    while (!m_stop) {
+        m_glhiddenwidget->initialForBackThread();
+        if (m_wait) {
+            acknowledgePause();
+            idle();
+            continue;
+        }
+        Timeline* timeline = m_reader;
+        const int seek = updateSeekPosition(-1);
+        const bool seeking = seek >= 0;
+        if (seeking) {
+            m_position = seek;
+            m_audioThread->handOverSeek(seek);
+        }
+        const float speed = m_speed;
+        const long long length = timeline->info.video_length;
+        // A sought frame is shown once whatever the speed; otherwise the loop rests where the
+        // next step would leave the timeline.
+        if (seeking ? m_position > length : m_position + speed > length) {
+            idle();
+            continue;
+        }
+        tick.start();
+        bool fetch = true;
+        if (!seeking) {
+            const float next = static_cast<float>(m_position) + speed;
+            if (next >= 1.0f && next <= static_cast<float>(length))
+                m_position = static_cast<int>(next);
+            if (m_position == m_lastPosition) {
+                if (speed == 0.0f) {
+                    idle();
+                    continue;
+                }
+                fetch = false; // the position cannot move: at a boundary or below one frame a tick
+            }
+        }
+        if (fetch) {
+            std::shared_ptr<Frame> frame = timeline->GetFrame(m_position);
+            if (frame) {
+                // The GUI thread draws the picture through its own context: finish it first.
+                m_glhiddenwidget->makeCurrent();
+                glFinish();
+                m_glhiddenwidget->doneCurrent();
+            }
+            held.reset();
+            if (m_position != m_lastPosition)
+                emit sigPositionChanged(m_position);
+            if (frame)
+                show(frame);
+            else
+                qInfo() << "PlayerPrivate::run error frame or image is null. request_frame: " << m_position;
+            held = std::move(frame);
+        }
+        if (m_position > length) {
+            m_speed = 0.0f;
+            idle();
+            continue;
+        }
+        m_lastPosition = m_position;
+        const int rest = static_cast<int>(period - static_cast<double>(tick.nsecsElapsed()) / 1e6);
+        if (rest > 0)
+            msleep(static_cast<unsigned long>(rest));
+    }
+    releaseContext(held);
+}
+
+bool PlayerPrivate::takeContext()
+{
+    while (!m_stop) {
+        const bool ours = contextLivesIn(m_glhiddenwidget, QThread::currentThread());
+        if (ours) {
+            m_glhiddenwidget->makeCurrent();
+            if (m_glwidget->context() && QGLContext::currentContext() == m_glhiddenwidget->context())
+                return true;
+        }
+        // A pause requested meanwhile must not wait for the context.
+        acknowledgePause();
+        msleep(20);
+        if (ours)
+            m_glhiddenwidget->doneCurrent();
+    }
+    return false;
+}
+
+void PlayerPrivate::releaseContext(std::shared_ptr<Frame>& held)
+{
+    held.reset();
+    m_glwidget->m_currentFrame.reset();
+    QThread* mainThread = QCoreApplication::instance()->thread();
+    if (contextLivesIn(m_glhiddenwidget, QThread::currentThread())) {
+        m_glhiddenwidget->doneCurrent();
+        m_glhiddenwidget->context()->moveToThread(mainThread);
+    }
+    m_glhiddenwidget->contextThread = mainThread;
+}
+
+void PlayerPrivate::acknowledgePause()
+{
+    QMutexLocker lock(&m_pauseMutex);
+    if (m_pauseState == 1) {
+        m_pauseState = 2;
+        m_pauseCondition.wakeAll();
+    }
+}
+
+void PlayerPrivate::show(const std::shared_ptr<Frame>& frame)
+{
+    m_glwidget->m_currentFrame = frame;
+    // Widgets are repainted on their own thread only.
+    QMetaObject::invokeMethod(m_glwidget, "update", Qt::QueuedConnection);
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QGLFormat>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+#include "RenderContext.h"
+#include "TestPatternReader.h"
+#include "model/Clip.h"
+#include "model/Frame.h"
+#include "model/Timeline.h"
+#include "playback/Player.h"
+#include "render/GLDisplayWidget.h"
+#include "render/GLHiddenWidget.h"
+
+// A player over a shown display widget and a 64 x 36 timeline at 20 fps, 44100 Hz stereo, as
+// the GUI's preview player sets them up, with pattern readers that the test owns.
+class PlaybackFixture : public ::testing::Test
+{
+protected:
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 36;
+    static constexpr int kFps = 20;
+
+    PlaybackFixture()
+        : m_hidden(std::make_unique<GLHiddenWidget>(m_format))
+        , m_display(std::make_unique<GLDisplayWidget>(m_format, m_hidden.get()))
+    {
+        // Away from the corner where most test windows open.
+        m_display->setGeometry(1700, 900, 160, 90);
+        m_display->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_display.get()));
+        m_timeline = std::make_unique<Timeline>(m_display.get(), kWidth, kHeight, Fraction(kFps, 1), 44100, 2,
+                                                CHANNEL_LAYOUT_STEREO);
+        m_player = std::make_unique<Player>();
+    }
+
+    ~PlaybackFixture() override
+    {
+        // The threads end (and hand the context back) before the timeline and widgets go.
+        m_player.reset();
+        m_timeline->Begin();
+        m_timeline->End();
+        m_timeline.reset();
+        m_readers.clear();
+        m_display.reset();
+        m_hidden.reset();
+    }
+
+    static TestPatternReader::Options pattern(long long frames)
+    {
+        TestPatternReader::Options options;
+        options.fps = Fraction(kFps, 1);
+        options.frames = frames;
+        options.picture = QSize(kWidth, kHeight);
+        return options;
+    }
+
+    // A main-track clip under `key` showing source frames from `start` seconds on, placed at
+    // `position` for `seconds`.
+    template <typename Reader = TestPatternReader>
+    Reader* place(const QString& key, float position, float start, float seconds, long long sourceFrames = 400)
+    {
+        auto reader = std::make_unique<Reader>(pattern(sourceFrames));
+        Reader* raw = reader.get();
+        raw->SetGLWidget(m_timeline.get());
+        m_readers.push_back(std::move(reader));
+        bool existed = true;
+        Clip* clip = Clip::NewObject(ObjectKey{m_timeline.get(), key}, existed);
+        EXPECT_FALSE(existed) << key.toStdString();
+        clip->position = position;
+        clip->start = start;
+        clip->end = start + seconds;
+        clip->Reader(raw);
+        m_timeline->AddClip(clip);
+        return raw;
+    }
+
+    // setGLWidget and open, as the preview player does before its first play.
+    void openPlayer()
+    {
+        m_player->setGLWidget(m_display.get());
+        ASSERT_TRUE(m_player->open(m_timeline.get()));
+    }
+
+    // Waits until the player has reported `position`.
+    bool waitForPosition(QSignalSpy& positions, qint64 position, int timeout = 5000)
+    {
+        return QTest::qWaitFor([&] { return lastPosition(positions) == position; }, timeout);
+    }
+
+    static qint64 lastPosition(const QSignalSpy& positions)
+    {
+        return positions.isEmpty() ? 0 : positions.last().at(0).toLongLong();
+    }
+
+    static std::vector<qint64> reported(const QSignalSpy& positions)
+    {
+        std::vector<qint64> values;
+        for (const QList<QVariant>& arguments : positions)
+            values.push_back(arguments.at(0).toLongLong());
+        return values;
+    }
+
+    // The number of the frame the display widget holds (0 for none).
+    long long heldFrame() const
+    {
+        const std::shared_ptr<Frame> frame = m_display->m_currentFrame.load();
+        return frame ? frame->number : 0;
+    }
+
+    // Whether the display widget shows `colour` on screen, read back from the screen. Test
+    // programs share one virtual display, so another program's window may cover this one for a
+    // moment: raise and repaint until it shows the colour or time runs out.
+    bool shows(const QColor& colour, int timeout = 3000)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                m_display->raise();
+                m_display->repaint();
+                const QImage shot = QGuiApplication::primaryScreen()->grabWindow(m_display->winId()).toImage();
+                return !shot.isNull()
+                       && colourDistance(shot.pixelColor(shot.width() / 2, shot.height() / 2), colour) <= 2;
+            },
+            timeout);
+    }
+
+    QGLFormat m_format = QGLFormat::defaultFormat();
+    std::unique_ptr<GLHiddenWidget> m_hidden;
+    std::unique_ptr<GLDisplayWidget> m_display;
+    std::vector<std::unique_ptr<TestPatternReader>> m_readers; // outlive the timeline's clips
+    std::unique_ptr<Timeline> m_timeline;
+    std::unique_ptr<Player> m_player;
+};

@@ -1,0 +1,155 @@
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "PlaybackFixture.h"
+#include "playback/PlayState.h"
+
+// The player as the preview drives it: states and signals through open, play, pause, seek,
+// frame steps, update and stop, what the display shows, and restarting after the threads ended.
+
+namespace {
+
+std::vector<PlayState> statesOf(const QSignalSpy& spy)
+{
+    std::vector<PlayState> states;
+    for (const QList<QVariant>& arguments : spy)
+        states.push_back(arguments.at(0).value<PlayState>());
+    return states;
+}
+
+} // namespace
+
+using Playback = PlaybackFixture;
+
+TEST_F(Playback, PlaysEveryFrameOnceAndRestsAtTheEnd)
+{
+    place(QStringLiteral("clip"), 0.0f, 0.0f, 1.5f); // frames 1..30
+    openPlayer();
+    QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
+    QElapsedTimer clock;
+    clock.start();
+    m_player->play();
+    ASSERT_TRUE(waitForPosition(positions, 30));
+    const qint64 elapsed = clock.elapsed();
+    QTest::qWait(300);
+
+    std::vector<qint64> expected;
+    for (qint64 n = 1; n <= 30; ++n)
+        expected.push_back(n);
+    EXPECT_EQ(reported(positions), expected) << "one position per frame, in order, none after the last";
+    // 29 periods of 50 ms lie between the first and the last frame.
+    EXPECT_GE(elapsed, 29 * 50 - 60);
+    EXPECT_EQ(heldFrame(), 30);
+    EXPECT_TRUE(shows(TestPatternReader::colourOf(30)));
+}
+
+TEST_F(Playback, StatesAndSignalsThroughAPreviewSession)
+{
+    TestPatternReader* reader = place(QStringLiteral("clip"), 0.0f, 0.0f, 2.0f); // frames 1..40
+    QSignalSpy states(m_player.get(), &Player::sigPlayStateChanged);
+    QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
+    openPlayer();
+    EXPECT_EQ(statesOf(states), std::vector<PlayState>{StateOpened});
+
+    m_player->play();
+    EXPECT_EQ(statesOf(states).back(), StatePlaying);
+    ASSERT_TRUE(waitForPosition(positions, 5));
+
+    m_player->pause();
+    EXPECT_EQ(statesOf(states).back(), StatePaused);
+    QCoreApplication::processEvents(); // positions queued before the pause
+    const int reportedBeforeWait = positions.count();
+    const size_t requestsBeforeWait = reader->pictureRequests.size();
+    QTest::qWait(250);
+    EXPECT_EQ(positions.count(), reportedBeforeWait) << "paused: no position moves";
+    EXPECT_EQ(reader->pictureRequests.size(), requestsBeforeWait) << "paused: no frame is fetched";
+
+    // A seek while paused shows the frame sought, once, and holds it.
+    m_player->seek(25);
+    ASSERT_TRUE(waitForPosition(positions, 25));
+    EXPECT_TRUE(shows(TestPatternReader::colourOf(25)));
+    EXPECT_EQ(heldFrame(), 25);
+    QTest::qWait(200);
+    EXPECT_EQ(lastPosition(positions), 25);
+
+    m_player->nextFrame();
+    ASSERT_TRUE(waitForPosition(positions, 26));
+    EXPECT_TRUE(shows(TestPatternReader::colourOf(26)));
+    m_player->preFrame();
+    ASSERT_TRUE(waitForPosition(positions, 25));
+    EXPECT_TRUE(shows(TestPatternReader::colourOf(25)));
+
+    // update renders the current frame again without reporting a position.
+    m_player->pause();
+    const int reportedBeforeUpdate = positions.count();
+    const std::shared_ptr<Frame> before = m_display->m_currentFrame.load();
+    m_player->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_display->m_currentFrame.load() != before; }, 5000));
+    m_player->pause();
+    EXPECT_EQ(reader->pictureRequests.back(), 25);
+    EXPECT_EQ(heldFrame(), 25);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(positions.count(), reportedBeforeUpdate);
+
+    // Playing on from the frame shown.
+    m_player->play();
+    ASSERT_TRUE(waitForPosition(positions, 40));
+    const std::vector<qint64> all = reported(positions);
+    const auto resumed = std::find(all.begin() + reportedBeforeUpdate, all.end(), 26);
+    ASSERT_NE(resumed, all.end());
+    for (auto it = resumed + 1; it != all.end(); ++it)
+        EXPECT_EQ(*it, *(it - 1) + 1) << "positions step by one while playing";
+
+    states.clear();
+    m_player->stop();
+    EXPECT_EQ(statesOf(states), (std::vector<PlayState>{StateStopped, StatePaused}));
+    ASSERT_TRUE(waitForPosition(positions, 1));
+    EXPECT_TRUE(shows(TestPatternReader::colourOf(1)));
+
+    states.clear();
+    m_player->stopThread();
+    EXPECT_EQ(statesOf(states), std::vector<PlayState>{StateStopped});
+    EXPECT_FALSE(m_display->m_currentFrame) << "the loop lets go of the frame it showed";
+    EXPECT_EQ(m_hidden->contextThread, QCoreApplication::instance()->thread()) << "context handed back";
+}
+
+TEST_F(Playback, PlaysAgainAfterTheThreadsEnded)
+{
+    place(QStringLiteral("clip"), 0.0f, 0.0f, 1.0f);
+    openPlayer();
+    QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
+    m_player->play();
+    ASSERT_TRUE(waitForPosition(positions, 3));
+    m_player->stopThread();
+    QCoreApplication::processEvents();
+
+    positions.clear();
+    m_player->play();
+    ASSERT_TRUE(waitForPosition(positions, 20));
+    EXPECT_EQ(reported(positions).front(), 1) << "a new run starts at the first frame";
+    EXPECT_TRUE(shows(TestPatternReader::colourOf(20)));
+}
+
+TEST_F(Playback, DurationChangesArePassedOnAndAnEmptyTimelineShowsBlack)
+{
+    place(QStringLiteral("clip"), 0.0f, 0.0f, 1.0f);
+    openPlayer();
+    QSignalSpy durations(m_player.get(), &Player::sigDurationChanged);
+    QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
+    m_player->play();
+    ASSERT_TRUE(waitForPosition(positions, 4));
+
+    // The GUI's rebuild: pause, Begin, nothing asked for, End.
+    m_player->pause();
+    m_timeline->Begin();
+    m_timeline->End();
+    ASSERT_EQ(durations.count(), 1);
+    EXPECT_EQ(durations.last().at(0).toLongLong(), 0);
+    EXPECT_TRUE(shows(Qt::black));
+
+    positions.clear();
+    m_player->play();
+    QTest::qWait(200);
+    EXPECT_TRUE(positions.isEmpty()) << "nothing to play";
+}
