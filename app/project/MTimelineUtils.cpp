@@ -47,8 +47,9 @@ void MTimelineUtils::getMediaInfo(const QString& path, MediaInfo& info)
         return;
 
     const int mode = isAudioFile(path) ? FFmpegReader::AudioMode : FFmpegReader::TimelineMode;
+    // The stand-alone reader fills its information while it is made; opening it again would
+    // read the file a second time for the same values.
     OwnedReader<FFmpegReader> reader(new FFmpegReader(path, mode, kFastBilinear, 0, 0, Qt::KeepAspectRatio));
-    reader->Open();
 
     const ReaderInfo& probed = reader->info;
     info.valid = true;
