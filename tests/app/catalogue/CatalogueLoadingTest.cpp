@@ -119,7 +119,8 @@ TEST_F(CatalogueLoadingTest, GarbageCatalogueFilesLoadWithoutHarm)
     for (char& byte : garbage)
         byte = static_cast<char>(generator.bounded(256));
     // Some bytes that ini parsing treats specially, so groups and keys do come out of it.
-    garbage.append("\n[\x01\xff]\nName=\xc3\x28\nEnable=1\nCategory=\x00x\n[ok]\nEnable=1\nName=ok\n", 68);
+    static const char tail[] = "\n[\x01\xff]\nName=\xc3\x28\nEnable=1\nCategory=\x00x\n[ok]\nEnable=1\nName=ok\n";
+    garbage.append(tail, sizeof(tail) - 1);
     for (const char* file : {"caption_new.ini", "transition.ini", "filter.ini", "motion.ini", "music_ex.ini",
                              "overlay.ini", "element.ini"})
         writeFile(file, garbage);
