@@ -1,12 +1,10 @@
 #include <QApplication>
 
-#include "readers/FFmpegStartup.h"
+#include "shell/Startup.h"
 
 int main(int argc, char* argv[])
 {
+    setEarlyAttributes();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
-    QApplication::setApplicationVersion(QStringLiteral(VORLIN_VERSION));
-    initFFmpeg();
-    return 0;
+    return runStartup(app, QCoreApplication::arguments());
 }

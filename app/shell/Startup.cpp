@@ -1,0 +1,267 @@
+#include "shell/Startup.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+#include <QPointer>
+#include <QSplashScreen>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTimer>
+
+#include "online/MCrashHandler.h"
+#include "online/MCrashReporter.h"
+#include "shell/Logging.h"
+#include "shell/MActivationServer.h"
+#include "shell/MBaseFrame.h"
+#include "shell/MConfig.h"
+#include "shell/MessageBoxShortcuts.h"
+#include "shell/ProcessHelpers.h"
+#include "shell/SharedUtils.h"
+
+namespace {
+
+const QString kExportWord = QStringLiteral("--export");
+const QString kDebugWord = QStringLiteral("--debug");
+// The tools program that the video editor starts; only copies this process started are ended.
+const QString kToolsProgram = QStringLiteral("sandrel");
+const int kOutputTypeCount = 5; // create video, devices, YouTube, Facebook, Vimeo
+
+StartupSeams& seams()
+{
+    static StartupSeams s;
+    return s;
+}
+
+void reportCleanupStep(const QString& step)
+{
+    if (seams().cleanupStep)
+        seams().cleanupStep(step);
+}
+
+QString ownExecutableName()
+{
+    if (!seams().executableName.isEmpty())
+        return seams().executableName;
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+void setQtSettings()
+{
+    QCoreApplication::setQuitLockEnabled(true);
+    QApplication::setStartDragDistance(QApplication::startDragDistance() * 5);
+    QApplication::setStartDragTime(800);
+    qInstallMessageHandler(logMessageHandler);
+}
+
+// True when the start may go on; false when it was handed to a running editor or the user
+// declined a second one.
+bool passSingleInstanceRule()
+{
+    int pid = 0;
+    if (!findOtherInstance(ownExecutableName(), &pid, int(QCoreApplication::applicationPid())))
+        return true;
+    qInfo() << "Start:A instance is running.";
+    if (activateWindowByTitle(editorWindowTitle()))
+        return false;
+    return showQuestionBox(QStringLiteral("Running"),
+                           QStringLiteral("A program or export task is running,Do you want to continue? "))
+        == 1;
+}
+
+bool isExportProject(const QString& dataFile)
+{
+    QFile file(dataFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument document;
+    if (!document.setContent(&file))
+        return false;
+    return document.documentElement().tagName() == QLatin1String("Project");
+}
+
+int runEditorMode(QApplication& app)
+{
+    if (!passSingleInstanceRule())
+        return 0;
+
+    createAppFolders();
+    QTimer::singleShot(10, [] { clearWorkFolders(); });
+
+    QPointer<QSplashScreen> splash = new QSplashScreen(makeSplashPicture());
+    splash->show();
+
+    qInfo() << "**********************Program start*********************";
+    qInfo() << "System:" << appVersion() << QSysInfo::productType() << QSysInfo::productVersion();
+
+    loadResources(true);
+    splash->showMessage(QStringLiteral("Loading..."), Qt::AlignBottom | Qt::AlignRight, Qt::white);
+
+    QWidget* window = createEditorWindow(splash);
+    if (seams().editorShown)
+        seams().editorShown(window);
+
+    const int result = app.exec();
+    window->deleteLater();
+    cleanupOnExit();
+    return result;
+}
+
+} // namespace
+
+void setStartupSeams(const StartupSeams& newSeams)
+{
+    seams() = newSeams;
+}
+
+void setEarlyAttributes()
+{
+    // Qt reads these while it builds the application object; set later they are ignored.
+    // The program sizes its windows by its own factor (uiScale), so Qt's high-DPI scaling
+    // stays off. Qt 5.15 always initialises X11 for threads.
+    QGuiApplication::setDesktopSettingsAware(true);
+    QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+}
+
+int runStartup(QApplication& app, const QStringList& arguments)
+{
+    const QString modeWord = arguments.value(1);
+    QCoreApplication::setApplicationName(QStringLiteral("Vorlin"));
+
+    // The reporter of a crashed process logs into that process's day log itself.
+    if (isSameText(modeWord, MCrashReporter::modeWord()))
+        return MCrashReporter::run(arguments.value(2));
+
+    const bool exportMode = isSameText(modeWord, kExportWord);
+    if (exportMode) {
+        logPath = logFilePath(QStringLiteral("_export"));
+        processMode = QStringLiteral("Export");
+    } else {
+        logPath = logFilePath(QString());
+    }
+    setDebugLogging(isSameText(modeWord, kDebugWord));
+    if (isDebugLogging()) {
+        resetLogFile(dayLogPath(QString()));
+        resetLogFile(dayLogPath(QStringLiteral("_export")));
+    }
+    setQtSettings();
+    loadConfig();
+
+    qInfo() << "Use Default Exception Handle";
+    MCrashHandler::install();
+
+    MActivationServer activationServer;
+    activationServer.start();
+
+    if (exportMode) {
+        QString dataFile;
+        int outputType = 0;
+        const int error = checkExportArguments(arguments.mid(2), &dataFile, &outputType);
+        if (error != 0)
+            return error;
+        return runExportMode(app, dataFile, outputType);
+    }
+    if (!modeWord.isEmpty() && !isSameText(modeWord, kDebugWord))
+        qInfo() << "Start:argument ignored:" << modeWord;
+    return runEditorMode(app);
+}
+
+void loadResources(bool full)
+{
+    loadConfig();
+    if (full) {
+        ++g_config.startCount;
+        saveConfig(QString(), true);
+    }
+}
+
+int checkExportArguments(const QStringList& arguments, QString* dataFile, int* outputType)
+{
+    if (arguments.size() < 2) {
+        qInfo() << "Export:missing arguments, expected the output type and the export data file";
+        return ExportBadArguments;
+    }
+    bool isNumber = false;
+    const int type = arguments.at(0).trimmed().toInt(&isNumber);
+    if (!isNumber || type < 0 || type >= kOutputTypeCount) {
+        qInfo() << "Export:unknown output type" << arguments.at(0);
+        return ExportBadArguments;
+    }
+    *outputType = type;
+    *dataFile = arguments.at(1);
+    return 0;
+}
+
+int runExportMode(QApplication& app, const QString& dataFile, int outputType)
+{
+    Q_UNUSED(app);
+    loadResources(false);
+    if (!isExportProject(dataFile)) {
+        qInfo() << "Export:cannot read the export data file" << dataFile;
+        closeLogFile();
+        return ExportBadDataFile;
+    }
+    qInfo() << "Export:no export window in this build, output type" << outputType << "file" << dataFile;
+    closeLogFile();
+    return ExportNoWindow;
+}
+
+void cleanupOnExit()
+{
+    // The project record, the output-profile lists, the theme records, the export bridge
+    // and the catalogues are freed here once their subsystems exist.
+    reportCleanupStep(QStringLiteral("clearWorkFolders"));
+    clearWorkFolders();
+    reportCleanupStep(QStringLiteral("closeLogFile"));
+    closeLogFile();
+    reportCleanupStep(QStringLiteral("killProcessesByName"));
+    killProcessesByName(kToolsProgram);
+}
+
+QPixmap makeSplashPicture()
+{
+    QPixmap picture(QStringLiteral(":/images/Skin/Main/starter.png"));
+    if (picture.isNull()) {
+        qInfo() << "Start:splash picture missing";
+        return picture;
+    }
+    QPainter painter(&picture);
+    QFont font = painter.font();
+    font.setPixelSize(40);
+    font.setWeight(75);
+    font.setFamily(QStringLiteral("Microsoft YaHei"));
+    painter.setFont(font);
+    painter.setPen(QColor(QStringLiteral("#f7f7f7")));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.drawText(QPoint(466, 160), QStringLiteral("Vorlin"));
+    painter.end();
+    return picture;
+}
+
+QString editorWindowTitle()
+{
+    return g_config.appName + QStringLiteral(" - FULL FUNCTION");
+}
+
+QWidget* createEditorWindow(QSplashScreen* splash)
+{
+    auto* window = new MBaseFrame();
+    window->setAppName(QStringLiteral("FullWnd"));
+    window->setWindowTitle(editorWindowTitle());
+    window->createTitleBar();
+    window->resize(int(1000 * uiScale()), int(640 * uiScale()));
+    window->show();
+    QPointer<QSplashScreen> guarded(splash);
+    QTimer::singleShot(100, window, [guarded] {
+        if (guarded) {
+            guarded->hide();
+            guarded->deleteLater();
+        }
+    });
+    return window;
+}

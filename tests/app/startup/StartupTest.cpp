@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QSplashScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QUuid>
+
+#include "online/MCrashHandler.h"
+#include "shell/Logging.h"
+#include "shell/MConfig.h"
+#include "shell/MessageBoxShortcuts.h"
+#include "shell/ProcessHelpers.h"
+#include "shell/Startup.h"
+
+namespace {
+
+QString readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+QString uniqueName()
+{
+    return QStringLiteral("vorlin-test-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+}
+
+// Drives the editor start-up in this process: the single-instance test looks for a name no
+// other process has, the shown window is recorded and closed, and the clean-up steps listed.
+class EditorStartup : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartupSeams seams;
+        seams.executableName = uniqueName();
+        seams.editorShown = [this](QWidget* window) {
+            shownTitle = window->windowTitle();
+            shownVisible = window->isVisible();
+            QTimer::singleShot(300, window, [this, window] {
+                splashGoneBeforeClose = QApplication::topLevelWidgets().size() > 0;
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (qobject_cast<QSplashScreen*>(w))
+                        splashGoneBeforeClose = false;
+                }
+                window->close();
+            });
+        };
+        seams.cleanupStep = [this](const QString& step) { steps << step; };
+        setStartupSeams(seams);
+    }
+    void TearDown() override
+    {
+        setStartupSeams(StartupSeams());
+        setMessageBoxAnswererForTest(nullptr);
+    }
+
+    int start(const QStringList& words = {})
+    {
+        return runStartup(*qApp, QStringList{QStringLiteral("vorlin")} + words);
+    }
+
+    QString shownTitle;
+    bool shownVisible = false;
+    bool splashGoneBeforeClose = false;
+    QStringList steps;
+};
+
+TEST_F(EditorStartup, ShowsTheEditorFrameAndCleansUpInOrder)
+{
+    const int result = start();
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(shownTitle, g_config.appName + QStringLiteral(" - FULL FUNCTION"));
+    EXPECT_TRUE(shownVisible);
+    EXPECT_TRUE(splashGoneBeforeClose);
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("clearWorkFolders"), QStringLiteral("closeLogFile"),
+                                  QStringLiteral("killProcessesByName")}));
+    EXPECT_EQ(processMode, QStringLiteral("Preview"));
+    const QString log = readFile(logPath);
+    EXPECT_TRUE(log.contains(QStringLiteral("Use Default Exception Handle")));
+    EXPECT_TRUE(log.contains(QStringLiteral("**********************Program start*********************")));
+    EXPECT_TRUE(log.contains(QStringLiteral("System:")));
+    EXPECT_FALSE(log.contains(QStringLiteral("Start:A instance is running.")));
+}
+
+TEST_F(EditorStartup, CountsEachStartInTheSettingsFile)
+{
+    loadConfig();
+    const int before = g_config.startCount;
+    ASSERT_EQ(start(), 0);
+    g_config.startCount = -100;
+    loadConfig();
+    EXPECT_EQ(g_config.startCount, before + 1);
+}
+
+TEST_F(EditorStartup, DebugWordInAnyCaseEmptiesBothDayLogsFirst)
+{
+    const QString editorLog = dayLogPath(QString());
+    const QString exportLog = dayLogPath(QStringLiteral("_export"));
+    QDir().mkpath(QFileInfo(editorLog).path());
+    for (const QString& path : {editorLog, exportLog}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old line\n");
+    }
+
+    ASSERT_EQ(start({QStringLiteral("  --DEBUG ")}), 0);
+
+    EXPECT_TRUE(isDebugLogging());
+    EXPECT_FALSE(readFile(editorLog).contains(QStringLiteral("old line")));
+    EXPECT_TRUE(readFile(editorLog).startsWith(logBannerLine()));
+    EXPECT_TRUE(readFile(exportLog).startsWith(logBannerLine()));
+}
+
+TEST_F(EditorStartup, UnknownArgumentIsLoggedAndTheEditorStarts)
+{
+    ASSERT_EQ(start({QStringLiteral("--frobnicate")}), 0);
+    EXPECT_FALSE(isDebugLogging());
+    EXPECT_FALSE(shownTitle.isEmpty());
+    EXPECT_TRUE(readFile(logPath).contains(QStringLiteral("Start:argument ignored: \"--frobnicate\"")));
+}
+
+// Another process of the same executable name without an editor window (as an export
+// process is) makes start-up ask; only Yes starts a second editor.
+TEST_F(EditorStartup, AsksWhenAnotherProcessRunsWithoutAnEditorWindow)
+{
+    QTemporaryDir folder;
+    const QString name = uniqueName();
+    const QString copy = folder.filePath(name);
+    ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), copy));
+    QProcess other;
+    other.start(copy, {QStringLiteral("60")});
+    ASSERT_TRUE(other.waitForStarted());
+
+    StartupSeams seams;
+    seams.executableName = name.toUpper();
+    seams.editorShown = [this](QWidget* window) {
+        shownTitle = window->windowTitle();
+        QTimer::singleShot(100, window, &QWidget::close);
+    };
+    setStartupSeams(seams);
+
+    struct Case {
+        int answer;
+        bool editorShown;
+    };
+    for (const Case& c : {Case{-1, false}, Case{0, false}, Case{1, true}}) {
+        shownTitle.clear();
+        QStringList asked;
+        setMessageBoxAnswererForTest([&](MessageBoxKind kind, const QString& title, const QString& text) {
+            EXPECT_EQ(kind, MessageBoxKind::Question);
+            asked << title << text;
+            return c.answer;
+        });
+        EXPECT_EQ(start(), 0) << c.answer;
+        EXPECT_EQ(asked, (QStringList{QStringLiteral("Running"),
+                                      QStringLiteral("A program or export task is running,Do you want to continue? ")}));
+        EXPECT_EQ(!shownTitle.isEmpty(), c.editorShown) << c.answer;
+    }
+    other.kill();
+    other.waitForFinished();
+}
+
+TEST(ExportArguments, AreChecked)
+{
+    struct Case {
+        QStringList words;
+        int code;
+    };
+    const Case cases[] = {
+        {{}, ExportBadArguments},
+        {{QStringLiteral("0")}, ExportBadArguments},
+        {{QStringLiteral("video"), QStringLiteral("/tmp/x.data")}, ExportBadArguments},
+        {{QStringLiteral("5"), QStringLiteral("/tmp/x.data")}, ExportBadArguments},
+        {{QStringLiteral("-1"), QStringLiteral("/tmp/x.data")}, ExportBadArguments},
+        {{QStringLiteral(" 4 "), QStringLiteral("/tmp/x.data")}, 0},
+        {{QStringLiteral("0"), QStringLiteral("/tmp/x.data"), QStringLiteral("extra")}, 0},
+    };
+    for (const Case& c : cases) {
+        QString file;
+        int type = -7;
+        EXPECT_EQ(checkExportArguments(c.words, &file, &type), c.code) << c.words.join(' ').toStdString();
+        if (c.code == 0) {
+            EXPECT_EQ(file, QStringLiteral("/tmp/x.data"));
+            EXPECT_EQ(type, c.words.at(0).trimmed().toInt());
+        }
+    }
+}
+
+TEST(ExportMode, EndsWithACodeForEveryDataFile)
+{
+    QTemporaryDir folder;
+    const QString garbage = folder.filePath(QStringLiteral("garbage.data"));
+    const QString wrongRoot = folder.filePath(QStringLiteral("wrong.data"));
+    const QString project = folder.filePath(QStringLiteral("exp_1.data"));
+    const QString unreadable = folder.filePath(QStringLiteral("unreadable.data"));
+    auto write = [](const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(garbage, QByteArray("\x00\xff<Project", 10));
+    write(wrongRoot, "<Other/>");
+    write(project, "<Project count=\"0\" aspect=\"169\" totalframe=\"0\" name=\"a\"/>");
+    write(unreadable, "<Project/>");
+    QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
+
+    struct Case {
+        QString file;
+        int code;
+    };
+    const bool canStillRead = QFile(unreadable).open(QIODevice::ReadOnly); // running as root
+    for (const Case& c : {Case{folder.filePath(QStringLiteral("missing.data")), ExportBadDataFile},
+                          Case{garbage, ExportBadDataFile}, Case{wrongRoot, ExportBadDataFile},
+                          Case{unreadable, canStillRead ? int(ExportNoWindow) : int(ExportBadDataFile)},
+                          Case{project, ExportNoWindow}}) {
+        EXPECT_EQ(runExportMode(*qApp, c.file, 0), c.code) << c.file.toStdString();
+    }
+}
+
+TEST(ExportMode, StartsWithoutSplashOrStartCount)
+{
+    loadConfig();
+    const int before = g_config.startCount;
+    const int result = runStartup(*qApp, {QStringLiteral("vorlin"), QStringLiteral(" --Export"), QStringLiteral("1")});
+    EXPECT_EQ(result, ExportBadArguments);
+    EXPECT_EQ(processMode, QStringLiteral("Export"));
+    EXPECT_TRUE(logPath.endsWith(QStringLiteral("_export.log")));
+    EXPECT_FALSE(isDebugLogging());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QSplashScreen*>(window));
+    loadConfig();
+    EXPECT_EQ(g_config.startCount, before);
+    EXPECT_TRUE(readFile(logPath).contains(QStringLiteral("Export:missing arguments")));
+}
+
+// The program itself, under a name of its own: a second start hands over to the first.
+TEST(SecondStart, ActivatesTheRunningEditorAndEndsWithZero)
+{
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(uniqueName());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VORLIN_PROGRAM), copy));
+    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
+
+    QProcess first;
+    first.start(copy, QStringList());
+    ASSERT_TRUE(first.waitForStarted());
+    loadConfig();
+    const QString title = g_config.appName + QStringLiteral(" - FULL FUNCTION");
+    bool shown = false;
+    for (int i = 0; i < 150 && !shown; ++i) {
+        QThread::msleep(100);
+        shown = activateWindowByTitle(title);
+    }
+    ASSERT_TRUE(shown);
+
+    QProcess second;
+    second.start(copy, QStringList());
+    ASSERT_TRUE(second.waitForFinished(15000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(readFile(dayLogPath(QString())).contains(QStringLiteral("Start:A instance is running.")));
+
+    first.terminate();
+    first.waitForFinished(5000);
+}
+
+TEST(SecondStart, ExportArgumentErrorsEndTheProgramWithTheirCode)
+{
+    struct Case {
+        QStringList words;
+        int code;
+    };
+    for (const Case& c : {Case{{QStringLiteral("--export")}, ExportBadArguments},
+                          Case{{QStringLiteral("--export"), QStringLiteral("0"), QStringLiteral("/nonexistent.data")},
+                               ExportBadDataFile}}) {
+        QProcess program;
+        program.start(QStringLiteral(VORLIN_PROGRAM), c.words);
+        ASSERT_TRUE(program.waitForFinished(15000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), c.code) << c.words.join(' ').toStdString();
+    }
+}
+
+} // namespace
