@@ -66,7 +66,8 @@ std::shared_ptr<Frame> TestPatternReader::GetFrame(long long number)
                       static_cast<int>(number), static_cast<int>(number));
         }
     }
-    lastPictures[number] = frame;
+    if (m_options.keepPictures)
+        lastPictures[number] = frame;
     return frame;
 }
 

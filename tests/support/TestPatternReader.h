@@ -27,6 +27,9 @@ public:
         bool hasVideo = true;
         bool hasAudio = true;
         bool placePictures = true;
+        // Keeps the last picture of each number in lastPictures (with its pool entry); off for
+        // sources that hand out many frames, such as a playing timeline's.
+        bool keepPictures = true;
     };
 
     explicit TestPatternReader(const Options& options);

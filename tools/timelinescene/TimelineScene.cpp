@@ -128,6 +128,7 @@ ReaderBase* TimelineScene::makeReader(const QJsonObject& reader, const QString& 
     options.picture = QSize(integer(reader, "width", m_timeline->info.width),
                             integer(reader, "height", m_timeline->info.height));
     options.hasAudio = reader.value(QLatin1String("audio")).toBool(true);
+    options.keepPictures = false;
     auto pattern = std::make_unique<TestPatternReader>(options);
     pattern->SetGLWidget(m_timeline.get());
     m_readers.push_back(std::move(pattern));

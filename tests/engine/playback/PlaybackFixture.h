@@ -60,6 +60,7 @@ protected:
         options.fps = Fraction(kFps, 1);
         options.frames = frames;
         options.picture = QSize(kWidth, kHeight);
+        options.keepPictures = false; // a playing timeline asks for many frames
         return options;
     }
 
