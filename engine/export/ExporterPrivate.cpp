@@ -1,0 +1,296 @@
+#include "export/ExporterPrivate.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QGLContext>
+#include <QImage>
+#include <QMutexLocker>
+
+#include "export/FFmpegWriter.h"
+#include "export/PoolReadBack.h"
+#include "export/VideoPlaybackThread.h"
+#include "model/Frame.h"
+#include "model/Timeline.h"
+#include "render/GLDisplayWidget.h"
+#include "render/GLHiddenWidget.h"
+#include "render/STFboInfo.h"
+
+namespace {
+
+double secondsSince(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+ExporterPrivate::ExporterPrivate(QObject* parent)
+    : QThread(parent)
+    , m_previewThread(new VideoPlaybackThread(nullptr))
+{
+}
+
+ExporterPrivate::~ExporterPrivate()
+{
+    if (isRunning()) {
+        m_stop = true;
+        quit();
+    }
+    wait();
+    delete m_previewThread;
+}
+
+void ExporterPrivate::setReader(Timeline* timeline)
+{
+    m_reader = timeline;
+}
+
+void ExporterPrivate::setGLWidget(GLDisplayWidget* widget)
+{
+    if (m_glwidget) {
+        qInfo() << "ExporterPrivate::setGLWidget already have m_glwidget: " << m_glwidget;
+        return;
+    }
+    if (!widget || !widget->m_shareWidget) {
+        qInfo() << "ExporterPrivate::setGLWidget glwidget: " << widget
+                << " glhiddenwidget: " << (widget ? widget->m_shareWidget : nullptr);
+        return;
+    }
+    m_glwidget = widget;
+    m_glhiddenwidget = widget->m_shareWidget;
+    m_glhiddenwidget->setGLDisplayWidget(widget);
+    // A context may be current in one thread only: let go of it here before this thread takes it.
+    if (QGLContext::currentContext() == m_glhiddenwidget->context())
+        m_glhiddenwidget->doneCurrent();
+    m_glhiddenwidget->context()->moveToThread(this);
+    m_glhiddenwidget->contextThread = this;
+    widget->setShareGLContext();
+    widget->m_exporter = this;
+}
+
+void ExporterPrivate::setWriter(FFmpegWriter* writer)
+{
+    m_writer = writer;
+}
+
+void ExporterPrivate::setSpeed(float speed)
+{
+    m_speed = speed;
+}
+
+void ExporterPrivate::startPlayback()
+{
+    m_stop = false;
+    if (isRunning())
+        return;
+    // A loop that ended gave the context back to the main thread: take it again.
+    if (m_glhiddenwidget && m_glhiddenwidget->context()->contextHandle()
+        && m_glhiddenwidget->context()->contextHandle()->thread() != this) {
+        m_glhiddenwidget->context()->moveToThread(this);
+        m_glhiddenwidget->contextThread = this;
+    }
+    {
+        QMutexLocker lock(&m_pauseMutex);
+        m_loopEnded = false;
+        m_pauseState = 0;
+    }
+    start();
+}
+
+void ExporterPrivate::stopPlayback()
+{
+    // The thread is joined before the objects it uses are closed.
+    if (isRunning()) {
+        m_stop = true;
+        quit();
+    }
+    wait();
+    m_previewThread->stopPlayback();
+    if (Timeline* timeline = m_reader.exchange(nullptr))
+        timeline->Close(true);
+    if (FFmpegWriter* writer = m_writer.exchange(nullptr))
+        writer->Close();
+}
+
+int ExporterPrivate::waiteRealPaused()
+{
+    QMutexLocker serial(&m_mutexAsynPauseLock);
+    QMutexLocker lock(&m_pauseMutex);
+    if (m_loopEnded)
+        return 0;
+    m_pauseState = 1;
+    while (m_pauseState == 1 && !m_loopEnded)
+        m_pauseCondition.wait(&m_pauseMutex);
+    return 0;
+}
+
+void ExporterPrivate::acknowledgePause()
+{
+    QMutexLocker lock(&m_pauseMutex);
+    if (m_pauseState == 1) {
+        m_pauseState = 2;
+        m_pauseCondition.wakeAll();
+    }
+}
+
+bool ExporterPrivate::pausePending()
+{
+    QMutexLocker lock(&m_pauseMutex);
+    return m_pauseState == 1;
+}
+
+void ExporterPrivate::leaveLoop()
+{
+    QMutexLocker lock(&m_pauseMutex);
+    m_loopEnded = true;
+    m_pauseCondition.wakeAll();
+}
+
+ExportTimings ExporterPrivate::timings() const
+{
+    QMutexLocker lock(&m_timingsMutex);
+    return m_timings;
+}
+
+void ExporterPrivate::GLPainted()
+{
+}
+
+bool ExporterPrivate::takeContext()
+{
+    for (;;) {
+        if (m_stop)
+            return false;
+        m_glhiddenwidget->makeCurrent();
+        if (m_glwidget->context() && QGLContext::currentContext() && m_glhiddenwidget->context()
+            && QGLContext::currentContext())
+            return true;
+        acknowledgePause();
+        msleep(20);
+        m_glhiddenwidget->doneCurrent();
+    }
+}
+
+void ExporterPrivate::run()
+{
+    m_previewThread->startPlayback();
+    if (!m_glwidget || !m_glhiddenwidget) {
+        qInfo() << "ExporterPrivate::run error. m_glwidget: " << m_glwidget
+                << " m_glhiddenwidget: " << m_glhiddenwidget;
+        leaveLoop();
+        return;
+    }
+    if (takeContext()) {
+        m_glhiddenwidget->doneCurrent();
+        m_glhiddenwidget->makeCurrent();
+        GLHiddenWidget::getGPUInfo();
+        m_glhiddenwidget->doneCurrent();
+        m_glhiddenwidget->initializeGLProgram();
+        m_glhiddenwidget->createBindFramebufferTexture();
+
+        while (!m_stop) {
+            m_glhiddenwidget->initialForBackThread();
+            const float speed = m_speed;
+            Timeline* timeline = m_reader;
+            FFmpegWriter* writer = m_writer;
+            const long long duration = timeline ? timeline->Duration() : 0;
+            if (speed == 0.0f || !writer || !timeline
+                || static_cast<float>(m_position) + speed > static_cast<float>(duration)) {
+                acknowledgePause();
+                msleep(44);
+                continue;
+            }
+            const float next = static_cast<float>(m_position) + speed;
+            if (next >= 1.0f && next <= static_cast<float>(duration))
+                m_position = static_cast<int>(next);
+            exportFrame(*timeline, *writer);
+        }
+    }
+    // Give the context back to the main thread, where the owner closes the timeline.
+    m_glhiddenwidget->doneCurrent();
+    m_glhiddenwidget->context()->moveToThread(QCoreApplication::instance()->thread());
+    m_glhiddenwidget->contextThread = QCoreApplication::instance()->thread();
+    leaveLoop();
+}
+
+void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
+{
+    const int position = m_position;
+    QElapsedTimer timer;
+    timer.start();
+    std::shared_ptr<Frame> frame = timeline.GetFrame(position);
+    double composeSeconds = secondsSince(timer);
+    if (!frame || frame->number <= 0 || frame->fbo_idx < 0) {
+        qInfo() << "ExporterPrivate::run error. frame is null or frame->number<=0.";
+    } else if (pausePending()) {
+        // Not written: the frame is fetched again when the export resumes.
+        m_position = position - 1;
+        frame.reset();
+        acknowledgePause();
+        emit sigPositionChanged(m_position);
+        return;
+    } else {
+        timer.restart();
+        std::shared_ptr<QImage> picture = readBack(*frame);
+        const double readBackSeconds = secondsSince(timer);
+        if (picture)
+            preview(*picture);
+        frame->AddImage(picture ? picture : std::make_shared<QImage>());
+
+        timer.restart();
+        std::shared_ptr<Frame> audio = timeline.GetAudioFrame(position);
+        composeSeconds += secondsSince(timer);
+        {
+            QMutexLocker lock(&m_timingsMutex);
+            m_timings.compose += composeSeconds;
+            m_timings.readBack += readBackSeconds;
+        }
+        writer.WriteFrame(frame, audio);
+    }
+    acknowledgePause();
+    emit sigPositionChanged(position);
+}
+
+std::shared_ptr<QImage> ExporterPrivate::readBack(Frame& frame)
+{
+    if (m_glhiddenwidget->makeCurrentOut() != 0)
+        qInfo() << "ExporterPrivate::run error m_glhiddenwidget->makeCurrentOut";
+    const int copied = m_glhiddenwidget->fragRenderForOtherThreadAgain(
+        QStringLiteral("Basic"), nullptr, 0, m_glhiddenwidget->GetTexture(frame.fbo_idx), 1.0f, 1.0f, 0, true, false);
+    m_glhiddenwidget->doneCurrentOut();
+    if (copied < 0)
+        qInfo() << "ExporterPrivate::run fragRenderForOtherThread error";
+    else
+        frame.SetFboIdx(copied);
+
+    STFboInfo* entry = m_glhiddenwidget->getFboInfo(frame.fbo_idx);
+    if (!entry || !entry->used || !entry->fbo) {
+        qInfo() << "ExporterPrivate::run error. no fbo";
+        return nullptr;
+    }
+    m_glhiddenwidget->makeCurrent();
+    auto picture = std::make_shared<QImage>(PoolReadBack::read(*m_glhiddenwidget, frame.fbo_idx));
+    m_glhiddenwidget->doneCurrent();
+    return picture;
+}
+
+void ExporterPrivate::preview(const QImage& picture)
+{
+    if (iRenderRate < 1) {
+        qInfo() << "ExporterPrivate::run error. iRenderRate: " << iRenderRate;
+        iRenderRate = 10;
+    }
+    // Counted before the increment, so the first picture after a restart is previewed.
+    if (m_renderCount % iRenderRate == 0) {
+        const int width = iPicScaleWidth;
+        const int height = iPicScaleHeight;
+        if (width >= 1 && height >= 1) {
+            m_previewThread->render(
+                std::make_shared<QImage>(picture.scaled(width, height, Qt::KeepAspectRatio, Qt::FastTransformation)));
+        } else {
+            qInfo() << "ExporterPrivate::run error. iPicScaleWidth: " << width << " iPicScaleHeight: " << height;
+        }
+    }
+    ++m_renderCount;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QMutex>
+#include <QThread>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <memory>
+
+#include "export/ExportTimings.h"
+#include "render/ExportPaintHook.h"
+
+class FFmpegWriter;
+class Frame;
+class GLDisplayWidget;
+class GLHiddenWidget;
+class Timeline;
+class VideoPlaybackThread;
+
+// The export thread: renders the timeline's frames one after the other in the hidden widget's
+// context, reads each picture back, sends every iRenderRate-th one scaled to the preview
+// thread, and hands picture and sound to the writer. It advances m_position by m_speed frames
+// per iteration and idles while the speed is 0, without a writer or timeline, or past the end.
+//
+// Threads: controlled from the GUI thread. The timeline and writer are swapped only while the
+// loop is paused (waiteRealPaused), so the loop never uses one that is being changed or closed.
+class ExporterPrivate : public QThread, public ExportPaintHook
+{
+    Q_OBJECT
+public:
+    explicit ExporterPrivate(QObject* parent);
+    // Ends both threads; closes neither the timeline nor the writer.
+    ~ExporterPrivate() override;
+
+    void setReader(Timeline* timeline);
+    // Takes the display widget and its hidden widget's context for this thread; once, before
+    // the thread starts.
+    void setGLWidget(GLDisplayWidget* widget);
+    void setWriter(FFmpegWriter* writer);
+    void setSpeed(float speed);
+    void startPlayback();
+    // Ends the export thread and the preview thread, then closes the timeline and the writer
+    // and forgets them.
+    void stopPlayback();
+    // Blocks until the loop has seen the pause request; returns at once when the loop does
+    // not run. Returns 0.
+    int waiteRealPaused();
+    // Time spent composing and reading back so far.
+    ExportTimings timings() const;
+
+    // --- Set by the GUI thread, read by the loop
+    std::atomic<Timeline*> m_reader{nullptr};
+    GLDisplayWidget* m_glwidget = nullptr; // set once, before the thread starts
+    GLHiddenWidget* m_glhiddenwidget = nullptr;
+    std::atomic<FFmpegWriter*> m_writer{nullptr};
+    std::atomic<bool> m_stop{false};
+    std::atomic<float> m_speed{1.0f};
+    std::atomic<int> m_position{0}; // frame last handled; written by the GUI only while paused
+    VideoPlaybackThread* m_previewThread = nullptr; // owned
+    std::atomic<int> m_renderCount{0};
+    std::atomic<int> iRenderRate{0};
+    std::atomic<int> iPicScaleWidth{0};
+    std::atomic<int> iPicScaleHeight{0};
+
+signals:
+    void sigPositionChanged(qint64 position);
+
+public slots:
+    // The display widget reports its paints; the export reads its pictures back itself, so
+    // nothing waits for them.
+    void GLPainted() override;
+
+protected:
+    void run() override;
+
+private:
+    // Waits until the hidden widget's context can be made current here; false when a stop
+    // came first.
+    bool takeContext();
+    // Renders, reads back, previews and writes frame m_position.
+    void exportFrame(Timeline& timeline, FFmpegWriter& writer);
+    std::shared_ptr<QImage> readBack(Frame& frame);
+    void preview(const QImage& picture);
+    // Loop side of the pause handshake.
+    void acknowledgePause();
+    bool pausePending();
+    void leaveLoop();
+
+    // --- Pause handshake, guarded by m_pauseMutex
+    int m_pauseState = 0; // 0 never paused, 1 a pause is being waited for, 2 acknowledged
+    bool m_loopEnded = true; // the loop is not running
+    QMutex m_pauseMutex;
+    QWaitCondition m_pauseCondition;
+    QMutex m_mutexAsynPauseLock; // held by a pause for its whole duration
+
+    mutable QMutex m_timingsMutex;
+    ExportTimings m_timings;
+};

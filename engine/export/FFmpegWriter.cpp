@@ -1,0 +1,1038 @@
+#include "export/FFmpegWriter.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMutexLocker>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libavutil/samplefmt.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "export/PoolReadBack.h"
+#include "model/Frame.h"
+#include "readers/FFmpegStartup.h"
+#include "readers/ReaderBase.h"
+#include "render/GLDisplayWidget.h"
+#include "render/GLHiddenWidget.h"
+
+namespace {
+
+// Room of the sound buffer as first made; it grows when an encoder frame needs more.
+constexpr size_t kSampleBufferBytes = 384000;
+
+// A layout of exactly `channels` channels: the mask when it has that many, else FFmpeg's
+// default layout for the count.
+AVChannelLayout layoutOf(ChannelLayout mask, int channels)
+{
+    AVChannelLayout layout;
+    if (av_channel_layout_from_mask(&layout, mask) == 0 && layout.nb_channels == channels)
+        return layout;
+    av_channel_layout_uninit(&layout);
+    av_channel_layout_default(&layout, channels);
+    return layout;
+}
+
+QString errorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof(text));
+    return QString::fromUtf8(text);
+}
+
+// Clamped: full-scale peaks would otherwise wrap round to the opposite sign.
+int16_t toSample16(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int16_t>(std::clamp(std::trunc(value * 32768.0f), -32768.0f, 32767.0f));
+}
+
+double secondsSince(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+FFmpegWriter::FFmpegWriter(std::string path, GLDisplayWidget* widget)
+    : path(std::move(path))
+    , display_widget(widget)
+{
+    initFFmpeg();
+    auto_detect_format();
+}
+
+FFmpegWriter::~FFmpegWriter()
+{
+    release();
+}
+
+QString FFmpegWriter::pathText() const
+{
+    return QString::fromStdString(path);
+}
+
+void FFmpegWriter::fail(WriterFailure::Stage stage, const QString& message, int code)
+{
+    const QString text = code < 0 ? message + QStringLiteral(" (%1)").arg(errorText(code)) : message;
+    QMutexLocker lock(&m_statusMutex);
+    m_failed = true;
+    for (const WriterFailure& known : m_failures) {
+        if (known.stage == stage && known.message == text)
+            return;
+    }
+    m_failures.append(WriterFailure{stage, text});
+}
+
+bool FFmpegWriter::Failed() const
+{
+    return m_failed;
+}
+
+QVector<WriterFailure> FFmpegWriter::Failures() const
+{
+    QMutexLocker lock(&m_statusMutex);
+    return m_failures;
+}
+
+ExportTimings FFmpegWriter::Timings() const
+{
+    QMutexLocker lock(&m_statusMutex);
+    return m_timings;
+}
+
+int FFmpegWriter::EncoderThreadCount(unsigned processors)
+{
+    return static_cast<int>(std::min(processors, 16u));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set-up
+
+void FFmpegWriter::auto_detect_format()
+{
+    output_format = av_guess_format(nullptr, path.c_str(), nullptr);
+    if (!output_format) {
+        qInfo() << "FFmpegWriter::auto_detect_format error. Could not deduce output format from file extension: "
+                << pathText();
+        fail(WriterFailure::Open, QStringLiteral("No container is known for the file name %1").arg(pathText()));
+        return;
+    }
+    format_context = avformat_alloc_context();
+    if (!format_context) {
+        qInfo() << "FFmpegWriter::auto_detect_format error. Could not allocate memory for AVFormatContext: "
+                << pathText();
+        fail(WriterFailure::Open, QStringLiteral("Out of memory"));
+        return;
+    }
+    format_context->oformat = output_format;
+    m_videoCodecId = output_format->video_codec;
+    m_audioCodecId = output_format->audio_codec;
+}
+
+void FFmpegWriter::SetVideoOptions(bool has_video, std::string codec, Fraction fps, int width, int height,
+                                   Fraction pixel_ratio, bool interlaced, bool top_field_first, int bit_rate)
+{
+    if (!codec.empty()) {
+        const AVCodec* encoder = avcodec_find_encoder_by_name(codec.c_str());
+        if (!encoder) {
+            qInfo() << "FFmpegWriter::SetVideoOptions error. A valid video codec could not be found for this file. "
+                       "path: "
+                    << pathText();
+            fail(WriterFailure::Open,
+                 QStringLiteral("No video encoder is called %1").arg(QString::fromStdString(codec)));
+            return;
+        }
+        info.video_codec_name = encoder->name;
+        m_videoCodecId = encoder->id;
+    }
+    if (fps.num > 0) {
+        info.fps = fps;
+        info.video_timebase = Fraction(fps.den, fps.num);
+    }
+    if (width > 0)
+        info.width = width;
+    if (height > 0)
+        info.height = height;
+    if (pixel_ratio.num > 0)
+        info.pixel_ratio = pixel_ratio;
+    if (bit_rate >= 1000)
+        info.video_bit_rate = bit_rate;
+    info.interlaced = interlaced;
+    info.top_field_first = top_field_first;
+    info.display_ratio =
+        Fraction(info.width * info.pixel_ratio.num, info.height * info.pixel_ratio.den);
+    info.display_ratio.Reduce();
+    info.has_video = has_video;
+}
+
+void FFmpegWriter::SetAudioOptions(bool has_audio, std::string codec, int sample_rate, int channels,
+                                   ChannelLayout channel_layout, int bit_rate)
+{
+    if (!codec.empty()) {
+        const AVCodec* encoder = avcodec_find_encoder_by_name(codec.c_str());
+        if (!encoder) {
+            qInfo() << "FFmpegWriter::SetAudioOptions error. A valid audio codec could not be found for this file "
+                       "path: "
+                    << pathText();
+            fail(WriterFailure::Open,
+                 QStringLiteral("No audio encoder is called %1").arg(QString::fromStdString(codec)));
+            return;
+        }
+        info.audio_codec_name = encoder->name;
+        m_audioCodecId = encoder->id;
+    }
+    if (sample_rate >= 8000)
+        info.sample_rate = sample_rate;
+    if (channels > 0)
+        info.channels = channels;
+    if (bit_rate >= 1000)
+        info.audio_bit_rate = bit_rate;
+    info.channel_layout = channel_layout;
+    if (source_sample_rate == 0)
+        source_sample_rate = info.sample_rate;
+    if (source_channels == 0)
+        source_channels = info.channels;
+    info.has_audio = has_audio;
+}
+
+void FFmpegWriter::SetOption(StreamType stream, std::string name, std::string value)
+{
+    AVCodecContext* codec = nullptr;
+    if (info.has_video && stream == STREAM_VIDEO && video_stream)
+        codec = video_codec_ctx;
+    else if (info.has_audio && stream == STREAM_AUDIO && audio_stream)
+        codec = audio_codec_ctx;
+    if (!codec) {
+        qInfo() << "FFmpegWriter::SetOption error. The stream was not found. Be sure to call PrepareStreams() first. "
+                   "path: "
+                << pathText();
+        return;
+    }
+    static const char* const kGeneral[] = {"g",     "qmin",    "qmax",   "max_b_frames", "mb_decision", "level",
+                                           "profile", "slices", "rc_min_rate", "rc_max_rate", "rc_buffer_size"};
+    const bool general = std::any_of(std::begin(kGeneral), std::end(kGeneral),
+                                     [&](const char* known) { return name == known; });
+    const bool isPrivate = codec->priv_data && av_opt_find(codec->priv_data, name.c_str(), nullptr, 0, 0);
+    if (!general && !isPrivate) {
+        qInfo() << "FFmpegWriter::SetOption error. The option is not valid for this codec. path: " << pathText();
+        return;
+    }
+    const long long number = std::strtoll(value.c_str(), nullptr, 10);
+    const int integer = static_cast<int>(number);
+    if (name == "g")
+        codec->gop_size = integer;
+    else if (name == "qmin")
+        codec->qmin = integer;
+    else if (name == "qmax")
+        codec->qmax = integer;
+    else if (name == "max_b_frames")
+        codec->max_b_frames = integer;
+    else if (name == "mb_decision")
+        codec->mb_decision = integer;
+    else if (name == "level")
+        codec->level = integer;
+    else if (name == "profile")
+        codec->profile = integer;
+    else if (name == "slices")
+        codec->slices = integer;
+    else if (name == "rc_min_rate")
+        codec->rc_min_rate = number;
+    else if (name == "rc_max_rate")
+        codec->rc_max_rate = number;
+    else if (name == "rc_buffer_size")
+        codec->rc_buffer_size = integer;
+    else
+        av_opt_set(codec->priv_data, name.c_str(), value.c_str(), 0);
+}
+
+void FFmpegWriter::PrepareStreams()
+{
+    if (!info.has_audio && !info.has_video) {
+        qInfo() << "FFmpegWriter::PrepareStreams error. No video or audio options have been set.  You must set "
+                   "has_video or has_audio (or both). path: "
+                << pathText();
+        fail(WriterFailure::Open, QStringLiteral("Neither video nor audio was asked for"));
+        return;
+    }
+    if (!format_context)
+        return;
+    initialize_streams();
+    if (info.has_video && video_stream)
+        open_video();
+    if (info.has_audio && audio_stream)
+        open_audio();
+    streams_prepared = true;
+}
+
+void FFmpegWriter::initialize_streams()
+{
+    video_stream = nullptr;
+    audio_stream = nullptr;
+    const QString container = QString::fromUtf8(output_format->name);
+    if (info.has_video) {
+        if (m_videoCodecId != AV_CODEC_ID_NONE)
+            add_video_stream();
+        else
+            fail(WriterFailure::Open, QStringLiteral("The container %1 holds no video").arg(container));
+    }
+    if (info.has_audio) {
+        if (m_audioCodecId != AV_CODEC_ID_NONE)
+            add_audio_stream();
+        else
+            fail(WriterFailure::Open, QStringLiteral("The container %1 holds no audio").arg(container));
+    }
+}
+
+void FFmpegWriter::add_video_stream()
+{
+    const AVCodec* encoder = avcodec_find_encoder_by_name(info.video_codec_name.c_str());
+    if (!encoder) {
+        qInfo() << "FFmpegWriter::add_video_stream error. A valid video codec could not be found for this file. path: "
+                << pathText();
+        fail(WriterFailure::Open, QStringLiteral("No video encoder was chosen"));
+        return;
+    }
+    AVStream* stream = avformat_new_stream(format_context, nullptr);
+    AVCodecContext* codec = stream ? avcodec_alloc_context3(encoder) : nullptr;
+    if (!codec) {
+        qInfo() << "FFmpegWriter::add_video_stream error. Could not allocate memory for the video stream. path: "
+                << pathText();
+        fail(WriterFailure::Open, QStringLiteral("Out of memory for the video stream"));
+        return;
+    }
+    codec->codec_id = encoder->id;
+    codec->codec_type = AVMEDIA_TYPE_VIDEO;
+    codec->qmin = 2;
+    codec->qmax = 30;
+    codec->bit_rate = info.video_bit_rate;
+    codec->width = info.width;
+    codec->height = info.height;
+    codec->time_base = AVRational{info.video_timebase.num, info.video_timebase.den};
+    codec->framerate = AVRational{info.fps.num, info.fps.den};
+    codec->gop_size = 12;
+    codec->max_b_frames = 10;
+    if (encoder->id == AV_CODEC_ID_MPEG2VIDEO)
+        codec->max_b_frames = 2;
+    if (encoder->id == AV_CODEC_ID_MPEG1VIDEO)
+        codec->mb_decision = FF_MB_DECISION_RD;
+    if (output_format->flags & AVFMT_GLOBALHEADER)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (encoder->pix_fmts)
+        codec->pix_fmt = encoder->pix_fmts[0];
+    else if (codec->pix_fmt == AV_PIX_FMT_NONE)
+        codec->pix_fmt = m_videoCodecId == AV_CODEC_ID_RAWVIDEO ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_YUV420P;
+    stream->time_base = codec->time_base;
+    video_stream = stream;
+    video_codec_ctx = codec;
+}
+
+void FFmpegWriter::add_audio_stream()
+{
+    const AVCodec* encoder = avcodec_find_encoder_by_name(info.audio_codec_name.c_str());
+    if (!encoder) {
+        qInfo() << "FFmpegWriter::add_audio_stream. error. A valid audio codec could not be found for this file. "
+                   "path: "
+                << pathText();
+        fail(WriterFailure::Open, QStringLiteral("No audio encoder was chosen"));
+        return;
+    }
+    AVStream* stream = avformat_new_stream(format_context, nullptr);
+    AVCodecContext* codec = stream ? avcodec_alloc_context3(encoder) : nullptr;
+    if (!codec) {
+        qInfo() << "FFmpegWriter::add_audio_stream. error. Could not allocate memory for the audio stream. path: "
+                << pathText();
+        fail(WriterFailure::Open, QStringLiteral("Out of memory for the audio stream"));
+        return;
+    }
+    codec->codec_id = encoder->id;
+    codec->codec_type = AVMEDIA_TYPE_AUDIO;
+    codec->bit_rate = info.audio_bit_rate;
+
+    if (encoder->supported_samplerates) {
+        bool supported = false;
+        for (const int* rate = encoder->supported_samplerates; *rate != 0; ++rate)
+            supported = supported || *rate == info.sample_rate;
+        if (!supported) {
+            qInfo() << "FFmpegWriter::add_audio_stream. error. An invalid sample rate was detected for this codec. "
+                       "path: "
+                    << pathText();
+            fail(WriterFailure::Open, QStringLiteral("The audio encoder %1 does not take %2 Hz")
+                                          .arg(QString::fromUtf8(encoder->name))
+                                          .arg(info.sample_rate));
+            avcodec_free_context(&codec);
+            return;
+        }
+    }
+    codec->sample_rate = info.sample_rate;
+
+    AVChannelLayout layout = layoutOf(info.channel_layout, info.channels);
+    if (encoder->ch_layouts) {
+        bool supported = false;
+        for (const AVChannelLayout* known = encoder->ch_layouts; known->nb_channels != 0; ++known)
+            supported = supported || av_channel_layout_compare(known, &layout) == 0;
+        if (!supported) {
+            qInfo() << "FFmpegWriter::add_audio_stream. error. An invalid channel layout was detected (i.e. MONO / "
+                       "STEREO). path: "
+                    << pathText();
+            fail(WriterFailure::Open, QStringLiteral("The audio encoder %1 does not take %2 channels")
+                                          .arg(QString::fromUtf8(encoder->name))
+                                          .arg(info.channels));
+            av_channel_layout_uninit(&layout);
+            avcodec_free_context(&codec);
+            return;
+        }
+    }
+    av_channel_layout_copy(&codec->ch_layout, &layout);
+    av_channel_layout_uninit(&layout);
+
+    if (encoder->sample_fmts)
+        codec->sample_fmt = encoder->sample_fmts[0];
+    else if (codec->sample_fmt == AV_SAMPLE_FMT_NONE)
+        codec->sample_fmt = AV_SAMPLE_FMT_S16;
+    codec->time_base = AVRational{1, std::max(info.sample_rate, 1)};
+    if (output_format->flags & AVFMT_GLOBALHEADER)
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    stream->time_base = codec->time_base;
+    audio_stream = stream;
+    audio_codec_ctx = codec;
+}
+
+void FFmpegWriter::open_video()
+{
+    AVCodecContext* codec = video_codec_ctx;
+    codec->thread_count = EncoderThreadCount(std::thread::hardware_concurrency());
+    const AVCodec* encoder = codec->codec;
+    if (!encoder) {
+        qInfo() << "FFmpegWriter::open_video. error. Could not find codec. path: " << pathText();
+        fail(WriterFailure::Open, QStringLiteral("The video encoder is missing"));
+        return;
+    }
+    // B-frames only where the encoder's output is known to mux well with them.
+    if (codec->max_b_frames != 0 && encoder->id != AV_CODEC_ID_MPEG1VIDEO && encoder->id != AV_CODEC_ID_MPEG2VIDEO
+        && encoder->id != AV_CODEC_ID_MPEG4)
+        codec->max_b_frames = 0;
+    int result = avcodec_open2(codec, encoder, nullptr);
+    if (result >= 0)
+        result = avcodec_parameters_from_context(video_stream->codecpar, codec);
+    if (result < 0) {
+        qInfo() << "FFmpegWriter::open_video. error. Could not open codec. path: " << pathText();
+        fail(WriterFailure::Open,
+             QStringLiteral("The video encoder %1 could not be opened").arg(QString::fromUtf8(encoder->name)), result);
+    }
+}
+
+void FFmpegWriter::open_audio()
+{
+    AVCodecContext* codec = audio_codec_ctx;
+    codec->thread_count = EncoderThreadCount(std::thread::hardware_concurrency());
+    const AVCodec* encoder = codec->codec;
+    if (!encoder) {
+        qInfo() << "FFmpegWriter::open_audio. error. Could not find codec. path: " << pathText();
+        fail(WriterFailure::Open, QStringLiteral("The audio encoder is missing"));
+        return;
+    }
+    int result = avcodec_open2(codec, encoder, nullptr);
+    if (result >= 0)
+        result = avcodec_parameters_from_context(audio_stream->codecpar, codec);
+    if (result < 0) {
+        qInfo() << "FFmpegWriter::open_audio. error. Could not open codec. path: " << pathText();
+        fail(WriterFailure::Open,
+             QStringLiteral("The audio encoder %1 could not be opened").arg(QString::fromUtf8(encoder->name)), result);
+        return;
+    }
+    const int channels = codec->ch_layout.nb_channels;
+    if (codec->frame_size > 1) {
+        audio_input_frame_size = codec->frame_size;
+    } else {
+        audio_input_frame_size = 50000 / channels;
+        switch (codec->codec_id) {
+        case AV_CODEC_ID_PCM_S16LE:
+        case AV_CODEC_ID_PCM_S16BE:
+        case AV_CODEC_ID_PCM_U16LE:
+        case AV_CODEC_ID_PCM_U16BE:
+            audio_input_frame_size >>= 1;
+            break;
+        default:
+            break;
+        }
+    }
+    const size_t frameBytes = static_cast<size_t>(audio_input_frame_size) * channels
+                              * av_get_bytes_per_sample(av_get_packed_sample_fmt(codec->sample_fmt));
+    samples.assign(std::max(kSampleBufferBytes, frameBytes), 0);
+    // The first picture is shown one frame in; the sound of that frame starts with it.
+    if (info.has_video && video_stream)
+        m_audioStart = av_rescale_q(1, AVRational{info.fps.den, info.fps.num}, codec->time_base);
+}
+
+void FFmpegWriter::Open()
+{
+    if (m_closed) {
+        qInfo() << "FFmpegWriter::Open error. The writer was closed and cannot be opened again. path: " << pathText();
+        fail(WriterFailure::Open, QStringLiteral("The writer was closed before"));
+        return;
+    }
+    is_open = true;
+    if (!streams_prepared)
+        PrepareStreams();
+    if (!header_written)
+        WriteHeader();
+}
+
+void FFmpegWriter::WriteHeader()
+{
+    if (!info.has_audio && !info.has_video) {
+        qInfo() << "FFmpegWriter::WriteHeader error. No video or audio options have been set.  You must set "
+                   "has_video or has_audio (or both). path: "
+                << pathText();
+        fail(WriterFailure::Header, QStringLiteral("Neither video nor audio was asked for"));
+        return;
+    }
+    if (!format_context || header_written)
+        return;
+    if (!(output_format->flags & AVFMT_NOFILE) && !format_context->pb) {
+        const int result = avio_open(&format_context->pb, path.c_str(), AVIO_FLAG_WRITE);
+        if (result < 0) {
+            qInfo() << "FFmpegWriter::WriteHeader error. Could not open or write file. path: " << pathText();
+            fail(WriterFailure::Header, QStringLiteral("Cannot write %1").arg(pathText()), result);
+            return;
+        }
+    }
+    av_freep(&format_context->url);
+    format_context->url = av_strdup(path.c_str());
+    const int result = avformat_write_header(format_context, nullptr);
+    if (result < 0) {
+        qInfo() << "FFmpegWriter::WriteHeader error. Could not write the header. path: " << pathText();
+        fail(WriterFailure::Header,
+             QStringLiteral("The container cannot hold these streams or cannot be written"), result);
+        return;
+    }
+    header_written = true;
+}
+
+bool FFmpegWriter::IsOpen()
+{
+    return is_open;
+}
+
+void FFmpegWriter::OutputStreamInfo()
+{
+    if (format_context)
+        av_dump_format(format_context, 0, path.c_str(), 1);
+}
+
+void FFmpegWriter::ResampleAudio(int sample_rate, int channels)
+{
+    source_sample_rate = sample_rate;
+    source_channels = channels;
+}
+
+bool FFmpegWriter::videoReady() const
+{
+    return info.has_video && video_stream && video_codec_ctx && avcodec_is_open(video_codec_ctx);
+}
+
+bool FFmpegWriter::audioReady() const
+{
+    return info.has_audio && audio_stream && audio_codec_ctx && avcodec_is_open(audio_codec_ctx);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames
+
+void FFmpegWriter::WriteFrame(std::shared_ptr<Frame> video, std::shared_ptr<Frame> audio)
+{
+    if (!is_open) {
+        qInfo() << "FFmpegWriter::WriteFrame error. The FFmpegWriter is closed.  Call Open() before calling this "
+                   "method. path: "
+                << pathText();
+        return;
+    }
+    // Set-up failed (and was recorded): there is no file to write into.
+    if (!header_written || trailer_written)
+        return;
+    if (info.has_video && video_stream && video)
+        spooled_video.push_back(video);
+    if (info.has_audio && audio_stream && audio)
+        spooled_audio.push_back(audio);
+    const size_t cacheSize = static_cast<size_t>(cache_size);
+    if (spooled_video.size() == cacheSize || spooled_audio.size() == cacheSize) {
+        while (is_writing)
+            QThread::msleep(250);
+        write_queued_frames();
+    }
+    last_video_frame = std::move(video);
+    last_audio_frame = std::move(audio);
+}
+
+void FFmpegWriter::WriteFrame(ReaderBase* reader, qint64 start, qint64 last)
+{
+    if (!reader)
+        return;
+    for (qint64 number = start; number <= last; ++number) {
+        std::shared_ptr<Frame> frame = reader->GetFrame(number);
+        if (!frame || frame->number <= 0 || frame->fbo_idx < 0)
+            continue;
+        GLHiddenWidget* hidden = frame->m_glhiddenwidget;
+        if (!hidden && display_widget)
+            hidden = display_widget->m_shareWidget;
+        if (!hidden || hidden->makeCurrentOut() != 0)
+            continue;
+        QImage picture = PoolReadBack::read(*hidden, frame->fbo_idx);
+        hidden->doneCurrentOut();
+        frame->AddImage(std::make_shared<QImage>(std::move(picture)));
+        WriteFrame(frame, reader->GetAudioFrame(number));
+    }
+}
+
+void FFmpegWriter::write_queued_frames()
+{
+    is_writing = true;
+    queued_video.insert(queued_video.end(), spooled_video.begin(), spooled_video.end());
+    spooled_video.clear();
+    queued_audio.insert(queued_audio.end(), spooled_audio.begin(), spooled_audio.end());
+    spooled_audio.clear();
+
+    // Sound first: the muxer interleaves by time stamp, and the picture of this frame is late
+    // anyway by the encoder's delay.
+    if (info.has_audio && audio_stream && !queued_audio.empty())
+        write_audio_packets(false);
+    queued_audio.clear();
+
+    while (!queued_video.empty()) {
+        std::shared_ptr<Frame> frame = std::move(queued_video.front());
+        queued_video.pop_front();
+        processed_video.push_back(frame);
+        if (videoReady())
+            process_video_packet(frame);
+    }
+    bool failed = false;
+    while (!processed_video.empty()) {
+        std::shared_ptr<Frame> frame = std::move(processed_video.front());
+        processed_video.pop_front();
+        if (!videoReady())
+            continue;
+        finished_video.push_back(frame);
+        const auto found = converted_pictures.find(frame);
+        if (found != converted_pictures.end() && !write_video_packet(frame, found->second))
+            failed = true;
+    }
+    while (!finished_video.empty()) {
+        const auto found = converted_pictures.find(finished_video.front());
+        if (found != converted_pictures.end()) {
+            av_frame_free(&found->second);
+            converted_pictures.erase(found);
+        }
+        finished_video.pop_front();
+    }
+    is_writing = false;
+    if (failed)
+        qInfo() << "FFmpegWriter::write_queued_frames error. Error while writing raw video frame";
+}
+
+void FFmpegWriter::process_video_packet(std::shared_ptr<Frame> frame)
+{
+    if (!frame)
+        return;
+    const std::shared_ptr<QImage> image = frame->GetImage();
+    if (!image || image->isNull())
+        return;
+    // The scaler reads the picture as RGBA rows of its own size, whatever the canvas.
+    const QImage rgba =
+        image->format() == QImage::Format_RGBA8888 ? *image : image->convertToFormat(QImage::Format_RGBA8888);
+    const int width = rgba.width();
+    const int height = rgba.height();
+    if (width == 1 && height == 1)
+        return;
+    QElapsedTimer timer;
+    timer.start();
+    if (scalers.empty() || width != m_scalerWidth || height != m_scalerHeight) {
+        RemoveScalers();
+        InitScalers(width, height);
+    }
+    SwsContext* scaler = scalers[static_cast<size_t>(scaler_position)];
+    scaler_position = (scaler_position + 1) % scaler_count;
+    if (!scaler)
+        return;
+    AVFrame* picture = allocate_avframe(video_codec_ctx->pix_fmt, info.width, info.height);
+    if (!picture)
+        return;
+    const uint8_t* sourceData[4] = {rgba.constBits(), nullptr, nullptr, nullptr};
+    const int sourceLinesize[4] = {static_cast<int>(rgba.bytesPerLine()), 0, 0, 0};
+    sws_scale(scaler, sourceData, sourceLinesize, 0, height, picture->data, picture->linesize);
+    add_avframe(frame, picture);
+    QMutexLocker lock(&m_statusMutex);
+    m_timings.convert += secondsSince(timer);
+}
+
+void FFmpegWriter::InitScalers(int width, int height)
+{
+    for (int i = 0; i < scaler_count; ++i) {
+        scalers.push_back(sws_getContext(width, height, AV_PIX_FMT_RGBA, info.width, info.height,
+                                         video_codec_ctx->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    }
+    if (!scalers.front()) {
+        qInfo() << "FFmpegWriter::InitScalers error. Cannot convert the pictures. path: " << pathText();
+        fail(WriterFailure::Encode, QStringLiteral("Pictures of %1 x %2 cannot be converted for the encoder")
+                                        .arg(width)
+                                        .arg(height));
+    }
+    m_scalerWidth = width;
+    m_scalerHeight = height;
+}
+
+void FFmpegWriter::RemoveScalers()
+{
+    for (SwsContext* scaler : scalers)
+        sws_freeContext(scaler);
+    scalers.clear();
+    scaler_position = 0;
+}
+
+AVFrame* FFmpegWriter::allocate_avframe(int pixelFormat, int width, int height)
+{
+    AVFrame* picture = av_frame_alloc();
+    if (!picture) {
+        qInfo() << "FFmpegWriter::allocate_avframe error. Could not allocate AVFrame. " << pathText();
+        return nullptr;
+    }
+    picture->format = pixelFormat;
+    picture->width = width;
+    picture->height = height;
+    if (av_frame_get_buffer(picture, 0) < 0) {
+        qInfo() << "FFmpegWriter::allocate_avframe error. Could not allocate AVFrame. " << pathText();
+        av_frame_free(&picture);
+        return nullptr;
+    }
+    return picture;
+}
+
+void FFmpegWriter::add_avframe(std::shared_ptr<Frame> frame, AVFrame* picture)
+{
+    if (converted_pictures.count(frame) != 0) {
+        av_frame_free(&picture);
+        return;
+    }
+    converted_pictures.emplace(std::move(frame), picture);
+}
+
+bool FFmpegWriter::write_video_packet(std::shared_ptr<Frame>, AVFrame* picture)
+{
+    // Advanced before use: the first picture carries one frame's duration, not 0.
+    video_pts_counter += av_rescale_q(1, AVRational{info.fps.den, info.fps.num}, video_codec_ctx->time_base);
+    picture->pts = video_pts_counter;
+    QElapsedTimer timer;
+    timer.start();
+    const bool written = encode(video_codec_ctx, video_stream, picture);
+    QMutexLocker lock(&m_statusMutex);
+    m_timings.encode += secondsSince(timer);
+    return written;
+}
+
+bool FFmpegWriter::encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
+{
+    int result = avcodec_send_frame(codec, frame);
+    if (result < 0) {
+        // A second drain request is harmless; anything else is a refused frame.
+        if (result != AVERROR_EOF)
+            fail(WriterFailure::Encode,
+                 QStringLiteral("The %1 encoder refused a frame").arg(QString::fromUtf8(codec->codec->name)), result);
+        return true;
+    }
+    AVPacket* packet = av_packet_alloc();
+    if (!packet) {
+        fail(WriterFailure::Encode, QStringLiteral("Out of memory for a packet"));
+        return true;
+    }
+    bool muxed = true;
+    for (;;) {
+        result = avcodec_receive_packet(codec, packet);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF)
+            break;
+        if (result < 0) {
+            fail(WriterFailure::Encode,
+                 QStringLiteral("The %1 encoder failed").arg(QString::fromUtf8(codec->codec->name)), result);
+            break;
+        }
+        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        if (codec->codec_type == AVMEDIA_TYPE_AUDIO)
+            packet->flags |= AV_PKT_FLAG_KEY;
+        result = av_interleaved_write_frame(format_context, packet);
+        if (result < 0) {
+            fail(WriterFailure::Mux, QStringLiteral("A packet could not be written to %1").arg(pathText()), result);
+            muxed = false;
+        }
+    }
+    av_packet_free(&packet);
+    return muxed;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sound
+
+void FFmpegWriter::write_audio_packets(bool is_final)
+{
+    QElapsedTimer timer;
+    timer.start();
+    AudioInput input;
+    size_t total = 0;
+    for (const std::shared_ptr<Frame>& frame : queued_audio)
+        total += static_cast<size_t>(frame->GetAudioSamplesCount()) * frame->GetAudioChannelsCount();
+    std::vector<int16_t> gathered;
+    gathered.reserve(total);
+    for (const std::shared_ptr<Frame>& frame : queued_audio) {
+        int count = 0;
+        const int channels = frame->GetAudioChannelsCount();
+        if (channels <= 0)
+            continue;
+        float* interleaved = frame->GetInterleavedAudioSamples(0, &count);
+        // Frames of another format than the ones before them start a new resampler run.
+        const AudioInput format{frame->SampleRate(), channels, frame->ChannelsLayout()};
+        if (!gathered.empty() && format != input) {
+            std::vector<uint8_t> converted;
+            const int produced = resample(gathered.data(), static_cast<int>(gathered.size()) / input.channels, input,
+                                          converted);
+            distribute(converted.data(), produced * info.channels);
+            gathered.clear();
+        }
+        input = format;
+        const size_t values = static_cast<size_t>(count) * channels;
+        for (size_t i = 0; i < values; ++i)
+            gathered.push_back(toSample16(interleaved[i]));
+        delete[] interleaved;
+    }
+    queued_audio.clear();
+
+    std::vector<uint8_t> converted;
+    if (!gathered.empty()) {
+        const int produced =
+            resample(gathered.data(), static_cast<int>(gathered.size()) / input.channels, input, converted);
+        distribute(converted.data(), produced * info.channels);
+    }
+    if (is_final) {
+        // What the resampler still holds, then the last partial frame.
+        if (resampler) {
+            const int produced = resample(nullptr, 0, m_resamplerInput, converted);
+            distribute(converted.data(), produced * info.channels);
+        }
+        if (audio_input_position > 0)
+            encode_audio_frame();
+    }
+    QMutexLocker lock(&m_statusMutex);
+    m_timings.encode += secondsSince(timer);
+}
+
+int FFmpegWriter::resample(const int16_t* gathered, int count, const AudioInput& input,
+                           std::vector<uint8_t>& converted)
+{
+    const AVSampleFormat outputFormat = av_get_packed_sample_fmt(audio_codec_ctx->sample_fmt);
+    if (gathered && (!resampler || input != m_resamplerInput)) {
+        swr_free(&resampler);
+        AVChannelLayout inLayout = layoutOf(input.layout, input.channels);
+        int result = swr_alloc_set_opts2(&resampler, &audio_codec_ctx->ch_layout, outputFormat, info.sample_rate,
+                                         &inLayout, AV_SAMPLE_FMT_S16, input.sampleRate, 0, nullptr);
+        av_channel_layout_uninit(&inLayout);
+        if (result >= 0)
+            result = swr_init(resampler);
+        if (result < 0) {
+            swr_free(&resampler);
+            fail(WriterFailure::Encode,
+                 QStringLiteral("Sound of %1 Hz cannot be converted").arg(input.sampleRate), result);
+            return 0;
+        }
+        m_resamplerInput = input;
+    }
+    if (!resampler)
+        return 0;
+    const int room = swr_get_out_samples(resampler, count);
+    if (room <= 0)
+        return 0;
+    converted.assign(static_cast<size_t>(room) * info.channels * av_get_bytes_per_sample(outputFormat), 0);
+    uint8_t* out = converted.data();
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(gathered);
+    const int produced = swr_convert(resampler, &out, room, gathered ? &in : nullptr, count);
+    if (produced < 0) {
+        fail(WriterFailure::Encode, QStringLiteral("Sound could not be converted"), produced);
+        return 0;
+    }
+    return produced;
+}
+
+void FFmpegWriter::distribute(const uint8_t* converted, int interleavedCount)
+{
+    const int bytesPerSample = av_get_bytes_per_sample(av_get_packed_sample_fmt(audio_codec_ctx->sample_fmt));
+    const int frameSamples = audio_input_frame_size * info.channels;
+    int remaining = interleavedCount;
+    while (remaining > 0) {
+        const int taken = std::min(frameSamples - audio_input_position, remaining);
+        std::memcpy(samples.data() + static_cast<size_t>(audio_input_position) * bytesPerSample, converted,
+                    static_cast<size_t>(taken) * bytesPerSample);
+        converted += static_cast<size_t>(taken) * bytesPerSample;
+        audio_input_position += taken;
+        remaining -= taken;
+        if (audio_input_position == frameSamples)
+            encode_audio_frame();
+    }
+}
+
+void FFmpegWriter::encode_audio_frame()
+{
+    AVCodecContext* codec = audio_codec_ctx;
+    const int channels = info.channels;
+    const int held = audio_input_position / channels;
+    const bool variable = codec->codec->capabilities & AV_CODEC_CAP_VARIABLE_FRAME_SIZE;
+    AVFrame* frame = av_frame_alloc();
+    if (!frame) {
+        fail(WriterFailure::Encode, QStringLiteral("Out of memory for sound"));
+        audio_input_position = 0;
+        return;
+    }
+    frame->nb_samples = variable ? held : audio_input_frame_size;
+    frame->format = codec->sample_fmt;
+    frame->sample_rate = codec->sample_rate;
+    av_channel_layout_copy(&frame->ch_layout, &codec->ch_layout);
+    if (av_frame_get_buffer(frame, 0) < 0) {
+        qInfo() << "FFmpegWriter::write_audio_packets frame_final->data[0] is null";
+        fail(WriterFailure::Encode, QStringLiteral("Out of memory for sound"));
+        av_frame_free(&frame);
+        audio_input_position = 0;
+        return;
+    }
+    // Whatever the held samples do not cover stays silent.
+    av_samples_set_silence(frame->data, 0, frame->nb_samples, channels, codec->sample_fmt);
+    const uint8_t* held_data = samples.data();
+    if (av_sample_fmt_is_planar(codec->sample_fmt)) {
+        if (!planar_resampler) {
+            const AVSampleFormat packed = av_get_packed_sample_fmt(codec->sample_fmt);
+            int result = swr_alloc_set_opts2(&planar_resampler, &codec->ch_layout, codec->sample_fmt,
+                                             codec->sample_rate, &codec->ch_layout, packed, codec->sample_rate, 0,
+                                             nullptr);
+            if (result >= 0)
+                result = swr_init(planar_resampler);
+            if (result < 0) {
+                swr_free(&planar_resampler);
+                fail(WriterFailure::Encode, QStringLiteral("Sound cannot be converted for the encoder"), result);
+            }
+        }
+        if (planar_resampler)
+            swr_convert(planar_resampler, frame->data, frame->nb_samples, &held_data, held);
+    } else {
+        std::memcpy(frame->data[0], held_data,
+                    static_cast<size_t>(audio_input_position) * av_get_bytes_per_sample(codec->sample_fmt));
+    }
+    frame->pts = audio_pts_counter + m_audioStart;
+    audio_pts_counter += frame->nb_samples;
+    encode(codec, audio_stream, frame);
+    av_frame_free(&frame);
+    audio_input_position = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finishing
+
+void FFmpegWriter::flush_encoders()
+{
+    // Each encoder is drained on its own: an encoder without delay (PCM) must not keep the
+    // other one's last packets from being written.
+    if (videoReady()) {
+        QElapsedTimer timer;
+        timer.start();
+        encode(video_codec_ctx, video_stream, nullptr);
+        QMutexLocker lock(&m_statusMutex);
+        m_timings.encode += secondsSince(timer);
+    }
+    if (audioReady())
+        encode(audio_codec_ctx, audio_stream, nullptr);
+}
+
+void FFmpegWriter::WriteTrailer()
+{
+    if (trailer_written)
+        return;
+    if (header_written) {
+        write_queued_frames();
+        if (audioReady())
+            write_audio_packets(true);
+        flush_encoders();
+        const int result = av_write_trailer(format_context);
+        if (result < 0)
+            fail(WriterFailure::Trailer, QStringLiteral("%1 could not be finished").arg(pathText()), result);
+    }
+    trailer_written = true;
+}
+
+void FFmpegWriter::Close()
+{
+    if (!format_context) {
+        is_open = false;
+        return;
+    }
+    if (!trailer_written)
+        WriteTrailer();
+    if (format_context->pb && !(output_format->flags & AVFMT_NOFILE)) {
+        const int result = avio_closep(&format_context->pb);
+        if (result < 0)
+            fail(WriterFailure::Trailer, QStringLiteral("%1 could not be finished").arg(pathText()), result);
+    }
+    release();
+    video_pts_counter = 0;
+    audio_pts_counter = 0;
+    is_open = false;
+    streams_prepared = false;
+    header_written = false;
+    trailer_written = false;
+    m_closed = true;
+}
+
+void FFmpegWriter::close_audio()
+{
+    avcodec_free_context(&audio_codec_ctx);
+    samples.clear();
+    samples.shrink_to_fit();
+    audio_input_position = 0;
+    swr_free(&resampler);
+    swr_free(&planar_resampler);
+}
+
+void FFmpegWriter::freeConvertedPictures()
+{
+    for (auto& entry : converted_pictures)
+        av_frame_free(&entry.second);
+    converted_pictures.clear();
+}
+
+void FFmpegWriter::release()
+{
+    avcodec_free_context(&video_codec_ctx);
+    close_audio();
+    RemoveScalers();
+    freeConvertedPictures();
+    spooled_audio.clear();
+    spooled_video.clear();
+    queued_audio.clear();
+    queued_video.clear();
+    processed_video.clear();
+    finished_video.clear();
+    if (format_context) {
+        if (!(output_format->flags & AVFMT_NOFILE))
+            avio_closep(&format_context->pb);
+        avformat_free_context(format_context);
+        format_context = nullptr;
+    }
+    video_stream = nullptr;
+    audio_stream = nullptr;
+}
