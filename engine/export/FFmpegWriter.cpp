@@ -540,6 +540,11 @@ void FFmpegWriter::ResampleAudio(int sample_rate, int channels)
     source_channels = channels;
 }
 
+int64_t FFmpegWriter::videoFrameDuration() const
+{
+    return av_rescale_q(1, AVRational{info.fps.den, info.fps.num}, video_codec_ctx->time_base);
+}
+
 bool FFmpegWriter::videoReady() const
 {
     return info.has_video && video_stream && video_codec_ctx && avcodec_is_open(video_codec_ctx);
@@ -732,17 +737,17 @@ void FFmpegWriter::add_avframe(std::shared_ptr<Frame> frame, AVFrame* picture)
 bool FFmpegWriter::write_video_packet(std::shared_ptr<Frame>, AVFrame* picture)
 {
     // Advanced before use: the first picture carries one frame's duration, not 0.
-    video_pts_counter += av_rescale_q(1, AVRational{info.fps.den, info.fps.num}, video_codec_ctx->time_base);
+    video_pts_counter += videoFrameDuration();
     picture->pts = video_pts_counter;
     QElapsedTimer timer;
     timer.start();
-    const bool written = encode(video_codec_ctx, video_stream, picture);
+    const bool written = encode(video_codec_ctx, video_stream, picture, videoFrameDuration());
     QMutexLocker lock(&m_statusMutex);
     m_timings.encode += secondsSince(timer);
     return written;
 }
 
-bool FFmpegWriter::encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame)
+bool FFmpegWriter::encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, int64_t packetDuration)
 {
     int result = avcodec_send_frame(codec, frame);
     if (result < 0) {
@@ -767,6 +772,10 @@ bool FFmpegWriter::encode(AVCodecContext* codec, AVStream* stream, AVFrame* fram
                  QStringLiteral("The %1 encoder failed").arg(QString::fromUtf8(codec->codec->name)), result);
             break;
         }
+        // Without a duration the muxer gives the last picture none, and MP4's edit list then
+        // leaves it out.
+        if (packet->duration <= 0)
+            packet->duration = packetDuration;
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
         if (codec->codec_type == AVMEDIA_TYPE_AUDIO)
@@ -936,7 +945,7 @@ void FFmpegWriter::encode_audio_frame()
     }
     frame->pts = audio_pts_counter + m_audioStart;
     audio_pts_counter += frame->nb_samples;
-    encode(codec, audio_stream, frame);
+    encode(codec, audio_stream, frame, 0);
     av_frame_free(&frame);
     audio_input_position = 0;
 }
@@ -951,12 +960,12 @@ void FFmpegWriter::flush_encoders()
     if (videoReady()) {
         QElapsedTimer timer;
         timer.start();
-        encode(video_codec_ctx, video_stream, nullptr);
+        encode(video_codec_ctx, video_stream, nullptr, videoFrameDuration());
         QMutexLocker lock(&m_statusMutex);
         m_timings.encode += secondsSince(timer);
     }
     if (audioReady())
-        encode(audio_codec_ctx, audio_stream, nullptr);
+        encode(audio_codec_ctx, audio_stream, nullptr, 0);
 }
 
 void FFmpegWriter::WriteTrailer()

@@ -174,9 +174,12 @@ private:
     void distribute(const uint8_t* converted, int interleavedCount);
     // Encodes what `samples` holds as one frame (padded with silence for fixed-size encoders).
     void encode_audio_frame();
-    // Sends one frame (null: drain) and muxes every packet that comes out. False when a
-    // packet could not be muxed.
-    bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
+    // Sends one frame (null: drain) and muxes every packet that comes out, giving those
+    // without a duration `packetDuration` (encoder time base). False when a packet could not be
+    // muxed.
+    bool encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, int64_t packetDuration);
+    // One frame in the video encoder's time base.
+    int64_t videoFrameDuration() const;
     void freeConvertedPictures();
     // Frees every FFmpeg object without writing anything.
     void release();

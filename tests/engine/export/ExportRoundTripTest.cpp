@@ -90,3 +90,21 @@ TEST(ExportRoundTrip, EveryContainerKeepsEveryFrameAndTheSound)
         EXPECT_NEAR(ExportProbe::sineFrequency(sound, 2, 1, 44100), rig.reader->frequency, 2.0);
     }
 }
+
+TEST(ExportRoundTrip, TheLastFrameSurvivesAtEveryRate)
+{
+    // MP4 ends a track with its last packet's duration; at 25 and 24 frames per second a
+    // missing duration would cut the last picture off.
+    QTemporaryDir dir;
+    for (int fps : {24, 25, 30}) {
+        SCOPED_TRACE(fps);
+        ExportRig::Settings settings;
+        settings.fps = Fraction(fps, 1);
+        settings.frames = fps + 7;
+        ExportRig rig(settings);
+        const QString path = dir.filePath(QStringLiteral("rate%1.mp4").arg(fps));
+        std::unique_ptr<FFmpegWriter> writer = rig.openWriter(path, "libx264", "aac");
+        ASSERT_TRUE(rig.exportAll(*writer));
+        expectFramesInOrder(ExportProbe::pictureColours(path, QSize(160, 90)), settings.frames, "mp4");
+    }
+}
