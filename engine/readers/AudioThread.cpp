@@ -100,9 +100,10 @@ void AudioThread::run()
         if (cache.size() > kMaxCachedFrames) {
             if (updateCache(cache.mutex, cache.frames, cache.numbers, request, audioProcessingNumber, false) != 2) {
                 lock.unlock();
-                msleep(20);
+                cache.waitWhileFull(kMaxCachedFrames, 20);
                 continue;
             }
+            cache.notify();
             request = reader->audioRequestFrame;
         }
         av_packet_unref(packet);
@@ -284,6 +285,7 @@ void AudioThread::storeSamples(AudioLocation placement, int count)
         else
             m_pending = span.frame;
     }
+    cache.notify();
 }
 
 void AudioThread::publishPending()
@@ -292,5 +294,6 @@ void AudioThread::publishPending()
         return;
     FrameCache& cache = state->reader->m_mapCacheAudioFrame;
     sortInsertCache(cache.mutex, cache.frames, cache.numbers, m_pending->number, m_pending);
+    cache.notify();
     m_pending.reset();
 }

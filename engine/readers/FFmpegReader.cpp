@@ -192,6 +192,8 @@ void FFmpegReader::Open()
     av_strlcpy(state.filename, mFileName.toUtf8().constData(), sizeof(state.filename));
     int rc = 0;
     {
+        // Decode threads start only on a complete input, and no request demuxes a half-made one.
+        QMutexLocker startLock(&m_startMutex);
         QMutexLocker readLock(&readMutex);
         rc = stream_setup(&state);
     }
@@ -371,18 +373,18 @@ int FFmpegReader::stream_component_open(PlayerState* st, int index)
     stream->discard = AVDISCARD_DEFAULT;
 
     if (type == AVMEDIA_TYPE_VIDEO) {
+        packet_queue_start(&st->video_queue);
         st->video_stream_index = index;
         st->video_stream = stream;
         st->video_codec_context = codec;
-        packet_queue_start(&st->video_queue);
         UpdateVideoInfo(context, codec, stream, index);
         videoThread.initial(st);
     } else if (type == AVMEDIA_TYPE_AUDIO) {
+        av_packet_unref(st->audio_packet);
+        packet_queue_start(&st->audio_queue);
         st->audio_stream_index = index;
         st->audio_stream = stream;
         st->audio_codec_context = codec;
-        av_packet_unref(st->audio_packet);
-        packet_queue_start(&st->audio_queue);
         UpdateAudioInfo(context, codec, stream, index);
         rc = audioThread.initial(st);
         if (rc < 0) {
@@ -475,15 +477,25 @@ void FFmpegReader::UpdateAudioInfo(AVFormatContext* context, AVCodecContext* cod
 int64_t FFmpegReader::seekTargetOf(long long number, bool forVideo) const
 {
     const Fraction fps = info.fps;
-    // The start of frame n is (n - 1) / fps after the first picture (or sample), which the
-    // decode threads put at the time origin.
-    int64_t target = (number - 1) * int64_t(AV_TIME_BASE) * fps.den / fps.num;
-    if (forVideo) {
-        if (!videoThread.firstFrame)
-            target -= std::llround(videoThread.video_pts_offset * AV_TIME_BASE);
-    } else if (audioThread.audio_pts_offset != AudioThread::kUnsetOffset) {
-        target -= std::llround(audioThread.audio_pts_offset * info.audio_timebase.ToDouble() * AV_TIME_BASE);
+    if (!forVideo) {
+        // The start of frame n is (n - 1) / fps after the first samples, which the audio
+        // thread puts at the time origin.
+        int64_t target = (number - 1) * int64_t(AV_TIME_BASE) * fps.den / fps.num;
+        if (audioThread.audio_pts_offset != AudioThread::kUnsetOffset)
+            target -= std::llround(audioThread.audio_pts_offset * info.audio_timebase.ToDouble() * AV_TIME_BASE);
+        return target;
     }
+    // Demuxers find key frames by decode time, which runs ahead of the presentation time by the
+    // pictures the decoder holds back for reordering: aim that many frames earlier, or the
+    // input lands on the key frame after the one that frame n needs.
+    int delay = 0;
+    if (state.video_stream)
+        delay = std::max(delay, state.video_stream->codecpar->video_delay);
+    if (state.video_codec_context)
+        delay = std::max(delay, state.video_codec_context->has_b_frames);
+    int64_t target = (number - 1 - delay) * int64_t(AV_TIME_BASE) * fps.den / fps.num;
+    if (!videoThread.firstFrame)
+        target -= std::llround(videoThread.video_pts_offset * AV_TIME_BASE);
     return target;
 }
 
@@ -502,7 +514,13 @@ void FFmpegReader::DealSeek(bool forVideo)
     QMutexLocker videoLock(&decodeMutex);
     QMutexLocker audioLock(&audioDecodeMutex);
 
-    const int64_t target = seekTargetOf(forVideo ? videoRequestFrame : audioRequestFrame, forVideo);
+    const long long frame = forVideo ? videoRequestFrame : audioRequestFrame;
+    int64_t target = seekTargetOf(frame, forVideo);
+    // Seeking again for a frame that the last seek did not bring (the input landed after it):
+    // go back one more second each time.
+    m_seekBackoff = frame == m_lastSeekFrame ? m_seekBackoff + AV_TIME_BASE : 0;
+    m_lastSeekFrame = frame;
+    target -= m_seekBackoff;
     state.seek_target = target;
     state.seek_request = 1;
     const int rc = avformat_seek_file(state.format_context, -1, std::numeric_limits<int64_t>::min(), target, target,
@@ -550,21 +568,21 @@ int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought)
         return -5;
 
     if (video) {
-        if (videoThread.videoProcessingNumber != 0 && !state.video_seek_pending) {
-            bool empty = true;
-            long long front = 0;
-            {
-                QMutexLocker cacheLock(&m_mapCacheVideoFrame.mutex);
-                empty = m_mapCacheVideoFrame.numbers.empty();
-                if (!empty)
-                    front = *std::min_element(m_mapCacheVideoFrame.numbers.begin(),
-                                              m_mapCacheVideoFrame.numbers.end());
-            }
-            if ((empty && state.eof) || videoThread.videoProcessingNumber + kSeekDistance < number
-                || (!empty && number < front)) {
-                sought = true;
-                DealSeek(true);
-            }
+        // The decode thread changes the number and the cache together under the cache mutex.
+        long long processing = 0;
+        bool empty = true;
+        long long front = 0;
+        {
+            QMutexLocker cacheLock(&m_mapCacheVideoFrame.mutex);
+            processing = videoThread.videoProcessingNumber;
+            empty = m_mapCacheVideoFrame.numbers.empty();
+            if (!empty)
+                front = *std::min_element(m_mapCacheVideoFrame.numbers.begin(), m_mapCacheVideoFrame.numbers.end());
+        }
+        if (processing != 0 && !state.video_seek_pending
+            && ((empty && state.eof) || processing + kSeekDistance < number || (!empty && number < front))) {
+            sought = true;
+            DealSeek(true);
         }
     } else if (!info.has_video && audioThread.audioProcessingNumber != 0 && !state.audio_seek_pending) {
         const long long front = m_mapCacheAudioFrame.front();
@@ -652,20 +670,25 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
 
         const int rc = readFramePushQueue(number, video, sought);
 
+        FrameCache& cache = video ? m_mapCacheVideoFrame : m_mapCacheAudioFrame;
         if (video) {
-            FrameCache& cache = m_mapCacheVideoFrame;
-            if (cache.size() > kMaxCachedVideoFrames)
-                updateCache(cache.mutex, cache.frames, cache.numbers, number, videoThread.videoProcessingNumber, true);
+            if (cache.size() > kMaxCachedVideoFrames
+                && updateCache(cache.mutex, cache.frames, cache.numbers, number, videoThread.videoProcessingNumber,
+                               true)
+                    == 2)
+                cache.notify();
             if (std::shared_ptr<Frame> frame = cache.find(number))
                 return frame;
         } else {
-            FrameCache& cache = m_mapCacheAudioFrame;
-            if (cache.size() > kMaxCachedAudioFrames)
-                updateCache(cache.mutex, cache.frames, cache.numbers, number, audioThread.audioProcessingNumber,
-                            false);
+            if (cache.size() > kMaxCachedAudioFrames
+                && updateCache(cache.mutex, cache.frames, cache.numbers, number, audioThread.audioProcessingNumber,
+                               false)
+                    == 2)
+                cache.notify();
             QMutexLocker cacheLock(&cache.mutex);
             if (std::shared_ptr<Frame> frame = cache.frames.value(number)) {
                 clearOldCache(cache.frames, cache.numbers, number, false);
+                cache.changed.wakeAll();
                 return frame;
             }
         }
@@ -694,8 +717,10 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
             }
             count = 0;
         }
+        // The input is exhausted or the queues are full: wait for the decode thread, at most
+        // 5 ms, then demux again.
         if (rc < 0)
-            QThread::msleep(5);
+            cache.waitFor(number, 5);
         ++count;
     } while (!closing);
     return nullptr;
@@ -712,6 +737,7 @@ std::shared_ptr<Frame> FFmpegReader::GetFrame(long long number)
         qInfo() << "FFmpegReader::GetFrame frame is null";
         return frame;
     }
+    m_lastSeekFrame = 0;
     frame->SetFboIdx(-1);
     if (op_type == TimelineMode)
         renderTimelinePicture(frame, number);
@@ -754,5 +780,8 @@ std::shared_ptr<Frame> FFmpegReader::GetAudioFrame(long long number)
     QMutexLocker locker(&openMutex);
     state.audio_seek_pending = false;
     audioRequestFrame = number;
-    return GetRealFrame(number, false);
+    std::shared_ptr<Frame> frame = GetRealFrame(number, false);
+    if (frame)
+        m_lastSeekFrame = 0;
+    return frame;
 }

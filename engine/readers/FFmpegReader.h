@@ -143,7 +143,12 @@ private:
     void queueEndOfFilePackets();
 
     AVPacket* m_readPacket = nullptr; // used under readMutex
-    // Taken by startThread and by Close, so that no thread starts on a closing input.
+    // The frame the last seek aimed at (0 once a request was served) and how far before its
+    // time that seek went.
+    std::atomic<long long> m_lastSeekFrame{0};
+    int64_t m_seekBackoff = 0;
+    // Taken by startThread, and by Open and Close while they set up or tear down the input, so
+    // that threads start only on a complete input.
     QMutex m_startMutex;
     std::atomic<int> m_seekCount{0};
 };

@@ -16,6 +16,17 @@ int marginFor(bool video)
     return video ? 5 : 10;
 }
 
+void insertInto(FrameMap& frames, std::vector<long long>& numbers, long long number, std::shared_ptr<Frame> frame)
+{
+    if (!frames.contains(number)) {
+        const bool inOrder = numbers.empty() || numbers.back() < number;
+        numbers.push_back(number);
+        if (!inOrder)
+            std::sort(numbers.begin(), numbers.end());
+    }
+    frames.insert(number, std::move(frame));
+}
+
 } // namespace
 
 int FrameCache::size()
@@ -43,19 +54,39 @@ void FrameCache::clear()
     QMutexLocker lock(&mutex);
     frames.clear();
     numbers.clear();
+    changed.wakeAll();
+}
+
+void FrameCache::notify()
+{
+    QMutexLocker lock(&mutex);
+    changed.wakeAll();
+}
+
+void FrameCache::waitWhileFull(int limit, unsigned long ms)
+{
+    QMutexLocker lock(&mutex);
+    if (frames.size() > limit)
+        changed.wait(&mutex, ms);
+}
+
+void FrameCache::waitFor(long long number, unsigned long ms)
+{
+    QMutexLocker lock(&mutex);
+    if (!frames.contains(number))
+        changed.wait(&mutex, ms);
+}
+
+void FrameCache::insertLocked(long long number, std::shared_ptr<Frame> frame)
+{
+    insertInto(frames, numbers, number, std::move(frame));
 }
 
 int sortInsertCache(QMutex& mutex, FrameMap& frames, std::vector<long long>& numbers, long long number,
                     std::shared_ptr<Frame> frame)
 {
     QMutexLocker lock(&mutex);
-    if (!frames.contains(number)) {
-        const bool inOrder = numbers.empty() || numbers.back() < number;
-        numbers.push_back(number);
-        if (!inOrder)
-            std::sort(numbers.begin(), numbers.end());
-    }
-    frames.insert(number, std::move(frame));
+    insertInto(frames, numbers, number, std::move(frame));
     return 0;
 }
 

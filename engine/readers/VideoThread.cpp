@@ -36,6 +36,7 @@ VideoThread::~VideoThread()
     stop = true;
     wait();
     av_frame_free(&decodeFrame);
+    av_frame_free(&lastFrame);
 }
 
 int VideoThread::initial(PlayerState* decodeState)
@@ -43,6 +44,8 @@ int VideoThread::initial(PlayerState* decodeState)
     state = decodeState;
     if (!decodeFrame)
         decodeFrame = av_frame_alloc();
+    if (!lastFrame)
+        lastFrame = av_frame_alloc();
     return 0;
 }
 
@@ -54,6 +57,8 @@ void VideoThread::stopPlayback()
     quit();
     wait();
     av_frame_free(&decodeFrame);
+    av_frame_free(&lastFrame);
+    m_frames.clear();
 }
 
 void VideoThread::startPlayback()
@@ -81,7 +86,7 @@ void VideoThread::run()
         bool seekPending = state->video_seek_pending;
         if (reader->m_mapCacheVideoFrame.size() > kMaxCachedFrames) {
             lock.unlock();
-            msleep(10);
+            reader->m_mapCacheVideoFrame.waitWhileFull(kMaxCachedFrames, 10);
             continue;
         }
         const long long request = reader->videoRequestFrame;
@@ -96,6 +101,7 @@ void VideoThread::run()
         }
         if (is_flush_packet(packet, reader->flushPacket)) {
             avcodec_flush_buffers(state->video_codec_context);
+            av_frame_unref(lastFrame);
             state->faulty_pts_count = 0;
             state->faulty_dts_count = 0;
             state->last_pts = AV_NOPTS_VALUE;
@@ -170,7 +176,6 @@ void VideoThread::handlePicture(AVFrame* picture, long long request, bool& seekP
 {
     FFmpegReader* reader = state->reader;
     const int64_t pts = pictureTimestamp(picture);
-    m_lastPts = pts;
     const AVRational aspect = state->video_stream->sample_aspect_ratio;
     if (aspect.num != 0)
         picture->sample_aspect_ratio = aspect;
@@ -184,13 +189,18 @@ void VideoThread::handlePicture(AVFrame* picture, long long request, bool& seekP
     }
     maxFrameNumber = std::max(maxFrameNumber, number);
 
+    FrameCache& cache = reader->m_mapCacheVideoFrame;
     if (number + kKeepBefore < request) {
+        // Kept: the picture a gap after the seek point shows.
+        av_frame_unref(lastFrame);
+        av_frame_ref(lastFrame, picture);
+        QMutexLocker cacheLock(&cache.mutex);
         videoProcessingNumber = number;
         lastframenumber = request;
         return;
     }
     if (picture->width != 0 && picture->height != 0) {
-        current = std::make_shared<Frame>(number, reader->ReaderBase::m_glwidget);
+        current = m_frames.take(number, reader->ReaderBase::m_glwidget);
         avframe2Frame(picture, state, current);
     } else {
         const AVRational tb = state->video_stream->time_base;
@@ -206,14 +216,17 @@ void VideoThread::handlePicture(AVFrame* picture, long long request, bool& seekP
     }
     if (seekPending)
         lastframenumber = request - 1;
-    fillGap(current, number);
-    if (current) {
-        FrameCache& cache = reader->m_mapCacheVideoFrame;
-        sortInsertCache(cache.mutex, cache.frames, cache.numbers, number, current);
+    fillGap(number);
+    {
+        // The number and the picture change together for a requester deciding whether to seek:
+        // it must never see the number without the picture (an empty cache at the end of the
+        // input) nor the picture without the number (a request far ahead of the decoder).
+        QMutexLocker cacheLock(&cache.mutex);
+        if (current)
+            cache.insertLocked(number, current);
+        videoProcessingNumber = number;
+        cache.changed.wakeAll();
     }
-    // Published only now: a requester that sees this number with an empty cache after the end
-    // of the input seeks, which must not happen while the picture is on its way into the cache.
-    videoProcessingNumber = number;
     if (seekPending) {
         state->video_seek_pending = false;
         // The seek is settled: later pictures of the same packet are ordinary ones.
@@ -222,25 +235,30 @@ void VideoThread::handlePicture(AVFrame* picture, long long request, bool& seekP
     lastframenumber = number;
 }
 
-void VideoThread::fillGap(const std::shared_ptr<Frame>& current, long long number)
+void VideoThread::fillGap(long long number)
 {
     FFmpegReader* reader = state->reader;
     FrameCache& cache = reader->m_mapCacheVideoFrame;
     while (!stop && lastframenumber + 1 < number && !reader->seeking) {
         if (cache.size() > kMaxCachedFrames) {
-            msleep(20);
+            cache.waitWhileFull(kMaxCachedFrames, 20);
             continue;
         }
         const long long n = lastframenumber + 1;
-        auto copy = std::make_shared<Frame>(n, reader->ReaderBase::m_glwidget);
-        if (std::shared_ptr<Frame> previous = cache.find(lastframenumber)) {
-            copy->AddImage(previous);
-        } else {
-            qInfo() << "VideoThread::run warning. no tmplastframe. use current frame";
-            if (current)
-                copy->AddImage(current);
+        const std::shared_ptr<Frame> previous = cache.find(lastframenumber);
+        if (!previous && !lastFrame->buf[0]) {
+            // No picture since the seek comes before n: the input landed after it. A later
+            // picture is not frame n's; the number stays missing, so its request seeks again.
+            qInfo() << "VideoThread::run warning. no picture before frame: " << n;
+            return;
         }
+        std::shared_ptr<Frame> copy = m_frames.take(n, reader->ReaderBase::m_glwidget);
+        if (previous)
+            copy->AddImage(previous);
+        else
+            avframe2Frame(lastFrame, state, copy);
         sortInsertCache(cache.mutex, cache.frames, cache.numbers, n, copy);
+        cache.notify();
         lastframenumber = n;
     }
 }
@@ -249,7 +267,7 @@ void VideoThread::settle(long long request, bool& seekPending)
 {
     if (seekPending) {
         lastframenumber = request - 1;
-        fillGap(nullptr, videoProcessingNumber);
+        fillGap(videoProcessingNumber);
         state->video_seek_pending = false;
         seekPending = false;
     }

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <memory>
 
+#include "readers/FrameRecycler.h"
+
 class Frame;
 struct AVFrame;
 struct AVPacket;
@@ -30,14 +32,17 @@ public:
     VideoThread() = default;
     ~VideoThread() override;
 
-    // Records the decode state and makes the decode buffer; 0. Called when the stream opens.
+    // Records the decode state and makes the decode buffers; 0. Called when the stream opens.
     int initial(PlayerState* state);
-    // Ends the thread (waking it from a blocked queue read) and frees the decode buffer.
+    // Ends the thread (waking it from a blocked queue read) and frees the decode buffers.
     void stopPlayback();
     void startPlayback();
 
     PlayerState* state = nullptr;
     AVFrame* decodeFrame = nullptr;
+    // The last picture skipped as too early since the last seek: what the frames of a gap after
+    // the seek point show.
+    AVFrame* lastFrame = nullptr;
     std::atomic<bool> stop{false};
     // Seconds added to every picture time so that the first picture of this object's lifetime
     // is at time 0; kept across seeks and reopening.
@@ -65,10 +70,11 @@ private:
     long long frameNumberOf(int64_t pts);
     // Fills the numbers between lastframenumber and `number` with copies of the picture before
     // them, while the cache has room and no seek begins.
-    void fillGap(const std::shared_ptr<Frame>& current, long long number);
+    void fillGap(long long number);
     // After a seek (or at the end of the stream): settles lastframenumber and clears the pending
     // mark.
     void settle(long long request, bool& seekPending);
 
-    int64_t m_lastPts = 0;
+    // Frames for the pictures and the gap copies.
+    FrameRecycler m_frames{4};
 };
