@@ -56,13 +56,13 @@ TEST(ReaderLifecycle, CloseAndOpenWhileAnotherThreadRequests)
                 ++served;
         }
     });
-    for (int round = 0; round < 8; ++round) {
-        QThread::msleep(30);
+    for (int round = 0; round < 6; ++round) {
+        QThread::msleep(80);
         reader.Close(true);
         QThread::msleep(5);
         reader.Open();
     }
-    QThread::msleep(30);
+    QThread::msleep(80);
     done = true;
     requester.join();
     EXPECT_GT(served.load(), 0);

@@ -88,15 +88,36 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(VideoRequests, AJumpSeeksOnceAndLandsOnTheFrame)
 {
-    // Frame 60 is the last before the key frame at 61: a seek aimed at its end would land on 61.
-    for (int target : {60, 61, 100, kLongFrames - 1}) {
-        auto reader = openThumbnailReader(longVideo(), kSize);
-        ASSERT_EQ(shownFrame(reader->GetFrame(10), kLongFrames), 10);
-        EXPECT_EQ(shownFrame(reader->GetFrame(target), kLongFrames), target) << target;
-        EXPECT_EQ(reader->seekCount(), 1) << target;
-        EXPECT_EQ(shownFrame(reader->GetFrame(target + 1), kLongFrames), target + 1) << "then on in order";
-        EXPECT_EQ(reader->seekCount(), 1) << target;
+    VideoSpec reordered = silentVideo(kLongFrames, 60);
+    reordered.bFrames = 2;
+    const QString files[] = {longVideo(), ReaderFixtures::instance().video("longb.mp4", reordered)};
+    for (const QString& file : files) {
+        // Frame 60 is the last before the key frame at 61: a seek aimed at its end, or at its
+        // start by decode time when B-frames delay the pictures, would land on 61.
+        for (int target : {60, 61, 100, kLongFrames - 1}) {
+            SCOPED_TRACE(qPrintable(file));
+            auto reader = openThumbnailReader(file, kSize);
+            ASSERT_EQ(shownFrame(reader->GetFrame(10), kLongFrames), 10);
+            EXPECT_EQ(shownFrame(reader->GetFrame(target), kLongFrames), target) << target;
+            EXPECT_EQ(reader->seekCount(), 1) << target;
+            EXPECT_EQ(shownFrame(reader->GetFrame(target + 1), kLongFrames), target + 1) << "then on in order";
+            EXPECT_EQ(reader->seekCount(), 1) << target;
+        }
     }
+}
+
+TEST(VideoRequests, ARequestMadeWhileAnotherSeekSettlesGetsItsOwnFrame)
+{
+    auto reader = openThumbnailReader(longVideo(), kSize);
+    ASSERT_EQ(shownFrame(reader->GetFrame(100), kLongFrames), 100);
+    // A seek for frame 200 (key frame 181) is under way when frame 110 is asked for: the
+    // pictures from 181 on must not stand in for 110.
+    reader->videoRequestFrame = 200;
+    bool sought = false;
+    reader->readFramePushQueue(200, true, sought);
+    ASSERT_TRUE(sought);
+    EXPECT_EQ(shownFrame(reader->GetFrame(110), kLongFrames), 110);
+    EXPECT_EQ(shownFrame(reader->GetFrame(111), kLongFrames), 111);
 }
 
 TEST(VideoRequests, ARequestBehindTheCacheSeeksBack)
