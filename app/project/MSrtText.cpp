@@ -1,0 +1,6 @@
+#include "MSrtText.h"
+
+MSrtText::MSrtText(QObject* parent)
+    : QObject(parent)
+{
+}
