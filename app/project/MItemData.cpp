@@ -1,0 +1,522 @@
+#include "MItemData.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include "project/MCaption.h"
+#include "project/MTimelineUtils.h"
+#include "shell/MConfig.h"
+#include "shell/SharedUtils.h"
+
+namespace {
+
+// Process-wide source of record identities; records are made on the GUI thread only.
+int s_identityCounter = 1000;
+
+qint64 msToFrame(qint64 ms)
+{
+    return qint64(double(ms) / 1000.0 * 20.0);
+}
+
+qint64 frameToMs(qint64 frame)
+{
+    return qint64(double(frame) / 20.0 * 1000.0);
+}
+
+} // namespace
+
+MItemData::MItemData(QObject* parent)
+    : QObject(parent)
+{
+    id = QStringLiteral("item_data_") + QString::number(s_identityCounter++);
+    key = QStringLiteral("item_key") + QString::number(s_identityCounter++);
+}
+
+MItemData::MItemData(const QString& imageFile, const QString& title, const QString& description)
+    : MItemData(nullptr)
+{
+    setImageFile(imageFile, true);
+    this->title = title;
+    tag = nullptr;
+    this->description = description;
+}
+
+MItemData::~MItemData() = default;
+
+MItemData* MItemData::clone(bool freshId)
+{
+    auto* copy = new MItemData(parent());
+    copy->key = key;
+    copy->itemtype = itemtype;
+    copy->title = title;
+    copy->description = description;
+    copy->topText = topText;
+    for (const QString& file : qAsConst(imageFiles))
+        copy->imageFiles.append(file);
+    copy->videoFile = videoFile;
+    copy->audioFile = audioFile;
+    copy->timelinePostion = timelinePostion;
+    copy->timelineLayer = timelineLayer;
+    copy->max_duration = max_duration;
+    copy->starttime = starttime;
+    copy->endtime = endtime;
+    copy->backgroundImage = backgroundImage;
+    copy->videowidth = videowidth;
+    copy->videoHeight = videoHeight;
+    copy->downloaded = downloaded;
+    copy->rotateAngle = rotateAngle;
+    copy->closable = closable;
+    copy->hasAudioStream = hasAudioStream;
+    copy->bPreservTrim = bPreservTrim;
+    copy->rotate = rotate;
+    copy->cropWidth = cropWidth;
+    copy->cropHeight = cropHeight;
+    copy->posX = posX;
+    copy->posY = posY;
+    copy->cropBorderColor = cropBorderColor;
+    copy->overlayMaxW = overlayMaxW;
+    copy->overlayMaxH = overlayMaxH;
+    copy->overlayPosX = overlayPosX;
+    copy->overlayPosY = overlayPosY;
+    copy->brightness = brightness;
+    copy->contrast = contrast;
+    copy->staturation = staturation;
+    copy->speed = speed;
+    copy->temperature = temperature;
+    copy->tint = tint;
+    copy->stabilization = stabilization;
+    copy->montionId = montionId;
+    copy->motionName = motionName;
+    copy->effectId = effectId;
+    copy->transparence = transparence;
+    copy->fontSet = fontSet;
+    copy->fontName = fontName;
+    copy->fontSize = fontSize;
+    copy->isBold = isBold;
+    copy->isItalic = isItalic;
+    copy->fontColor = fontColor;
+    copy->src_fontSet = src_fontSet;
+    copy->src_fontName = src_fontName;
+    copy->src_fontSize = src_fontSize;
+    copy->src_isBold = src_isBold;
+    copy->src_isItalic = src_isItalic;
+    copy->src_fontColor = src_fontColor;
+    copy->srtFile = srtFile;
+    copy->srtTopY = srtTopY;
+    copy->assFile = assFile;
+    copy->volume = volume;
+    copy->fileSizeKB = fileSizeKB;
+    copy->category = category;
+    copy->bRemoveOrignal = bRemoveOrignal;
+    copy->bRepeat = bRepeat;
+    copy->bFadein = bFadein;
+    copy->bFadeout = bFadeout;
+    copy->tag = tag;
+    copy->imageWidth = imageWidth;
+    copy->imageHeight = imageHeight;
+    copy->probeWidth = probeWidth;
+    copy->probeHeight = probeHeight;
+    copy->visible = visible;
+    copy->srtContent = srtContent;
+    copy->assContent = assContent;
+    copy->transMode = transMode;
+    copy->bTransRepeatFrame = bTransRepeatFrame;
+    copy->bTransTrimFrame = bTransTrimFrame;
+    copy->bPitch = bPitch;
+    copy->bRemoveNoise = bRemoveNoise;
+    copy->fadeInTime = fadeInTime;
+    copy->fadeOutTime = fadeOutTime;
+    copy->pitchValue = pitchValue;
+    copy->itemid = itemid;
+    copy->captionHasDuration = captionHasDuration;
+    copy->assInfo = assInfo;
+    copy->captionBox = captionBox;
+    copy->oldTimelinePosition = oldTimelinePosition;
+    copy->oldDuration = oldDuration;
+    copy->readerScaling = readerScaling;
+    copy->overlayKind = overlayKind;
+    copy->groupText = groupText;
+    if (!freshId)
+        copy->id = id;
+    return copy;
+}
+
+// --- Files
+
+void MItemData::setFilePath(const QString& path, bool probe)
+{
+    if (path.isEmpty() || !QFile::exists(path))
+        return;
+    if (isVideoFile(path) || isAudioFile(path))
+        setMediaFile(path, probe);
+    else
+        setImageFile(path, probe);
+}
+
+void MItemData::setMediaFile(const QString& path, bool probe)
+{
+    if (path.isEmpty())
+        return;
+    fileLoaded = false;
+    videoFile = path;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        qInfo() << "Video File NoExists:" << path;
+        return;
+    }
+    fileSizeKB = double(info.size()) / 1024.0;
+    if (title.isEmpty())
+        title = info.baseName().toUpper();
+    if (probe && (max_duration < 100 || videowidth == 0 || videoHeight == 0)) {
+        MTimelineUtils::getMediaInfo(path, mediaInfo);
+        if (mediaInfo.valid) {
+            const float ms = mediaInfo.duration * 1000.0f;
+            max_duration = qint64(ms);
+            if (max_duration == 0)
+                qInfo() << path << " duration is 0";
+            endtime = max_duration;
+            starttime = 0;
+            posX = posY = 0;
+            videowidth = mediaInfo.width;
+            videoHeight = mediaInfo.height;
+            probeWidth = mediaInfo.width;
+            probeHeight = mediaInfo.height;
+            hasAudioStream = mediaInfo.hasAudio;
+        }
+    }
+    if (isAudioFile(path)) {
+        itemtype = ItemTypeAudio;
+        audioFile = path;
+        videoFile.clear();
+    }
+    fileLoaded = true;
+}
+
+void MItemData::setImageFile(const QString& path, bool probe)
+{
+    if (path.isEmpty())
+        return;
+    imageFiles.append(path);
+    fileLoaded = false;
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        qInfo() << "Image File NoExists:" << path;
+        return;
+    }
+    fileSizeKB = double(info.size()) / 1024.0;
+    if (probe) {
+        QImageReader reader(path);
+        const QImage picture = reader.canRead() ? reader.read() : QImage(path);
+        if (picture.isNull()) {
+            qInfo() << "Get Image Size Failed:" << path;
+        } else {
+            imageWidth = probeWidth = picture.width();
+            imageHeight = probeHeight = picture.height();
+            cropWidth = cropHeight = -1;
+        }
+    }
+    if (title.isEmpty())
+        title = textBeforeFirstDot(info.fileName()).toUpper();
+    tag = nullptr;
+    description = path;
+    max_duration = 5000;
+    hasAudioStream = false;
+    fileLoaded = true;
+}
+
+void MItemData::createBlankImage(uint width, uint height)
+{
+    const QString path = g_config.videoTempDir + QLatin1Char('/') + makeUniqueId(false) + QStringLiteral("_blank.png");
+    QImage picture(int(width), int(height), QImage::Format_ARGB32);
+    picture.fill(0);
+    picture.save(path);
+    setImageFile(path, true);
+}
+
+QString MItemData::getFilePath() const
+{
+    if (!videoFile.isEmpty())
+        return videoFile;
+    if (!audioFile.isEmpty())
+        return audioFile;
+    return imageFiles.value(0);
+}
+
+QString MItemData::getThumbnailPath(int index)
+{
+    if (videoFile.isEmpty() && audioFile.isEmpty() && !imageFiles.isEmpty())
+        return imageFiles.first();
+    const QString candidate = index < imageFiles.size() ? imageFiles.at(index) : QString();
+    if (!candidate.isEmpty() && QFile::exists(candidate))
+        return candidate;
+    const QString source = getFilePath();
+    qint64 frame = 3;
+    if (!isAudioFile(source)) {
+        const qint64 third = qint64(getClipDuration() / 3.0);
+        frame = msToFrame(third);
+        if (frame <= 0)
+            frame = 2;
+    }
+    QString thumbnail = source.isEmpty() ? QString() : MTimelineUtils::getVideoThumbnail(source, frame, 0, 0);
+    if (thumbnail.isEmpty() || !QFile::exists(thumbnail)) {
+        if (!audioFile.isEmpty())
+            thumbnail = QStringLiteral(":/images/Skin/Main/audio_default.png");
+        else if (!videoFile.isEmpty())
+            thumbnail = QStringLiteral(":/images/Skin/Main/video_default.png");
+        else
+            thumbnail = QStringLiteral(":/images/Skin/Main/image_default.png");
+    }
+    imageFiles.append(thumbnail);
+    return thumbnail;
+}
+
+void MItemData::setMediaInfo(const MediaInfo& info)
+{
+    mediaInfo = info;
+}
+
+void MItemData::setTitle(const QString& title)
+{
+    this->title = title;
+}
+
+// --- Trim
+
+qint64 MItemData::getStartTime() const
+{
+    return starttime;
+}
+
+qint64 MItemData::getEndTime() const
+{
+    return endtime;
+}
+
+void MItemData::setStartTime(qint64 ms)
+{
+    starttime = ms;
+    if (videoFile.isEmpty() && audioFile.isEmpty())
+        max_duration = endtime - starttime;
+}
+
+void MItemData::setEndTime(qint64 ms)
+{
+    endtime = ms;
+    if (videoFile.isEmpty() && audioFile.isEmpty())
+        max_duration = endtime - starttime;
+}
+
+qint64 MItemData::getStartFrame() const
+{
+    return msToFrame(starttime);
+}
+
+qint64 MItemData::getEndFrame() const
+{
+    return msToFrame(endtime);
+}
+
+void MItemData::setStartFrame(qint64 frame)
+{
+    setStartTime(frameToMs(frame));
+}
+
+void MItemData::setEndFrame(qint64 frame)
+{
+    setEndTime(frameToMs(frame));
+}
+
+double MItemData::getStartSeconds() const
+{
+    return double(starttime) / 1000.0;
+}
+
+void MItemData::initDuration(qint64 ms)
+{
+    max_duration = endtime = ms;
+    starttime = 0;
+}
+
+// --- Lengths
+
+qint64 MItemData::getMaxDuration(bool minusStart) const
+{
+    return minusStart ? max_duration - starttime : max_duration;
+}
+
+int MItemData::getMaxDurationWidth(double pixelsPerFrame) const
+{
+    return int(pixelsPerFrame * (double(max_duration) / 1000.0 * 20.0));
+}
+
+qint64 MItemData::getClipDuration() const
+{
+    if (endtime < starttime)
+        return max_duration;
+    return endtime - starttime;
+}
+
+qint64 MItemData::getDuration() const
+{
+    return getClipDuration();
+}
+
+float MItemData::getDurationSeconds() const
+{
+    return float(double(getClipDuration()) / 1000.0);
+}
+
+double MItemData::getDurationInSeconds() const
+{
+    return double(getClipDuration()) / 1000.0;
+}
+
+qint64 MItemData::getUsedFrames(bool second) const
+{
+    if (max_duration == 0)
+        return 0;
+    // The second frame count is never filled by a probe.
+    const qint64 frames = second ? 0 : mediaInfo.videoLength;
+    const double share = double(getClipDuration()) / double(max_duration);
+    return qint64(share * double(frames));
+}
+
+// --- Timeline placement
+
+void MItemData::setTimelinePosition(qint64 ms)
+{
+    timelinePostion = ms;
+}
+
+qint64 MItemData::getTimelinePosition() const
+{
+    return timelinePostion;
+}
+
+float MItemData::getTimelinePositionSeconds() const
+{
+    return float(timelinePostion) / 1000.0f;
+}
+
+qint64 MItemData::getTimelinePositionFrame() const
+{
+    return msToFrame(timelinePostion);
+}
+
+qint64 MItemData::getTimelineEnd() const
+{
+    return timelinePostion + getClipDuration();
+}
+
+qint64 MItemData::getTimelineEndFrame() const
+{
+    return msToFrame(getTimelineEnd());
+}
+
+qint64 MItemData::setTimelineEnd(qint64 position)
+{
+    const auto* caption = qobject_cast<MCaption*>(tag);
+    const bool mainTrackCaption = itemtype == ItemTypeCaption && caption && caption->inMainTrack != 0;
+    const qint64 length = position - timelinePostion;
+    qint64 limit = 0;
+    if (!videoFile.isEmpty() || !audioFile.isEmpty() || itemtype == ItemTypeCaption) {
+        limit = max_duration;
+    } else {
+        max_duration = length;
+        limit = length;
+    }
+    endtime = length + starttime;
+    if (endtime >= limit && itemtype == ItemTypeCaption && !mainTrackCaption)
+        endtime = limit;
+    return limit;
+}
+
+void MItemData::setDuration(qint64 ms)
+{
+    setTimelineEnd(timelinePostion + ms);
+}
+
+// --- Size and picture geometry
+
+int MItemData::getWidth() const
+{
+    return videoFile.isEmpty() ? imageWidth : videowidth;
+}
+
+int MItemData::getHeight() const
+{
+    return videoFile.isEmpty() ? imageHeight : videoHeight;
+}
+
+void MItemData::setWidth(int width)
+{
+    (videoFile.isEmpty() ? imageWidth : videowidth) = width;
+}
+
+void MItemData::setHeight(int height)
+{
+    (videoFile.isEmpty() ? imageHeight : videoHeight) = height;
+}
+
+double MItemData::getAspectRatio() const
+{
+    const int width = getWidth();
+    const int height = getHeight();
+    if (width == 0 || height == 0)
+        return 0;
+    return double(height) / double(width);
+}
+
+QRect MItemData::getCropRect() const
+{
+    if (cropWidth == -1 || cropHeight == -1)
+        return QRect();
+    return QRect(posX, posY, cropWidth, cropHeight);
+}
+
+void MItemData::setCropRect(int cropWidth, int cropHeight, int posX, int posY, bool notify)
+{
+    this->cropWidth = cropWidth;
+    this->cropHeight = cropHeight;
+    this->posX = posX;
+    this->posY = posY;
+    if (notify)
+        emit valuedChanged(QStringLiteral("cropsize"));
+}
+
+QRect MItemData::getOverlayRect(bool wholeIfUnset) const
+{
+    if (overlayMaxW != -1 && overlayMaxH != -1)
+        return QRect(overlayPosX, overlayPosY, overlayMaxW, overlayMaxH);
+    if (wholeIfUnset)
+        return QRect(0, 0, getWidth(), getHeight());
+    return QRect();
+}
+
+void MItemData::setOverlayRect(int maxW, int maxH, int posX, int posY, bool notify)
+{
+    overlayMaxW = maxW;
+    overlayMaxH = maxH;
+    overlayPosX = posX;
+    overlayPosY = posY;
+    if (notify)
+        emit valuedChanged(QStringLiteral("overlaysize"));
+}
+
+void MItemData::addRotate(int step)
+{
+    rotate.append(step);
+}
+
+bool MItemData::isQuarterRotated() const
+{
+    int sum = 0;
+    for (int step : rotate) {
+        if (step == 90 || step == -90)
+            sum += step;
+    }
+    return (sum / 90) % 2 != 0;
+}

@@ -1,0 +1,217 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "project/MediaInfo.h"
+
+class MAssInfo;
+
+// The kinds of item; the numbers also choose drag keys, tile icons and target tracks.
+enum ItemType {
+    ItemTypeVideo = 0, // picture or video on a video track
+    ItemTypeAudio = 1,
+    ItemTypeClip = 2,
+    ItemTypeMerge = 3,
+    ItemTypeCaption = 5,
+    ItemTypeTransition = 6,
+    ItemTypeFilter = 7,
+    ItemTypeDefault = 9,
+    ItemTypeOverlay = 11,
+    ItemTypeElement = 12,
+};
+
+// A caption box of the video editor.
+struct CaptionBox
+{
+    int x = 10;
+    int y = 10;
+    int width = 100;
+    int height = 30;
+};
+
+// The record behind every library tile, timeline clip, storyboard cell and export item.
+// Editors write the public fields directly and then announce the change through valuedChanged.
+// Records are owned by whoever made them; tag and assInfo point to objects owned elsewhere.
+class MItemData : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MItemData(QObject* parent = nullptr);
+    /// A picture entry: the picture probed, then title and description set and tag cleared.
+    MItemData(const QString& imageFile, const QString& title, const QString& description);
+    ~MItemData() override;
+
+    /// A copy under the source's parent; with freshId false it stands for the same engine clip.
+    MItemData* clone(bool freshId);
+
+    // --- Files
+    /// Gives the record its media file; empty and missing paths change nothing.
+    void setFilePath(const QString& path, bool probe);
+    void setMediaFile(const QString& path, bool probe);
+    void setImageFile(const QString& path, bool probe);
+    /// Makes the record a transparent picture of that size in the video temp folder.
+    void createBlankImage(uint width, uint height);
+    QString getFilePath() const;
+    /// A picture showing the item; video thumbnails are made once and cached in imageFiles.
+    QString getThumbnailPath(int index);
+    void setMediaInfo(const MediaInfo& info);
+    void setTitle(const QString& title);
+
+    // --- Trim (ms and 20 fps timeline frames)
+    qint64 getStartTime() const;
+    qint64 getEndTime() const;
+    void setStartTime(qint64 ms);
+    void setEndTime(qint64 ms);
+    qint64 getStartFrame() const;
+    qint64 getEndFrame() const;
+    void setStartFrame(qint64 frame);
+    void setEndFrame(qint64 frame);
+    double getStartSeconds() const;
+    void initDuration(qint64 ms);
+
+    // --- Lengths
+    qint64 getMaxDuration(bool minusStart) const;
+    int getMaxDurationWidth(double pixelsPerFrame) const;
+    /// endtime - starttime, or the whole source when the end lies before the start.
+    qint64 getClipDuration() const;
+    qint64 getDuration() const;
+    float getDurationSeconds() const;
+    double getDurationInSeconds() const;
+    qint64 getUsedFrames(bool second) const;
+
+    // --- Timeline placement
+    void setTimelinePosition(qint64 ms);
+    qint64 getTimelinePosition() const;
+    float getTimelinePositionSeconds() const;
+    qint64 getTimelinePositionFrame() const;
+    qint64 getTimelineEnd() const;
+    qint64 getTimelineEndFrame() const;
+    /// Moves the item's end on the timeline; returns the limit it used.
+    qint64 setTimelineEnd(qint64 position);
+    void setDuration(qint64 ms);
+
+    // --- Size and picture geometry (crop and overlay in the 640 x 360 reference canvas)
+    int getWidth() const;
+    int getHeight() const;
+    void setWidth(int width);
+    void setHeight(int height);
+    double getAspectRatio() const;
+    QRect getCropRect() const;
+    void setCropRect(int cropWidth, int cropHeight, int posX, int posY, bool notify);
+    QRect getOverlayRect(bool wholeIfUnset) const;
+    void setOverlayRect(int maxW, int maxH, int posX, int posY, bool notify);
+    void addRotate(int step);
+    /// Whether the quarter turns leave width and height swapped.
+    bool isQuarterRotated() const;
+
+    MediaInfo mediaInfo;
+    QStringList imageFiles;
+    QVector<int> rotate;
+    qint64 starttime = 0;
+    qint64 endtime = 0;
+    qint64 max_duration = 0;
+    QString key;
+    bool fileLoaded = true;
+    QString id;
+    int timelineLayer = 0;
+    qint64 timelinePostion = 0;
+    double fileSizeKB = 0;
+    QString videoFile;
+    QString audioFile;
+    QObject* tag = nullptr;
+    bool downloaded = true;
+    bool visible = true;
+    int closable = -1;
+    int itemtype = ItemTypeDefault;
+    QString itemid;
+    QString title;
+    QString description;
+    QString topText;
+    QString backgroundImage;
+    int videowidth = 0;
+    int videoHeight = 0;
+    int imageWidth = 0;
+    int imageHeight = 0;
+    int rotateAngle = 0;
+    bool hasAudioStream = false;
+    bool bPreservTrim = true;
+    int transMode = -1;
+    bool bTransRepeatFrame = false;
+    bool bTransTrimFrame = true;
+    int cropWidth = -1;
+    int cropHeight = -1;
+    int posX = 0;
+    int posY = 0;
+    int probeWidth = -1;
+    int probeHeight = -1;
+    QColor cropBorderColor;
+    double transparence = 100;
+    int overlayMaxW = -1;
+    int overlayMaxH = -1;
+    int overlayPosX = -1;
+    int overlayPosY = -1;
+    int brightness = 0;
+    int contrast = 0;
+    int staturation = 0;
+    int speed = 1;
+    int temperature = 0;
+    int tint = 0;
+    int stabilization = 0;
+    QString montionId;
+    QString pendingMotion;
+    QString motionName;
+    QString effectId;
+    bool fontSet = false;
+    QString fontName = QStringLiteral("Microsoft YaHei");
+    int fontSize = 9;
+    bool isBold = false;
+    bool isItalic = false;
+    QColor fontColor = Qt::white;
+    QString srtFile;
+    QString srtContent;
+    bool src_fontSet = false;
+    QString src_fontName = QStringLiteral("Microsoft YaHei");
+    int src_fontSize = 9;
+    bool src_isBold = false;
+    bool src_isItalic = false;
+    QColor src_fontColor = Qt::white;
+    QString assFile;
+    QString assContent;
+    int srtTopY = 0;
+    QString category;
+    QString groupText;
+    int volume = 100;
+    bool bRemoveOrignal = false;
+    bool bRepeat = true;
+    bool bFadein = false;
+    bool bFadeout = false;
+    bool bPitch = false;
+    bool bRemoveNoise = false;
+    bool bReversPlayer = false;
+    qint64 fadeInTime = 0;
+    qint64 fadeOutTime = 0;
+    int pitchValue = 0;
+    MAssInfo* assInfo = nullptr;
+    QString archiveFolder;
+    bool captionHasDuration = false;
+    CaptionBox captionBox;
+    bool readerScaling = true;
+    int overlayKind = 0;
+    qint64 oldTimelinePosition = 0;
+    qint64 oldDuration = 0;
+    qint64 newDuration = 0;
+    qint64 newTimelinePosition = -10;
+    QImage sourceImage;
+    int transIndexKey = 0;
+    bool applyToTimeline = false;
+
+signals:
+    void valuedChanged(QString propertyName = QString());
+    void valuedChangedUI(QString propertyName = QString());
+};
