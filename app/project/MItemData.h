@@ -11,6 +11,7 @@
 #include "project/MediaInfo.h"
 
 class MAssInfo;
+class QDomNode;
 
 // The kinds of item; the numbers also choose drag keys, tile icons and target tracks.
 enum ItemType {
@@ -109,6 +110,14 @@ public:
     void addRotate(int step);
     /// Whether the quarter turns leave width and height swapped.
     bool isQuarterRotated() const;
+
+    // --- ItemData XML element
+    /// The element text; for an archive save (archiveFolder set) copies the media file into
+    /// its "media" folder and names the bare file.
+    QString toXml();
+    /// Fills the record from an ItemData element; absent attributes read as 0, false or empty.
+    void fromXml(const QDomNode& node);
+    QString toDebugString() const;
 
     MediaInfo mediaInfo;
     QStringList imageFiles;
