@@ -212,6 +212,7 @@ TEST_F(ItemDataTest, CloneCopiesTheListedFieldsOnly)
 
 TEST_F(ItemDataTest, ThumbnailsAreCachedInOrderOfMaking)
 {
+    g_config.videExtractDir = m_dir.path();
     MItemData video;
     video.videoFile = m_dir.filePath(QStringLiteral("gone.mp4"));
     video.imageFiles = QStringList{picture(QStringLiteral("t0.png")), picture(QStringLiteral("t1.png"))};
@@ -233,12 +234,13 @@ TEST_F(ItemDataTest, VideoThumbnailIsMadeFromTheFile)
 {
     const QString path = m_dir.filePath(QStringLiteral("thumb.mp4"));
     ASSERT_TRUE(MediaFixtures::makeVideo(path));
+    g_config.videExtractDir = m_dir.path();
     MItemData video;
     video.videoFile = path;
     video.endtime = 900;
     const QString made = video.getThumbnailPath(0);
     EXPECT_TRUE(QFile::exists(made)) << made.toStdString();
-    EXPECT_FALSE(made.startsWith(QLatin1Char(':')));
+    EXPECT_TRUE(made.startsWith(m_dir.path()));
     EXPECT_EQ(video.getThumbnailPath(0), made);
     EXPECT_EQ(video.imageFiles.size(), 1);
 }
