@@ -1,7 +1,6 @@
-// Project model speed: writing 10,000 item records as ItemData elements, parsing the document and
-// reading the records back,
-// and parsing then writing an ASS script of 5,000 Dialogue lines. Records carry no files, so
-// nothing is probed or copied.
+// Project model speed: 10,000 item records written as ItemData elements, the document parsed and
+// the records read back; an ASS script of 5,000 Dialogue lines parsed and written. Records carry
+// no files, so nothing is probed or copied.
 
 #include <benchmark/benchmark.h>
 
