@@ -1,12 +1,11 @@
 #pragma once
 
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 
 #include "shell/MBaseWidget.h"
-
-#include <QLineEdit>
-#include <QPushButton>
 
 /// A read-only path display with a browse button that chooses a folder (fileMode 0) or a
 /// file (any other fileMode). The path is shown with native separators; folderSelected

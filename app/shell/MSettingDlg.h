@@ -1,15 +1,15 @@
 #pragma once
 
-#include <QPointer>
-
-#include "shell/MBaseDialog.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QPushButton>
-class QVBoxLayout;
+
+#include "shell/MBaseDialog.h"
 #include "shell/MFolderTextEdit.h"
+
+class QVBoxLayout;
 
 /// The preferences: the upload and capture working folders, the interface language, the
 /// period of the automatic update check and GPU acceleration. Ok copies the choices into

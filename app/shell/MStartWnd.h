@@ -2,14 +2,14 @@
 
 #include <QPoint>
 #include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 
 #include <functional>
 
 #include "shell/MBaseFrame.h"
 
 class QLabel;
-#include <QPushButton>
-#include <QRadioButton>
 class MPanel;
 
 /// The start window: the video aspect ratio (16:9 or 4:3, kept in the settings as the

@@ -25,13 +25,17 @@
 #include "shell/MColorSelecter.h"
 #include "shell/MColorSelecterComboBox.h"
 #include "shell/MDuartionEdit.h"
+#include "shell/MAbout.h"
+#include "shell/MHintDlg.h"
 #include "shell/MHintPanel.h"
 #include "shell/MImageButton.h"
 #include "shell/MLoadingDlg.h"
 #include "shell/MMessageBox.h"
 #include "shell/MPanel.h"
 #include "shell/MProgressDlg.h"
+#include "shell/MSettingDlg.h"
 #include "shell/MSlider.h"
+#include "shell/MStartWnd.h"
 #include "shell/MTitleBar.h"
 #include "shell/MValueSliderBar.h"
 #include "shell/QBalloonTip.h"
@@ -472,6 +476,35 @@ QWidget* startParts()
     return host;
 }
 
+QWidget* settingsDialog()
+{
+    auto* dialog = new MSettingDlg();
+    dialog->setObjectName(QStringLiteral("MSettingDlg"));
+    dialog->show();
+    return dialog;
+}
+
+QWidget* aboutDialog()
+{
+    auto* dialog = new MAbout();
+    dialog->show();
+    return dialog;
+}
+
+QWidget* startWindow()
+{
+    auto* window = new MStartWnd();
+    window->show();
+    return window;
+}
+
+QWidget* guideDialog()
+{
+    auto* dialog = new MHintDlg();
+    dialog->show();
+    return dialog;
+}
+
 } // namespace
 
 QVector<GalleryExhibit> galleryExhibits()
@@ -501,5 +534,9 @@ QVector<GalleryExhibit> galleryExhibits()
          }},
         {QStringLiteral("hint_panel"), QStringLiteral("Hint overlay"), hintPanel},
         {QStringLiteral("start_parts"), QStringLiteral("Start window pictures and labels"), startParts},
+        {QStringLiteral("settings"), QStringLiteral("Settings dialog"), settingsDialog},
+        {QStringLiteral("about"), QStringLiteral("About dialog"), aboutDialog},
+        {QStringLiteral("start_window"), QStringLiteral("Start window"), startWindow},
+        {QStringLiteral("guide"), QStringLiteral("Start-up guide"), guideDialog},
     };
 }
