@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QFile>
 #include <QPointer>
 #include <QProcess>
@@ -291,6 +292,25 @@ TEST(SecondStart, ExportArgumentErrorsEndTheProgramWithTheirCode)
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), c.code) << c.words.join(' ').toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(Splash, PaintsTheProgramNameOnThePicture)
+{
+    const QImage raw(QStringLiteral(":/images/Skin/Main/starter.png"));
+    const QImage painted = makeSplashPicture().toImage().convertToFormat(raw.format());
+    ASSERT_FALSE(raw.isNull());
+    ASSERT_EQ(painted.size(), raw.size());
+    int changed = 0;
+    for (int y = 120; y < 165; ++y) {
+        for (int x = 466; x < 600; ++x)
+            changed += painted.pixel(x, y) != raw.pixel(x, y);
+    }
+    EXPECT_GT(changed, 100);
+    EXPECT_EQ(painted.pixel(10, 10), raw.pixel(10, 10));
 }
 
 } // namespace
