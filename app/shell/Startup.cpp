@@ -16,6 +16,12 @@
 
 #include "online/MCrashHandler.h"
 #include "online/MCrashReporter.h"
+#include "project/CaptionCatalogue.h"
+#include "project/CatalogueLists.h"
+#include "project/EffectCatalogues.h"
+#include "project/MusicCatalogue.h"
+#include "project/OverlayCatalogues.h"
+#include "project/SampleCatalogue.h"
 #include "shell/Logging.h"
 #include "shell/MActivationServer.h"
 #include "shell/MBaseFrame.h"
@@ -178,6 +184,18 @@ void loadResources(bool full)
         ++g_config.startCount;
         saveConfig(QString(), true);
     }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (full) {
+        loadMusicList(folder + QStringLiteral("/music_ex.ini"));
+        loadSampleList();
+        loadOverlayList(folder + QStringLiteral("/overlay.ini"));
+        loadElementList(folder + QStringLiteral("/element.ini"));
+    }
+    // The export process needs these four to resolve the tags of its items.
+    loadCaptionList(folder + QStringLiteral("/caption_new.ini"));
+    loadTransitionList(folder + QStringLiteral("/transition.ini"));
+    loadFilterList(folder + QStringLiteral("/filter.ini"));
+    loadMotionList(folder + QStringLiteral("/motion.ini"));
 }
 
 int checkExportArguments(const QStringList& arguments, QString* dataFile, int* outputType)
@@ -213,10 +231,19 @@ int runExportMode(QApplication& app, const QString& dataFile, int outputType)
 
 void cleanupOnExit()
 {
-    // The project record, the output-profile lists, the theme records, the export bridge
-    // and the catalogues are freed here once their subsystems exist.
+    // The project record, the output-profile lists, the theme records and the export
+    // bridge are freed here once their subsystems exist.
     reportCleanupStep(QStringLiteral("clearWorkFolders"));
     clearWorkFolders();
+    reportCleanupStep(QStringLiteral("clearCatalogues"));
+    clearCaptionList();
+    clearFilterList();
+    clearTransitionList();
+    clearMotionList();
+    clearMusicList();
+    clearSampleList();
+    clearOverlayList();
+    clearElementList();
     reportCleanupStep(QStringLiteral("closeLogFile"));
     closeLogFile();
     reportCleanupStep(QStringLiteral("killProcessesByName"));

@@ -84,7 +84,8 @@ TEST_F(EditorStartup, ShowsTheEditorFrameAndCleansUpInOrder)
     EXPECT_EQ(shownTitle, g_config.appName + QStringLiteral(" - FULL FUNCTION"));
     EXPECT_TRUE(shownVisible);
     EXPECT_TRUE(splashGoneBeforeClose);
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("clearWorkFolders"), QStringLiteral("closeLogFile"),
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("clearWorkFolders"), QStringLiteral("clearCatalogues"),
+                                  QStringLiteral("closeLogFile"),
                                   QStringLiteral("killProcessesByName")}));
     EXPECT_EQ(processMode, QStringLiteral("Preview"));
     const QString log = readFile(logPath);
