@@ -103,7 +103,8 @@ TEST_F(AudioThread, OpensAQueueModeDeviceForTheTimelineFormat)
     AudioPlaybackThread& thread = start();
     EXPECT_NE(thread.audioDevice(), 0u);
     EXPECT_EQ(thread.bytesPerFrame(), kFrameBytes);
-    EXPECT_TRUE(log.contains(QStringLiteral(" sdl_channels:  2  sdl_sample_rate:  44100  SDL_AUDIO_BUFFER_SIZE:  1024")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral(" sdl_channels:  2  sdl_sample_rate:  44100  SDL_AUDIO_BUFFER_SIZE:  1024")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return thread.ringCapacity() != 0; }, 5000));
     EXPECT_EQ(thread.ringCapacity(), kFrameBytes + 100);
     EXPECT_TRUE(log.contains(QStringLiteral("AudioPlaybackThread::run sleepTime:  16  bytes_per_frame:  8820")));

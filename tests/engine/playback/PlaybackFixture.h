@@ -91,10 +91,17 @@ protected:
         ASSERT_TRUE(m_player->open(m_timeline.get()));
     }
 
-    // Waits until the player has reported `position`.
+    // Waits until the player has reported `position` last (a sought frame, or where playing
+    // rests).
     bool waitForPosition(QSignalSpy& positions, qint64 position, int timeout = 5000)
     {
         return QTest::qWaitFor([&] { return lastPosition(positions) == position; }, timeout);
+    }
+
+    // Waits until playing has reached `position` (several positions may arrive at once).
+    bool waitUntilPlayed(QSignalSpy& positions, qint64 position, int timeout = 5000)
+    {
+        return QTest::qWaitFor([&] { return lastPosition(positions) >= position; }, timeout);
     }
 
     static qint64 lastPosition(const QSignalSpy& positions)

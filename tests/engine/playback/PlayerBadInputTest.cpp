@@ -95,7 +95,7 @@ TEST_F(PlayerBadInput, PausingTwiceWaitsForTheLoopAgain)
     openPlayer();
     QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
     m_player->play();
-    ASSERT_TRUE(waitForPosition(positions, 3));
+    ASSERT_TRUE(waitUntilPlayed(positions, 3));
     for (int i = 0; i < 5; ++i)
         m_player->pause();
     QCoreApplication::processEvents();
@@ -110,7 +110,7 @@ TEST_F(PlayerBadInput, SeeksOutsideTheTimelineShowNothingNew)
     openPlayer();
     QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
     m_player->play();
-    ASSERT_TRUE(waitForPosition(positions, 3));
+    ASSERT_TRUE(waitUntilPlayed(positions, 3));
     m_player->pause();
     m_player->seek(10);
     ASSERT_TRUE(waitForPosition(positions, 10));
@@ -175,7 +175,7 @@ TEST_F(PlayerBadInput, ARebuildWhilePausedIsPlayedFromTheSeek)
     QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
     QSignalSpy durations(m_player.get(), &Player::sigDurationChanged);
     m_player->play();
-    ASSERT_TRUE(waitForPosition(positions, 5));
+    ASSERT_TRUE(waitUntilPlayed(positions, 5));
 
     // The GUI's rebuild: pause, Begin, the new clips, End, seek.
     m_player->pause();

@@ -54,7 +54,7 @@ TEST_F(Playback, StatesAndSignalsThroughAPreviewSession)
 
     m_player->play();
     EXPECT_EQ(statesOf(states).back(), StatePlaying);
-    ASSERT_TRUE(waitForPosition(positions, 5));
+    ASSERT_TRUE(waitUntilPlayed(positions, 5));
 
     m_player->pause();
     EXPECT_EQ(statesOf(states).back(), StatePaused);
@@ -120,7 +120,7 @@ TEST_F(Playback, PlaysAgainAfterTheThreadsEnded)
     openPlayer();
     QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
     m_player->play();
-    ASSERT_TRUE(waitForPosition(positions, 3));
+    ASSERT_TRUE(waitUntilPlayed(positions, 3));
     m_player->stopThread();
     QCoreApplication::processEvents();
 
@@ -138,7 +138,7 @@ TEST_F(Playback, DurationChangesArePassedOnAndAnEmptyTimelineShowsBlack)
     QSignalSpy durations(m_player.get(), &Player::sigDurationChanged);
     QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
     m_player->play();
-    ASSERT_TRUE(waitForPosition(positions, 4));
+    ASSERT_TRUE(waitUntilPlayed(positions, 4));
 
     // The GUI's rebuild: pause, Begin, nothing asked for, End.
     m_player->pause();
