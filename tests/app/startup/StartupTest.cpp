@@ -315,3 +315,29 @@ TEST(Splash, PaintsTheProgramNameOnThePicture)
 }
 
 } // namespace
+
+namespace {
+
+// A home where nothing can be written (its folders would lie below a plain file): the
+// program still logs what it can and ends with its export code.
+TEST(UnwritableHome, ExportModeEndsWithItsCode)
+{
+    QTemporaryDir folder;
+    const QString blocker = folder.filePath(QStringLiteral("plain-file"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        environment.insert(QString::fromLatin1(name), blocker + QStringLiteral("/home"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VORLIN_PROGRAM),
+                  {QStringLiteral("--export"), QStringLiteral("0"), QStringLiteral("/nonexistent.data")});
+    ASSERT_TRUE(program.waitForFinished(15000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), int(ExportBadDataFile));
+}
+
+} // namespace
