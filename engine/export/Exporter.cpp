@@ -40,7 +40,8 @@ bool Exporter::open(Timeline* timeline)
     m_timeline = timeline;
     m_private->setReader(timeline);
     if (timeline) {
-        connect(timeline, SIGNAL(sigDurationChanged(qint64)), this, SLOT(durationChanged(qint64)));
+        connect(timeline, SIGNAL(sigDurationChanged(qint64)), this, SLOT(durationChanged(qint64)),
+                Qt::UniqueConnection);
         emit sigDurationChanged(timeline->Duration());
     }
     return true;

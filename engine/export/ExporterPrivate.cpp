@@ -220,6 +220,11 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
     QElapsedTimer timer;
     timer.start();
     std::shared_ptr<Frame> frame = timeline.GetFrame(position);
+    // The read-back waits for the GPU anyway; waiting here counts its work as composing.
+    if (m_glhiddenwidget->makeCurrentOut() == 0) {
+        glFinish();
+        m_glhiddenwidget->doneCurrentOut();
+    }
     double composeSeconds = secondsSince(timer);
     if (!frame || frame->number <= 0 || frame->fbo_idx < 0) {
         qInfo() << "ExporterPrivate::run error. frame is null or frame->number<=0.";

@@ -1,0 +1,465 @@
+// Export of a 60 s 1920 x 1080 timeline at 30 frames per second to H.264 and AAC in MP4: 20 still
+// pictures (4000 x 3000 JPEG, 3 s each) on the main track with a 1 s "Trans019" (fade through
+// grey) across every cut, one caption over the whole length and a music track. Three ways,
+// medians of 3 runs each, printed side by side:
+//   - engine: the Exporter and the FFmpegWriter, from building the timeline to closing the file,
+//     with the time per stage (compose, read-back, convert, encode) and the process's peak
+//     memory;
+//   - ffmpeg_cli: the same job by the ffmpeg program (scale, xfade=transition=fadegrays, ass, the
+//     music) with the writer's encoder settings, and its own peak memory;
+//   - x264_floor: libx264 alone encoding the 1800 pictures (the stills fitted to the canvas,
+//     without transitions or caption) with the same settings: the encode-only floor.
+// Goals (printed, not asserted): the engine at least 0.7 of the ffmpeg program's speed and
+// within 2x of the floor. The media are made with the project's ffmpeg on first use and kept
+// in the temporary folder. Needs a display: xvfb-run -a build/bench/bench_ExportBench.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGLFormat>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+}
+
+#include "export/Exporter.h"
+#include "export/FFmpegWriter.h"
+#include "model/Clip.h"
+#include "model/Timeline.h"
+#include "readers/FFmpegReader.h"
+#include "readers/QtImageReader.h"
+#include "readers/SubtitleReader.h"
+#include "render/GLDisplayWidget.h"
+#include "render/GLHiddenWidget.h"
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+constexpr int kFps = 30;
+constexpr int kPictures = 20;
+constexpr int kPictureSeconds = 3;
+constexpr int kSeconds = kPictures * kPictureSeconds;
+constexpr int kFrames = kSeconds * kFps;
+constexpr int kVideoBitRate = 8000000;
+constexpr int kAudioBitRate = 192000;
+constexpr int kBicubic = 4; // swscale's flag, as the export opens its readers
+
+// Medians of the three ways, for the closing comparison.
+std::map<std::string, std::vector<double>> g_wallSeconds;
+
+QString mediaFolder()
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("vorlin-bench/export"));
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString picture(int k)
+{
+    return QStringLiteral("%1/picture%2.jpg").arg(mediaFolder()).arg(k, 2, 10, QLatin1Char('0'));
+}
+
+QString music()
+{
+    return mediaFolder() + QStringLiteral("/music.mp3");
+}
+
+QString caption()
+{
+    return mediaFolder() + QStringLiteral("/caption.ass");
+}
+
+QString stills()
+{
+    return mediaFolder() + QStringLiteral("/stills-1920x1080.yuv");
+}
+
+bool runFfmpeg(const QStringList& arguments, QByteArray* errors = nullptr)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral(VORLIN_FFMPEG_PROGRAM), QStringList{"-y", "-nostdin"} + arguments);
+    const bool ok = ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit
+                    && ffmpeg.exitCode() == 0;
+    if (errors)
+        *errors = ffmpeg.readAllStandardError();
+    else if (!ok)
+        std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
+    return ok;
+}
+
+// The fit of a picture into the canvas, as the engine places it: aspect kept, centred.
+QString fitFilter()
+{
+    return QStringLiteral("scale=%1:%2:force_original_aspect_ratio=decrease:flags=bicubic,"
+                          "pad=%1:%2:(ow-iw)/2:(oh-ih)/2,setsar=1,format=yuv420p")
+        .arg(kWidth)
+        .arg(kHeight);
+}
+
+bool makeMedia()
+{
+    if (!QFile::exists(picture(kPictures))) {
+        std::printf("making %d pictures of 4000 x 3000 ...\n", kPictures);
+        std::fflush(stdout);
+        if (!runFfmpeg({"-v", "error", "-f", "lavfi", "-i", "testsrc2=s=4000x3000:r=1", "-frames:v",
+                        QString::number(kPictures), "-q:v", "3", "-start_number", "1",
+                        mediaFolder() + QStringLiteral("/picture%02d.jpg")}))
+            return false;
+    }
+    if (!QFile::exists(music())
+        && !runFfmpeg({"-v", "error", "-f", "lavfi", "-i",
+                       QStringLiteral("aevalsrc=0.3*sin(2*PI*220*t)+0.2*sin(2*PI*330*t)+0.1*sin(2*PI*440*t):s=44100:"
+                                      "d=%1")
+                           .arg(kSeconds + 1),
+                       "-ac", "2", "-c:a", "libmp3lame", "-b:a", "192k", music()}))
+        return false;
+    if (!QFile::exists(caption())) {
+        QFile script(caption());
+        if (!script.open(QIODevice::WriteOnly))
+            return false;
+        script.write("[Script Info]\nScriptType: v4.00+\nPlayResX: 1920\nPlayResY: 1080\n\n"
+                     "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+                     "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, "
+                     "Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+                     "Style: Default,DejaVu Sans,72,&H00FFFFFF,&H000000FF,&H00000000,&H80000000,0,0,0,0,100,100,0,0,"
+                     "1,3,2,2,40,40,60,1\n\n"
+                     "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+                     "Dialogue: 0,0:00:00.00,0:01:00.00,Default,,0,0,0,,Twenty pictures, one caption, one song\n");
+    }
+    if (!QFile::exists(stills())
+        && !runFfmpeg({"-v", "error", "-framerate", "1", "-start_number", "1", "-i",
+                       mediaFolder() + QStringLiteral("/picture%02d.jpg"), "-vf", fitFilter(), "-f", "rawvideo",
+                       stills()}))
+        return false;
+    return true;
+}
+
+double peakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The project as the GUI builds it for an export.
+class Project
+{
+public:
+    explicit Project(GLDisplayWidget* display)
+        : timeline(display, kWidth, kHeight, Fraction(kFps, 1), 44100, 2, CHANNEL_LAYOUT_STEREO)
+    {
+        timeline.Begin();
+        bool existed = false;
+        for (int k = 1; k <= kPictures; ++k) {
+            QtImageReader* reader =
+                QtImageReader::NewObject(ObjectKey{&timeline, QStringLiteral("picture%1_reader").arg(k)}, existed);
+            reader->setFileName(picture(k), true, kBicubic, false);
+            place(QStringLiteral("picture%1").arg(k), reader, 0, (k - 1) * kPictureSeconds, kPictureSeconds);
+        }
+        QFile script(caption());
+        script.open(QIODevice::ReadOnly);
+        QByteArray text = script.readAll();
+        SubtitleReader* subtitles =
+            SubtitleReader::NewObject(ObjectKey{&timeline, QStringLiteral("caption_reader")}, existed);
+        ready = subtitles->Initial(QString(), text.data(), text.size()) == 0;
+        place(QStringLiteral("caption"), subtitles, 20, 0, kSeconds);
+        FFmpegReader* song = FFmpegReader::NewObject(ObjectKey{&timeline, QStringLiteral("music_reader")}, existed);
+        song->setFileName(music(), true, kBicubic, false, true, false);
+        place(QStringLiteral("music"), song, 30, 0, kSeconds);
+        for (int cut = 1; cut < kPictures; ++cut) {
+            ready = ready
+                    && timeline.AddEffect(QStringLiteral("Trans019"), QStringLiteral("transition%1").arg(cut), 3,
+                                          QStringLiteral("Trans019"), cut * kPictureSeconds - 0.5f, 1.0f, 1)
+                           == 0;
+        }
+        timeline.End();
+    }
+
+    ~Project()
+    {
+        timeline.Begin();
+        timeline.End();
+    }
+
+    Timeline timeline;
+    bool ready = false;
+
+private:
+    void place(const QString& key, ReaderBase* reader, int layer, float position, float seconds)
+    {
+        bool existed = false;
+        Clip* clip = Clip::NewObject(ObjectKey{&timeline, key}, existed);
+        clip->layer = layer;
+        clip->position = position;
+        clip->start = 0.0f;
+        clip->end = seconds;
+        clip->Reader(reader);
+        timeline.AddClip(clip);
+    }
+};
+
+void engine(benchmark::State& state)
+{
+    if (!makeMedia()) {
+        state.SkipWithError("the media could not be made");
+        return;
+    }
+    const QString output = mediaFolder() + QStringLiteral("/engine.mp4");
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QGLFormat format = QGLFormat::defaultFormat();
+        GLHiddenWidget hidden(format);
+        GLDisplayWidget display(format, &hidden, nullptr, true);
+        Exporter exporter;
+        exporter.setGLWidget(&display);
+        exporter.setDisplayWidget(nullptr, 400, 225, 5);
+        exporter.start();
+        exporter.pause();
+        auto project = std::make_unique<Project>(&display);
+        if (!project->ready) {
+            exporter.stopThread();
+            state.SkipWithError("the caption or a transition could not be set up");
+            return;
+        }
+        FFmpegWriter writer(output.toStdString(), &display);
+        writer.SetVideoOptions(true, "libx264", Fraction(kFps, 1), kWidth, kHeight, Fraction(1, 1), false, false,
+                               kVideoBitRate);
+        writer.SetAudioOptions(true, "aac", 44100, 2, CHANNEL_LAYOUT_STEREO, kAudioBitRate);
+        writer.Open();
+        qint64 position = 0;
+        QObject::connect(&exporter, &Exporter::sigPositionChanged, [&](qint64 value) { position = value; });
+        exporter.open(&project->timeline);
+        exporter.setWriter(&writer);
+        exporter.restart();
+        const long long duration = project->timeline.Duration();
+        while (position < duration)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        const ExportTimings timings = exporter.timings();
+        exporter.stop();
+        writer.Close();
+        exporter.stopThread();
+        project.reset();
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        g_wallSeconds["engine"].push_back(seconds);
+
+        if (writer.Failed())
+            state.SkipWithError(qPrintable(writer.Failures().value(0).message));
+        state.counters["frames"] = static_cast<double>(duration);
+        state.counters["realtime_x"] = kSeconds / seconds;
+        state.counters["peak_MB"] = peakMegabytes();
+        state.counters["compose_s"] = timings.compose;
+        state.counters["readback_s"] = timings.readBack;
+        state.counters["convert_s"] = timings.convert;
+        state.counters["encode_s"] = timings.encode;
+    }
+}
+
+// The same job as one ffmpeg command: each picture decoded and fitted once, then held.
+QStringList cliArguments(const QString& output)
+{
+    QStringList arguments{"-v", "info", "-nostats", "-benchmark"};
+    for (int k = 1; k <= kPictures; ++k)
+        arguments << "-framerate" << QString::number(kFps) << "-i" << picture(k);
+    arguments << "-i" << music();
+    QStringList graph;
+    for (int k = 0; k < kPictures; ++k) {
+        // Each picture shows for its 3 s plus the halves of the transitions around it.
+        const double seconds = kPictureSeconds + (k > 0 ? 0.5 : 0.0) + (k < kPictures - 1 ? 0.5 : 0.0);
+        graph << QStringLiteral("[%1:v]%2,loop=loop=%3:size=1:start=0,setpts=N/(%4*TB)[p%1]")
+                     .arg(k)
+                     .arg(fitFilter())
+                     .arg(static_cast<int>(seconds * kFps) - 1)
+                     .arg(kFps);
+    }
+    QString previous = QStringLiteral("p0");
+    for (int cut = 1; cut < kPictures; ++cut) {
+        graph << QStringLiteral("[%1][p%2]xfade=transition=fadegrays:duration=1:offset=%3[x%2]")
+                     .arg(previous)
+                     .arg(cut)
+                     .arg(cut * kPictureSeconds - 0.5);
+        previous = QStringLiteral("x%1").arg(cut);
+    }
+    graph << QStringLiteral("[%1]ass='%2'[v]").arg(previous, caption());
+    arguments << "-filter_complex" << graph.join(QLatin1Char(';')) << "-map" << "[v]" << "-map"
+              << QStringLiteral("%1:a").arg(kPictures) << "-c:v" << "libx264" << "-b:v" << QString::number(kVideoBitRate)
+              << "-g" << "12" << "-bf" << "0" << "-qmin" << "2" << "-qmax" << "30" << "-threads"
+              << QString::number(FFmpegWriter::EncoderThreadCount(std::thread::hardware_concurrency())) << "-c:a"
+              << "aac" << "-b:a" << QString::number(kAudioBitRate) << "-ar" << "44100" << "-ac" << "2" << "-t"
+              << QString::number(kSeconds) << output;
+    return arguments;
+}
+
+void ffmpegCli(benchmark::State& state)
+{
+    if (!makeMedia()) {
+        state.SkipWithError("the media could not be made");
+        return;
+    }
+    const QString output = mediaFolder() + QStringLiteral("/ffmpeg.mp4");
+    const QStringList arguments = cliArguments(output);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        QByteArray report;
+        if (!runFfmpeg(arguments, &report)) {
+            state.SkipWithError(report.constData());
+            return;
+        }
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        g_wallSeconds["ffmpeg_cli"].push_back(seconds);
+        const QRegularExpressionMatch peak = QRegularExpression(QStringLiteral("maxrss=(\\d+)kB")).match(report);
+        state.counters["realtime_x"] = kSeconds / seconds;
+        state.counters["peak_MB"] = peak.hasMatch() ? peak.captured(1).toDouble() / 1024.0 : 0.0;
+    }
+}
+
+void x264Floor(benchmark::State& state)
+{
+    if (!makeMedia()) {
+        state.SkipWithError("the media could not be made");
+        return;
+    }
+    QFile file(stills());
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no stills");
+        return;
+    }
+    const QByteArray pictures = file.readAll();
+    const int pictureBytes = kWidth * kHeight * 3 / 2;
+    for (auto _ : state) {
+        const AVCodec* encoder = avcodec_find_encoder_by_name("libx264");
+        AVCodecContext* codec = avcodec_alloc_context3(encoder);
+        codec->width = kWidth;
+        codec->height = kHeight;
+        codec->pix_fmt = AV_PIX_FMT_YUV420P;
+        codec->time_base = AVRational{1, kFps};
+        codec->framerate = AVRational{kFps, 1};
+        codec->bit_rate = kVideoBitRate;
+        codec->gop_size = 12;
+        codec->max_b_frames = 0;
+        codec->qmin = 2;
+        codec->qmax = 30;
+        codec->thread_count = FFmpegWriter::EncoderThreadCount(std::thread::hardware_concurrency());
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        AVFrame* frame = av_frame_alloc();
+        AVPacket* packet = av_packet_alloc();
+        frame->format = codec->pix_fmt;
+        frame->width = kWidth;
+        frame->height = kHeight;
+        if (avcodec_open2(codec, encoder, nullptr) < 0 || av_frame_get_buffer(frame, 0) < 0) {
+            state.SkipWithError("libx264 could not be opened");
+            return;
+        }
+        long long bytes = 0;
+        auto drain = [&] {
+            while (avcodec_receive_packet(codec, packet) == 0) {
+                bytes += packet->size;
+                av_packet_unref(packet);
+            }
+        };
+        double copySeconds = 0.0;
+        QElapsedTimer clock;
+        clock.start();
+        for (int n = 0; n < kFrames; ++n) {
+            // A new picture every 3 s: copied in, as a source would hand it over.
+            if (n % (kPictureSeconds * kFps) == 0) {
+                QElapsedTimer copy;
+                copy.start();
+                av_frame_make_writable(frame);
+                const auto* source = reinterpret_cast<const uint8_t*>(pictures.constData())
+                                     + static_cast<size_t>(n / (kPictureSeconds * kFps)) * pictureBytes;
+                const uint8_t* planes[4] = {source, source + kWidth * kHeight,
+                                            source + kWidth * kHeight + kWidth * kHeight / 4, nullptr};
+                const int strides[4] = {kWidth, kWidth / 2, kWidth / 2, 0};
+                av_image_copy(frame->data, frame->linesize, planes, strides, AV_PIX_FMT_YUV420P, kWidth, kHeight);
+                copySeconds += static_cast<double>(copy.nsecsElapsed()) / 1e9;
+            }
+            frame->pts = n;
+            avcodec_send_frame(codec, frame);
+            drain();
+        }
+        avcodec_send_frame(codec, nullptr);
+        drain();
+        const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9 - copySeconds;
+        state.SetIterationTime(seconds);
+        g_wallSeconds["x264_floor"].push_back(seconds);
+        state.counters["realtime_x"] = kSeconds / seconds;
+        state.counters["kbit_per_s"] = bytes * 8.0 / kSeconds / 1000.0;
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+        avcodec_free_context(&codec);
+    }
+}
+
+BENCHMARK(engine)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(
+    benchmark::kSecond);
+BENCHMARK(ffmpegCli)
+    ->Name("ffmpeg_cli")
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(x264Floor)
+    ->Name("x264_floor")
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+void printComparison()
+{
+    const double engineSeconds = median(g_wallSeconds["engine"]);
+    const double cliSeconds = median(g_wallSeconds["ffmpeg_cli"]);
+    const double floorSeconds = median(g_wallSeconds["x264_floor"]);
+    if (engineSeconds <= 0.0)
+        return;
+    std::printf("\nmedian wall time: engine %.2f s, ffmpeg %.2f s, x264 alone %.2f s\n", engineSeconds, cliSeconds,
+                floorSeconds);
+    if (cliSeconds > 0.0)
+        std::printf("engine speed / ffmpeg speed: %.2f (goal >= 0.7)\n", cliSeconds / engineSeconds);
+    if (floorSeconds > 0.0)
+        std::printf("engine time / encode-only floor: %.2f (goal <= 2)\n", engineSeconds / floorSeconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    printComparison();
+    return 0;
+}
