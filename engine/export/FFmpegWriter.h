@@ -40,9 +40,9 @@ enum StreamType : int32_t {
 // finishes the file.
 //
 // Pictures are the frames' RGBA images, converted to the encoder's pixel format and the output
-// size; the first picture carries a time stamp of one frame. Sound is gathered across frames
-// into encoder-sized chunks; the last chunk is padded with silence where the encoder needs
-// whole frames.
+// size; the first picture carries a time stamp of one frame, and the sound starts with it. Sound
+// is gathered across frames into encoder-sized chunks; the last chunk is padded with silence
+// where the encoder needs whole frames.
 //
 // Failures are logged and recorded (Failures); the writer carries on with what it has, so the
 // caller decides whether to stop an export. A closed writer is not opened again.

@@ -211,3 +211,31 @@ TEST_F(ExporterControl, TheThreadStartsAgainAfterStopThread)
     EXPECT_FALSE(second->Failed());
     expectAllFrames(decoded(file), 20);
 }
+
+TEST(PreviewThread, DeliversOnlyTheLatestPictureAndStopsWithoutHanging)
+{
+    VideoPlaybackThread thread(nullptr);
+    std::vector<QColor> delivered;
+    QObject receiver;
+    QObject::connect(&thread, &VideoPlaybackThread::renderedImage, &receiver,
+                     [&](const QImage& image) { delivered.push_back(image.pixelColor(0, 0)); });
+    for (const QColor& colour : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+        auto picture = std::make_shared<QImage>(4, 4, QImage::Format_RGBA8888);
+        picture->fill(colour);
+        thread.render(picture);
+    }
+    thread.startPlayback();
+    ASSERT_TRUE(ExportRig::waitFor([&] { return !delivered.empty(); }, 5000));
+    ExportRig::waitFor([] { return false; }, 100);
+    ASSERT_EQ(delivered.size(), 1u);
+    EXPECT_EQ(delivered.front(), QColor(Qt::blue));
+    thread.stopPlayback();
+    EXPECT_FALSE(thread.isRunning());
+
+    // A stop that arrives while the thread is starting up is not lost.
+    for (int round = 0; round < 50; ++round) {
+        thread.startPlayback();
+        thread.stopPlayback();
+        ASSERT_FALSE(thread.isRunning()) << round;
+    }
+}
