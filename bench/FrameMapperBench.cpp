@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QGLFormat>
 #include <QImage>
 #include <QThread>
@@ -188,14 +187,3 @@ BENCHMARK_CAPTURE(attributePasses, colour_and_placement_1080p, true, false)
 BENCHMARK_CAPTURE(attributePasses, colour_and_crop_1080p, true, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 // high-water mark over a run of 1000 passes. Run under a display (xvfb-run) with Mesa's GL.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -192,12 +191,3 @@ BENCHMARK(BM_BasicPass)->Args({1920, 1080})->Args({640, 360})->Args({64, 36})->U
 BENCHMARK(BM_LightRoomPass)->Args({1920, 1080})->Args({640, 360})->Args({64, 36})->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_FixedPicturesPass)->Args({1920, 1080})->Args({640, 360})->Args({64, 36})->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PoolHighWaterMark)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QGLFormat>
 #include <QImage>
@@ -196,14 +195,3 @@ BENCHMARK_CAPTURE(captionFrame, still_caption_1080p, false)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(captionFrame, moving_caption_1080p, true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 // for the reference figures run it on two cores: taskset -c 0,1.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QGLFormat>
 #include <QImage>
 #include <QThread>
@@ -212,14 +211,3 @@ BENCHMARK_CAPTURE(composeFrame, 1920x1080, QSize(1920, 1080))
     ->MinTime(2.0);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
