@@ -1,0 +1,373 @@
+// Playback of a 30 s timeline at 20 frames per second into a 640 x 360 display widget, with
+// sound, as the preview plays it: a main track of two clips with a 1 s transition across their
+// cut and two overlays over a quarter of the canvas each (three layers, four sources), at
+// source sizes 1280 x 720 and 1920 x 1080. The sources are either H.264 files with AAC sound at
+// 30 frames per second read by the FFmpeg reader ("video"; made with the project's ffmpeg on
+// first use and kept in the temporary folder), or ready pictures that cost only their upload
+// and placement, with a sine ("ready"; the player and the GPU work without decoding).
+// Printed per configuration:
+//   - late_pct: the share of ticks that started more than 5 ms (a tenth of a period) later
+//     than a period after the previous one (the loop drops no frames, so a slow frame delays
+//     the next), and max_late_ms, the largest such delay;
+//   - p95_compose_ms: the 95th percentile of Timeline::GetFrame until the GPU has finished,
+//     and p95_audio_ms and max_audio_ms, the same of Timeline::GetAudioFrame (both hold the
+//     timeline's clip mutex, so a slow sound request delays the picture too);
+//   - underruns: gaps in the sound, counted in what SDL's disk driver wrote (the device plays
+//     silence whenever its queue runs dry; the driver writes a 1024-sample buffer every 23 ms,
+//     a little faster than real time).
+// The loop's sleeps make the figures sensitive to other load on the machine.
+// Needs a display: xvfb-run -a build/bench/bench_PlaybackBench; with Mesa's software OpenGL
+// (LIBGL_ALWAYS_SOFTWARE=1), for the 2-core figure under `taskset -c 0,1`.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGLFormat>
+#include <QImage>
+#include <QProcess>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "model/Clip.h"
+#include "model/Frame.h"
+#include "model/Timeline.h"
+#include "playback/Player.h"
+#include "readers/FFmpegReader.h"
+#include "render/GLDisplayWidget.h"
+#include "render/GLHiddenWidget.h"
+
+namespace {
+
+constexpr int kFps = 20;
+constexpr int kSeconds = 30;
+constexpr int kFrames = kFps * kSeconds;
+constexpr double kPeriodMs = 1000.0 / kFps;
+constexpr double kLateMs = 5.0;
+constexpr int kGapSamples = 64; // silent stereo samples in a row that count as a gap
+constexpr const char* kTransition = "Trans038";
+const QSize kCanvas(640, 360);
+
+using Clock = std::chrono::steady_clock;
+
+QString ffmpegProgram()
+{
+#ifdef VORLIN_FFMPEG_PROGRAM
+    return QStringLiteral(VORLIN_FFMPEG_PROGRAM);
+#else
+    // A build that does not name the project's ffmpeg runs the ready configurations only.
+    return {};
+#endif
+}
+
+QString sourceFile(QSize size)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("vorlin-bench"));
+    QDir().mkpath(folder);
+    const QString path =
+        QStringLiteral("%1/playback-%2x%3-30fps-31s.mp4").arg(folder).arg(size.width()).arg(size.height());
+    if (QFile::exists(path))
+        return path;
+    if (ffmpegProgram().isEmpty())
+        return {};
+    std::printf("making %s ...\n", qPrintable(path));
+    std::fflush(stdout);
+    QProcess ffmpeg;
+    ffmpeg.start(ffmpegProgram(),
+                 {"-y", "-v", "error", "-nostdin", "-f", "lavfi", "-i",
+                  QStringLiteral("testsrc2=s=%1x%2:r=30:d=31").arg(size.width()).arg(size.height()), "-f", "lavfi",
+                  "-i", "sine=frequency=440:sample_rate=48000:duration=31", "-ac", "2", "-c:v", "libx264", "-preset",
+                  "veryfast", "-g", "60", "-pix_fmt", "yuv420p", "-c:a", "aac", path + ".part.mp4"});
+    if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
+        std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
+        return {};
+    }
+    QFile::rename(path + ".part.mp4", path);
+    return path;
+}
+
+// The timeline with a stopwatch on every composed frame (written by the playback thread, read
+// once it has ended).
+class TimedTimeline : public Timeline
+{
+public:
+    using Timeline::Timeline;
+
+    std::shared_ptr<Frame> GetFrame(long long number) override
+    {
+        const Clock::time_point start = Clock::now();
+        std::shared_ptr<Frame> frame = Timeline::GetFrame(number);
+        hiddenWidget->makeCurrent();
+        glFinish();
+        hiddenWidget->doneCurrent();
+        starts.push_back(start);
+        composeMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return frame;
+    }
+
+    // On the audio thread.
+    std::shared_ptr<Frame> GetAudioFrame(long long number) override
+    {
+        const Clock::time_point start = Clock::now();
+        std::shared_ptr<Frame> frame = Timeline::GetAudioFrame(number);
+        audioMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        return frame;
+    }
+
+    std::vector<Clock::time_point> starts;
+    std::vector<double> composeMs;
+    std::vector<double> audioMs;
+};
+
+// A source whose decoding costs nothing: each frame uploads the same ready picture and places
+// it on the canvas, as a file reader does after decoding; its sound is a sine.
+class ReadySource : public ReaderBase
+{
+public:
+    ReadySource(QSize picture, const QColor& colour, Timeline& timeline)
+        : m_picture(picture, QImage::Format_RGBA8888)
+    {
+        m_picture.fill(colour);
+        info.has_video = true;
+        info.has_audio = true;
+        info.fps = Fraction(kFps, 1);
+        info.video_length = kFrames + kFps;
+        info.duration = static_cast<float>(info.video_length) / kFps;
+        info.width = picture.width();
+        info.height = picture.height();
+        info.sample_rate = 44100;
+        info.channels = 2;
+        info.channel_layout = CHANNEL_LAYOUT_STEREO;
+        SetGLWidget(&timeline);
+    }
+
+    std::shared_ptr<Frame> GetFrame(long long number) override
+    {
+        auto frame = std::make_shared<Frame>(number, m_glwidget);
+        m_glhiddenwidget->makeCurrentOut();
+        frame->texture_id =
+            m_glhiddenwidget->load2DTextureInOut(m_picture.width(), m_picture.height(), m_picture.constBits());
+        m_glhiddenwidget->doneCurrentOut();
+        dealImageAttributes(frame, frame->texture_id, 1, 1);
+        adaptClip(frame, frame->fbo_idx >= 0 ? m_glhiddenwidget->GetTexture(frame->fbo_idx) : frame->texture_id,
+                  m_glhiddenwidget->glw, m_glhiddenwidget->glh, m_picture.width(), m_picture.height(), 1, 1);
+        return frame;
+    }
+
+    std::shared_ptr<Frame> GetAudioFrame(long long number) override
+    {
+        const int samples = Frame::GetSamplesPerFrame(number, info.fps, info.sample_rate, info.channels);
+        auto frame = std::make_shared<Frame>(number, samples, info.channels);
+        std::vector<float> values(static_cast<size_t>(samples));
+        const double first = (number - 1) * static_cast<double>(info.sample_rate) / kFps;
+        for (int i = 0; i < samples; ++i) {
+            const double phase = 2.0 * M_PI * 440.0 * (first + i) / info.sample_rate;
+            values[static_cast<size_t>(i)] = static_cast<float>(0.3 * std::sin(phase));
+        }
+        for (int channel = 0; channel < info.channels; ++channel)
+            frame->AddAudio(true, channel, 0, values.data(), samples, 1.0f);
+        return frame;
+    }
+
+    bool IsOpen() override { return true; }
+    void Open() override {}
+    void Close(bool) override {}
+    std::string Name() override { return "ReadySource"; }
+
+private:
+    QImage m_picture;
+};
+
+class Scene
+{
+public:
+    // Video clips of `source`, or ready pictures of `readySize` when `source` is empty.
+    Scene(const QString& source, QSize readySize, GLDisplayWidget* display)
+        : timeline(display, kCanvas.width(), kCanvas.height(), Fraction(kFps, 1), 44100, 2, CHANNEL_LAYOUT_STEREO)
+    {
+        timeline.Begin();
+        const float half = kSeconds / 2.0f;
+        const QSize quarter = kCanvas / 2;
+        addClip(source, readySize, QStringLiteral("main1"), 0, 0.0f, 0.0f, half, QRect());
+        addClip(source, readySize, QStringLiteral("main2"), 0, half, half, half, QRect());
+        addClip(source, readySize, QStringLiteral("overlay1"), 10, 0.0f, 0.0f, kSeconds,
+                QRect(QPoint(0, 0), quarter));
+        addClip(source, readySize, QStringLiteral("overlay2"), 20, 0.0f, 0.0f, kSeconds,
+                QRect(QPoint(quarter.width(), quarter.height()), quarter));
+        ready = timeline.AddEffect(QString::fromLatin1(kTransition), QStringLiteral("t"), 3,
+                                   QStringLiteral("transition"), half - 0.5f, 1.0f, 1)
+                == 0;
+        timeline.End();
+    }
+
+    ~Scene()
+    {
+        timeline.Begin();
+        timeline.End();
+    }
+
+    std::vector<std::unique_ptr<ReadySource>> readySources; // outlive the clips
+    TimedTimeline timeline;
+    bool ready = false;
+
+private:
+    void addClip(const QString& source, QSize readySize, const QString& key, int layer, float position, float start,
+                 float seconds, const QRect& place)
+    {
+        bool existed = false;
+        ReaderBase* reader = nullptr;
+        if (source.isEmpty()) {
+            readySources.push_back(std::make_unique<ReadySource>(readySize, QColor(40 * layer, 200, 90), timeline));
+            reader = readySources.back().get();
+        } else {
+            FFmpegReader* video =
+                FFmpegReader::NewObject(ObjectKey{&timeline, key + QStringLiteral("_reader")}, existed);
+            video->setFileName(source, true, 256, false, false, false);
+            reader = video;
+        }
+        if (!place.isEmpty()) {
+            reader->SetMaxSize(place.width(), place.height());
+            reader->setParentPos(place.x(), place.y());
+        }
+        Clip* clip = Clip::NewObject(ObjectKey{&timeline, key}, existed);
+        clip->layer = layer;
+        clip->position = position;
+        clip->start = start;
+        clip->end = start + seconds;
+        clip->Reader(reader);
+        timeline.AddClip(clip);
+    }
+};
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<size_t>(fraction * values.size()))];
+}
+
+// Silent runs of at least kGapSamples stereo samples between the first and the last sound.
+int soundGaps(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
+    const long long count = bytes.size() / 4;
+    auto silent = [&](long long i) { return samples[2 * i] == 0 && samples[2 * i + 1] == 0; };
+    long long first = 0;
+    while (first < count && silent(first))
+        ++first;
+    long long last = count - 1;
+    while (last > first && silent(last))
+        --last;
+    int gaps = 0;
+    long long run = 0;
+    for (long long i = first; i <= last; ++i) {
+        run = silent(i) ? run + 1 : 0;
+        if (run == kGapSamples)
+            ++gaps;
+    }
+    return gaps;
+}
+
+void playback(benchmark::State& state, QSize sourceSize, bool video)
+{
+    const QString source = video ? sourceFile(sourceSize) : QString();
+    if (video && source.isEmpty()) {
+        state.SkipWithError("no source file");
+        return;
+    }
+    const QString soundFile = QDir::temp().filePath(QStringLiteral("vorlin-bench/playback-sound.raw"));
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(soundFile));
+
+    for (auto _ : state) {
+        QGLFormat format = QGLFormat::defaultFormat();
+        GLHiddenWidget hidden(format);
+        GLDisplayWidget display(format, &hidden);
+        display.resize(kCanvas);
+        display.show();
+        auto scene = std::make_unique<Scene>(source, sourceSize, &display);
+        if (!scene->ready) {
+            state.SkipWithError("the transition program could not be built");
+            return;
+        }
+        auto player = std::make_unique<Player>();
+        player->setGLWidget(&display);
+        player->open(&scene->timeline);
+
+        QEventLoop loop;
+        QObject::connect(player.get(), &Player::sigPositionChanged, &loop, [&](qint64 position) {
+            if (position >= kFrames)
+                QTimer::singleShot(500, &loop, &QEventLoop::quit); // the sound queued last plays out
+        });
+        QTimer::singleShot(3 * kSeconds * 1000, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        player->play();
+        loop.exec();
+        player->stopThread();
+        state.SetIterationTime(clock.elapsed() / 1000.0);
+        player.reset(); // closes the sound device and its file
+
+        const TimedTimeline& timeline = scene->timeline;
+        int late = 0;
+        double maxLate = 0.0;
+        for (size_t k = 1; k < timeline.starts.size(); ++k) {
+            const double lateness =
+                std::chrono::duration<double, std::milli>(timeline.starts[k] - timeline.starts[k - 1]).count()
+                - kPeriodMs;
+            maxLate = std::max(maxLate, lateness);
+            late += lateness > kLateMs ? 1 : 0;
+        }
+        const size_t ticks = timeline.starts.size() > 1 ? timeline.starts.size() - 1 : 1;
+        state.counters["frames"] = static_cast<double>(timeline.starts.size());
+        state.counters["late_pct"] = 100.0 * late / static_cast<double>(ticks);
+        state.counters["max_late_ms"] = maxLate;
+        state.counters["p95_compose_ms"] = percentile(timeline.composeMs, 0.95);
+        state.counters["p95_audio_ms"] = percentile(timeline.audioMs, 0.95);
+        state.counters["max_audio_ms"] = percentile(timeline.audioMs, 1.0);
+        state.counters["underruns"] = soundGaps(soundFile);
+    }
+}
+
+BENCHMARK_CAPTURE(playback, 720p_video, QSize(1280, 720), true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(playback, 1080p_video, QSize(1920, 1080), true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(playback, 720p_ready, QSize(1280, 720), false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(playback, 1080p_ready, QSize(1920, 1080), false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
