@@ -20,7 +20,6 @@
 // (LIBGL_ALWAYS_SOFTWARE=1), for the 2-core figure under `taskset -c 0,1`.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -360,14 +359,3 @@ BENCHMARK_CAPTURE(playback, 1080p_ready, QSize(1920, 1080), false)
     ->Unit(benchmark::kSecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
