@@ -10,18 +10,12 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSplashScreen>
-#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
 
 #include "online/MCrashHandler.h"
 #include "online/MCrashReporter.h"
-#include "project/CaptionCatalogue.h"
-#include "project/CatalogueLists.h"
-#include "project/EffectCatalogues.h"
-#include "project/MusicCatalogue.h"
-#include "project/OverlayCatalogues.h"
-#include "project/SampleCatalogue.h"
+#include "project/CatalogueLoading.h"
 #include "shell/Logging.h"
 #include "shell/MActivationServer.h"
 #include "shell/MBaseFrame.h"
@@ -184,18 +178,7 @@ void loadResources(bool full)
         ++g_config.startCount;
         saveConfig(QString(), true);
     }
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    if (full) {
-        loadMusicList(folder + QStringLiteral("/music_ex.ini"));
-        loadSampleList();
-        loadOverlayList(folder + QStringLiteral("/overlay.ini"));
-        loadElementList(folder + QStringLiteral("/element.ini"));
-    }
-    // The export process needs these four to resolve the tags of its items.
-    loadCaptionList(folder + QStringLiteral("/caption_new.ini"));
-    loadTransitionList(folder + QStringLiteral("/transition.ini"));
-    loadFilterList(folder + QStringLiteral("/filter.ini"));
-    loadMotionList(folder + QStringLiteral("/motion.ini"));
+    loadCatalogues(full);
 }
 
 int checkExportArguments(const QStringList& arguments, QString* dataFile, int* outputType)
@@ -236,14 +219,7 @@ void cleanupOnExit()
     reportCleanupStep(QStringLiteral("clearWorkFolders"));
     clearWorkFolders();
     reportCleanupStep(QStringLiteral("clearCatalogues"));
-    clearCaptionList();
-    clearFilterList();
-    clearTransitionList();
-    clearMotionList();
-    clearMusicList();
-    clearSampleList();
-    clearOverlayList();
-    clearElementList();
+    clearCatalogues();
     reportCleanupStep(QStringLiteral("closeLogFile"));
     closeLogFile();
     reportCleanupStep(QStringLiteral("killProcessesByName"));
