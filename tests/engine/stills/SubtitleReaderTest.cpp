@@ -4,9 +4,7 @@
 #include <QFile>
 #include <QImage>
 
-#include <cstdarg>
 #include <cstdio>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+#include "FFmpegLogCapture.h"
 #include "LogCapture.h"
 #include "StillsFixture.h"
 #include "model/ObjectKey.h"
@@ -99,49 +98,6 @@ protected:
     }
 
     QImage frameAt(SubtitleReader& reader, long long number) { return picture(reader.GetFrame(number)); }
-};
-
-// Collects FFmpeg's log lines with their levels while it lives.
-class FFmpegLog
-{
-public:
-    struct Line {
-        int level;
-        std::string text;
-    };
-
-    FFmpegLog()
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        lines().clear();
-        av_log_set_callback(&FFmpegLog::handle);
-    }
-    ~FFmpegLog() { av_log_set_callback(av_log_default_callback); }
-
-    std::vector<Line> all() const
-    {
-        std::lock_guard<std::mutex> lock(mutex());
-        return lines();
-    }
-
-private:
-    static std::mutex& mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static std::vector<Line>& lines()
-    {
-        static std::vector<Line> captured;
-        return captured;
-    }
-    static void handle(void*, int level, const char* format, va_list arguments)
-    {
-        char text[2048];
-        std::vsnprintf(text, sizeof text, format, arguments);
-        std::lock_guard<std::mutex> lock(mutex());
-        lines().push_back({level, text});
-    }
 };
 
 } // namespace
@@ -453,13 +409,13 @@ TEST_F(Captions, CanvasFollowsTheTimelineSizeWithoutANewInitial)
 
 TEST_F(Captions, LibassMessagesReachFFmpegsLogAtTheMappedLevel)
 {
-    FFmpegLog log;
+    FFmpegLogCapture log;
     SubtitleReader* reader = registered();
     // libass warns (its level 2) about an event that names no known style.
     ASSERT_EQ(initial(*reader, script("Dialogue: 0,0:00:00.00,0:00:05.00,NoSuchStyle,,0,0,0,,{\\p1}m 0 0 l 9 0 9 "
                                       "9{\\p0}\n")),
               0);
-    const std::vector<FFmpegLog::Line> lines = log.all();
+    const std::vector<FFmpegLogCapture::Line> lines = log.all();
     bool found = false;
     for (size_t i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i].text.find("NoSuchStyle") == std::string::npos)
