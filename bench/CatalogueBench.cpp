@@ -11,10 +11,10 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
+#include "BenchHome.h"
 #include "project/CatalogueLists.h"
 #include "project/CatalogueLoading.h"
 #include "project/MCaption.h"
@@ -163,25 +163,15 @@ void BM_VideoThumbnail(benchmark::State& state)
 }
 BENCHMARK(BM_VideoThumbnail)->Unit(benchmark::kMillisecond);
 
-void useFolder(const char* variable, const QString& path)
-{
-    QDir().mkpath(path);
-    qputenv(variable, QFile::encodeName(path));
-}
-
 void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    if (!root.isValid())
+    BenchHome home;
+    if (!home.isValid())
         return 1;
-    useFolder("HOME", root.path() + QStringLiteral("/home"));
-    useFolder("XDG_CONFIG_HOME", root.path() + QStringLiteral("/home/.config"));
-    useFolder("XDG_DATA_HOME", root.path() + QStringLiteral("/home/.local/share"));
-    useFolder("XDG_CACHE_HOME", root.path() + QStringLiteral("/home/.cache"));
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 

@@ -7,7 +7,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +21,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "BenchHome.h"
 #include "online/MNetwork.h"
 #include "online/MUATracker.h"
 
@@ -142,24 +142,15 @@ void BM_HitToASilentCollector(benchmark::State& state)
 }
 BENCHMARK(BM_HitToASilentCollector)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void useFolder(const char* variable, const QString& path)
-{
-    QDir().mkpath(path);
-    qputenv(variable, QFile::encodeName(path));
-}
-
 void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    if (!root.isValid())
+    BenchHome home;
+    if (!home.isValid())
         return 1;
-    useFolder("HOME", root.path() + QStringLiteral("/home"));
-    useFolder("XDG_CONFIG_HOME", root.path() + QStringLiteral("/home/.config"));
-    useFolder("XDG_DATA_HOME", root.path() + QStringLiteral("/home/.local/share"));
     qInstallMessageHandler(quietMessages);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vorlin"));

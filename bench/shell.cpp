@@ -4,10 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
+#include "BenchHome.h"
 #include "shell/Logging.h"
 #include "shell/MConfig.h"
 
@@ -30,23 +29,13 @@ void BM_LoadAndSaveConfig(benchmark::State& state)
 }
 BENCHMARK(BM_LoadAndSaveConfig)->Unit(benchmark::kMillisecond);
 
-void useFolder(const char* variable, const QString& path)
-{
-    QDir().mkpath(path);
-    qputenv(variable, QFile::encodeName(path));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir root;
-    if (!root.isValid())
+    BenchHome home;
+    if (!home.isValid())
         return 1;
-    useFolder("HOME", root.path() + QStringLiteral("/home"));
-    useFolder("XDG_CONFIG_HOME", root.path() + QStringLiteral("/home/.config"));
-    useFolder("XDG_DATA_HOME", root.path() + QStringLiteral("/home/.local/share"));
-    useFolder("XDG_CACHE_HOME", root.path() + QStringLiteral("/home/.cache"));
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
