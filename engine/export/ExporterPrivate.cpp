@@ -60,11 +60,7 @@ void ExporterPrivate::setGLWidget(GLDisplayWidget* widget)
     m_glwidget = widget;
     m_glhiddenwidget = widget->m_shareWidget;
     m_glhiddenwidget->setGLDisplayWidget(widget);
-    // A context may be current in one thread only: let go of it here before this thread takes it.
-    if (QGLContext::currentContext() == m_glhiddenwidget->context())
-        m_glhiddenwidget->doneCurrent();
-    m_glhiddenwidget->context()->moveToThread(this);
-    m_glhiddenwidget->contextThread = this;
+    m_glhiddenwidget->handContextTo(this);
     widget->setShareGLContext();
     widget->m_exporter = this;
 }
@@ -86,10 +82,8 @@ void ExporterPrivate::startPlayback()
         return;
     // A loop that ended gave the context back to the main thread: take it again.
     if (m_glhiddenwidget && m_glhiddenwidget->context()->contextHandle()
-        && m_glhiddenwidget->context()->contextHandle()->thread() != this) {
-        m_glhiddenwidget->context()->moveToThread(this);
-        m_glhiddenwidget->contextThread = this;
-    }
+        && m_glhiddenwidget->context()->contextHandle()->thread() != this)
+        m_glhiddenwidget->handContextTo(this);
     {
         QMutexLocker lock(&m_pauseMutex);
         m_loopEnded = false;
@@ -208,9 +202,7 @@ void ExporterPrivate::run()
         }
     }
     // Give the context back to the main thread, where the owner closes the timeline.
-    m_glhiddenwidget->doneCurrent();
-    m_glhiddenwidget->context()->moveToThread(QCoreApplication::instance()->thread());
-    m_glhiddenwidget->contextThread = QCoreApplication::instance()->thread();
+    m_glhiddenwidget->handContextTo(QCoreApplication::instance()->thread());
     leaveLoop();
 }
 

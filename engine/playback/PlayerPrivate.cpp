@@ -62,11 +62,7 @@ void PlayerPrivate::setGLWidget(GLDisplayWidget* widget)
     m_glwidget = widget;
     m_glhiddenwidget = widget->m_shareWidget;
     m_glhiddenwidget->setGLDisplayWidget(widget);
-    // A context that is current here cannot be made current in the render thread.
-    if (QGLContext::currentContext() == m_glhiddenwidget->context())
-        m_glhiddenwidget->doneCurrent();
-    m_glhiddenwidget->context()->moveToThread(this);
-    m_glhiddenwidget->contextThread = this;
+    m_glhiddenwidget->handContextTo(this);
     widget->setShareGLContext();
 }
 
@@ -77,12 +73,8 @@ void PlayerPrivate::startPlayback()
     if (isRunning())
         return;
     // An earlier loop handed the context back to the main thread when it ended: take it again.
-    if (m_glhiddenwidget && contextLivesIn(m_glhiddenwidget, QThread::currentThread())) {
-        if (QGLContext::currentContext() == m_glhiddenwidget->context())
-            m_glhiddenwidget->doneCurrent();
-        m_glhiddenwidget->context()->moveToThread(this);
-        m_glhiddenwidget->contextThread = this;
-    }
+    if (m_glhiddenwidget && contextLivesIn(m_glhiddenwidget, QThread::currentThread()))
+        m_glhiddenwidget->handContextTo(this);
     start(QThread::InheritPriority);
 }
 
@@ -284,11 +276,10 @@ void PlayerPrivate::releaseContext(std::shared_ptr<Frame>& held)
     held.reset();
     m_glwidget->m_currentFrame.reset();
     QThread* mainThread = QCoreApplication::instance()->thread();
-    if (contextLivesIn(m_glhiddenwidget, QThread::currentThread())) {
-        m_glhiddenwidget->doneCurrent();
-        m_glhiddenwidget->context()->moveToThread(mainThread);
-    }
-    m_glhiddenwidget->contextThread = mainThread;
+    if (contextLivesIn(m_glhiddenwidget, QThread::currentThread()))
+        m_glhiddenwidget->handContextTo(mainThread);
+    else
+        m_glhiddenwidget->contextThread = mainThread;
 }
 
 void PlayerPrivate::acknowledgePause()

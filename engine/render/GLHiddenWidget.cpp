@@ -292,6 +292,14 @@ void GLHiddenWidget::saveOpenglBuffer(int n)
 // ---------------------------------------------------------------------------------------------
 // Context hand-over
 
+void GLHiddenWidget::handContextTo(QThread* thread)
+{
+    if (QGLContext::currentContext() == context())
+        doneCurrent();
+    context()->moveToThread(thread);
+    contextThread = thread;
+}
+
 int GLHiddenWidget::makeCurrentOut()
 {
     QThread* current = QThread::currentThread();

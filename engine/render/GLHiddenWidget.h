@@ -126,6 +126,10 @@ public:
     // display widget's thread; -1 and a log line on any other thread.
     virtual int makeCurrentOut();
     virtual int doneCurrentOut();
+    // Gives the context to `thread` (a render loop, or back to the main thread): lets go of it
+    // when it is current here, moves it and records `thread` in `contextThread`. Called on the
+    // thread the context lives in.
+    void handContextTo(QThread* thread);
 
     // Pass steps: bind the input and fixed pictures to their units, set the parameter uniforms.
     int LoadUniformAllTexture(const QString& name, const STFragmentInfo& info, unsigned int tex, unsigned int tex2);
