@@ -76,5 +76,5 @@ private:
     void settle(long long request, bool& seekPending);
 
     // Frames for the pictures and the gap copies.
-    FrameRecycler m_frames{4};
+    FrameRecycler m_frames{2};
 };

@@ -173,7 +173,7 @@ TEST(AudioRequests, PictureAndSoundTogetherFollowTheVideo)
     FFmpegReader reader(path, FFmpegReader::TimelineMode, 4, 0, 0, Qt::KeepAspectRatio);
     reader.Open();
     for (int n = 1; n <= 75; ++n) {
-        std::shared_ptr<Frame> picture = reader.GetFrame(n);
+        std::shared_ptr<Frame> picture = pictureOf(reader, n);
         std::shared_ptr<Frame> sound = soundOf(reader, n);
         ASSERT_TRUE(picture) << n;
         EXPECT_EQ(shownFrame(picture, 75), n);
@@ -186,7 +186,7 @@ TEST(AudioRequests, PictureAndSoundTogetherFollowTheVideo)
     EXPECT_EQ(reader.seekCount(), 0);
 
     // Sound requests of a reader with video never seek: its sound follows the picture's seeks.
-    ASSERT_TRUE(reader.GetFrame(10));
+    ASSERT_TRUE(pictureOf(reader, 10));
     EXPECT_EQ(reader.seekCount(), 1);
     ASSERT_TRUE(soundOf(reader, 10));
     EXPECT_EQ(reader.seekCount(), 1);

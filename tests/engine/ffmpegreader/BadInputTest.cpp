@@ -58,7 +58,10 @@ TEST(BadInput, OpenFailsOrDegradesAndNothingHangs)
         {"zero bytes", [] { return writeFile("zero.mp4", {}); }, false,
          "FFmpegReader::stream_setup error avformat_open_input. err: ", nullptr},
         {"MP4 cut before its index",
-         [&] { return writeFile("cut.mp4", firstHalfOf(files.video("whole.mp4", smallVideo(VideoKind::H264AacMp4, 60)))); },
+         [&] {
+             const QString whole = files.video("whole.mp4", smallVideo(VideoKind::H264AacMp4, 60));
+             return writeFile("cut.mp4", firstHalfOf(whole));
+         },
          false, "FFmpegReader::stream_setup error avformat_open_input. err: ", nullptr},
         {"no streams", [] { return writeFile("meta.txt", ";FFMETADATA1\ntitle=nothing\n"); }, false,
          "FFmpegReader::stream_setup error. could not find codec. file: ", nullptr},
@@ -67,11 +70,14 @@ TEST(BadInput, OpenFailsOrDegradesAndNothingHangs)
         {"network address", [] { return QStringLiteral("http://127.0.0.1:9/clip.mp4"); }, false,
          "FFmpegReader::stream_setup error avformat_open_input. err: ", nullptr},
         {"Matroska cut in the middle: the frames up to the cut",
-         [&] { return writeFile("cut.mkv", firstHalfOf(files.video("whole.mkv", smallVideo(VideoKind::Vp8VorbisMkv, 60)))); },
+         [&] {
+             const QString whole = files.video("whole.mkv", smallVideo(VideoKind::Vp8VorbisMkv, 60));
+             return writeFile("cut.mkv", firstHalfOf(whole));
+         },
          true, nullptr,
          [](FFmpegReader& reader) {
-             EXPECT_EQ(shownFrame(reader.GetFrame(2), 60), 2);
-             std::shared_ptr<Frame> last = reader.GetFrame(60);
+             EXPECT_EQ(shownFrame(pictureOf(reader, 2), 60), 2);
+             std::shared_ptr<Frame> last = pictureOf(reader, 60);
              ASSERT_TRUE(last);
              EXPECT_LT(last->number, 60);
              EXPECT_EQ(shownFrame(last, 60), last->number);
@@ -88,8 +94,8 @@ TEST(BadInput, OpenFailsOrDegradesAndNothingHangs)
          [](FFmpegReader& reader) {
              EXPECT_EQ(reader.info.video_length, -1);
              EXPECT_EQ(reader.info.duration, -1.0f);
-             EXPECT_EQ(shownFrame(reader.GetFrame(1), 30), 7);
-             EXPECT_EQ(shownFrame(reader.GetFrame(5), 30), 7) << "past the end: the one frame";
+             EXPECT_EQ(shownFrame(pictureOf(reader, 1), 30), 7);
+             EXPECT_EQ(shownFrame(pictureOf(reader, 5), 30), 7) << "past the end: the one frame";
          }},
         {"absurd frame rate",
          [&] {
@@ -102,8 +108,8 @@ TEST(BadInput, OpenFailsOrDegradesAndNothingHangs)
              EXPECT_EQ(reader.info.fps.num, 24);
              EXPECT_EQ(reader.info.fps.den, 1);
              EXPECT_EQ(reader.info.video_length, 6);
-             EXPECT_TRUE(reader.GetFrame(1));
-             EXPECT_TRUE(reader.GetFrame(6));
+             EXPECT_TRUE(pictureOf(reader, 1));
+             EXPECT_TRUE(pictureOf(reader, 6));
          }},
     };
     for (const BadCase& c : cases) {

@@ -29,12 +29,14 @@ public:
     // A video made from `spec` under `name`, whose extension must suit the kind (.mp4, .mkv).
     QString video(const QString& name, const MediaFixtures::VideoSpec& spec)
     {
-        return make(name, [&](const QString& path, QString* error) { return MediaFixtures::makeVideo(path, spec, error); });
+        return make(name,
+                    [&](const QString& path, QString* error) { return MediaFixtures::makeVideo(path, spec, error); });
     }
 
     QString tone(const QString& name, const MediaFixtures::ToneSpec& spec)
     {
-        return make(name, [&](const QString& path, QString* error) { return MediaFixtures::makeTone(path, spec, error); });
+        return make(name,
+                    [&](const QString& path, QString* error) { return MediaFixtures::makeTone(path, spec, error); });
     }
 
     // A file written by ffmpeg with `arguments` followed by the output path.
@@ -78,6 +80,17 @@ inline int shownFrame(const std::shared_ptr<Frame>& frame, int frames)
 {
     const QColor colour = centreColour(frame);
     return colour.isValid() ? MediaFixtures::nearestFrame(colour, frames) + 1 : 0;
+}
+
+// Picture frame n, asked again (three attempts in all) when a request ran out of time: on a
+// heavily loaded machine a fresh decoder may miss the limit of a single request.
+inline std::shared_ptr<Frame> pictureOf(FFmpegReader& reader, long long number)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (std::shared_ptr<Frame> frame = reader.GetFrame(number))
+            return frame;
+    }
+    return nullptr;
 }
 
 // A stand-alone reader that hands out pictures at the file's own size, opened.

@@ -90,7 +90,7 @@ TEST_F(TimelineReader, PicturesArePlacedOnTheCanvas)
     ASSERT_TRUE(reader->IsOpen());
 
     for (int n : {1, 2, 30, 31}) {
-        std::shared_ptr<Frame> frame = reader->GetFrame(n);
+        std::shared_ptr<Frame> frame = pictureOf(*reader, n);
         ASSERT_TRUE(frame) << n;
         EXPECT_NE(frame->texture_id, 0u) << "uploaded once";
         const QImage placed = picture(frame);
@@ -100,9 +100,9 @@ TEST_F(TimelineReader, PicturesArePlacedOnTheCanvas)
     }
 
     // The same frame again: its earlier pool picture is given back and the passes run anew.
-    std::shared_ptr<Frame> first = reader->GetFrame(31);
+    std::shared_ptr<Frame> first = pictureOf(*reader, 31);
     const int used = m_context.usedEntries();
-    std::shared_ptr<Frame> again = reader->GetFrame(31);
+    std::shared_ptr<Frame> again = pictureOf(*reader, 31);
     EXPECT_EQ(again, first);
     EXPECT_GE(again->fbo_idx, 0);
     EXPECT_EQ(m_context.usedEntries(), used);
@@ -115,7 +115,7 @@ TEST_F(TimelineReader, ReaderEffectsAndAttributesRunOnThePicture)
     reader->setFileName(video(), true, 256, false, false, false);
     reader->Open();
     reader->setTransparence(0);
-    std::shared_ptr<Frame> frame = reader->GetFrame(3);
+    std::shared_ptr<Frame> frame = pictureOf(*reader, 3);
     const QImage placed = picture(frame);
     ASSERT_FALSE(placed.isNull());
     EXPECT_EQ(placed.pixelColor(kCanvas.width() / 2, kCanvas.height() / 2).alpha(), 0)
@@ -128,7 +128,7 @@ TEST_F(TimelineReader, WithoutATimelineTheFrameComesBackUntextured)
     reader.setFileName(video(), true, 256, false, false, true);
     reader.Open();
     LogCapture log;
-    std::shared_ptr<Frame> frame = reader.GetFrame(1);
+    std::shared_ptr<Frame> frame = pictureOf(reader, 1);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->texture_id, 0u);
     EXPECT_TRUE(log.contains("FFmpegReader::GetFrame error. no timeline"));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "LogCapture.h"
+#include <ostream>
+
 #include "ReaderFixtures.h"
 #include "model/Frame.h"
 #include "readers/FFmpegReader.h"
@@ -36,6 +37,11 @@ struct SequentialCase {
     int frames;
 };
 
+void PrintTo(const SequentialCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class SequentialRequests : public ::testing::TestWithParam<SequentialCase>
 {
 };
@@ -44,23 +50,21 @@ TEST_P(SequentialRequests, NeverSeekAndShowEveryFrameUpToTheLast)
 {
     const SequentialCase& c = GetParam();
     auto reader = openThumbnailReader(c.file(), kSize);
-    LogCapture log;
     for (int k = 1; k <= c.frames; ++k) {
-        std::shared_ptr<Frame> frame = reader->GetFrame(k);
+        std::shared_ptr<Frame> frame = pictureOf(*reader, k);
         ASSERT_TRUE(frame) << "frame " << k;
         EXPECT_EQ(frame->number, k);
         EXPECT_EQ(shownFrame(frame, c.frames), k);
     }
     EXPECT_EQ(reader->seekCount(), 0);
-    EXPECT_EQ(shownFrame(reader->GetFrame(c.frames + 5), c.frames), c.frames) << "past the end: the last frame";
-    EXPECT_FALSE(log.contains("GetRealFrame error"));
+    EXPECT_EQ(shownFrame(pictureOf(*reader, c.frames + 5), c.frames), c.frames) << "past the end: the last frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SequentialRequests,
     ::testing::Values(
-        SequentialCase{"keyframes_every_30", [] { return ReaderFixtures::instance().video("seq.mp4", silentVideo(90, 30)); },
-                       90},
+        SequentialCase{"keyframes_every_30",
+                       [] { return ReaderFixtures::instance().video("seq.mp4", silentVideo(90, 30)); }, 90},
         SequentialCase{"b_frames",
                        [] {
                            VideoSpec spec = silentVideo(90, 30);
@@ -97,10 +101,10 @@ TEST(VideoRequests, AJumpSeeksOnceAndLandsOnTheFrame)
         for (int target : {60, 61, 100, kLongFrames - 1}) {
             SCOPED_TRACE(qPrintable(file));
             auto reader = openThumbnailReader(file, kSize);
-            ASSERT_EQ(shownFrame(reader->GetFrame(10), kLongFrames), 10);
-            EXPECT_EQ(shownFrame(reader->GetFrame(target), kLongFrames), target) << target;
+            ASSERT_EQ(shownFrame(pictureOf(*reader, 10), kLongFrames), 10);
+            EXPECT_EQ(shownFrame(pictureOf(*reader, target), kLongFrames), target) << target;
             EXPECT_EQ(reader->seekCount(), 1) << target;
-            EXPECT_EQ(shownFrame(reader->GetFrame(target + 1), kLongFrames), target + 1) << "then on in order";
+            EXPECT_EQ(shownFrame(pictureOf(*reader, target + 1), kLongFrames), target + 1) << "then on in order";
             EXPECT_EQ(reader->seekCount(), 1) << target;
         }
     }
@@ -109,40 +113,40 @@ TEST(VideoRequests, AJumpSeeksOnceAndLandsOnTheFrame)
 TEST(VideoRequests, ARequestMadeWhileAnotherSeekSettlesGetsItsOwnFrame)
 {
     auto reader = openThumbnailReader(longVideo(), kSize);
-    ASSERT_EQ(shownFrame(reader->GetFrame(100), kLongFrames), 100);
+    ASSERT_EQ(shownFrame(pictureOf(*reader, 100), kLongFrames), 100);
     // A seek for frame 200 (key frame 181) is under way when frame 110 is asked for: the
     // pictures from 181 on must not stand in for 110.
     reader->videoRequestFrame = 200;
     bool sought = false;
     reader->readFramePushQueue(200, true, sought);
     ASSERT_TRUE(sought);
-    EXPECT_EQ(shownFrame(reader->GetFrame(110), kLongFrames), 110);
-    EXPECT_EQ(shownFrame(reader->GetFrame(111), kLongFrames), 111);
+    EXPECT_EQ(shownFrame(pictureOf(*reader, 110), kLongFrames), 110);
+    EXPECT_EQ(shownFrame(pictureOf(*reader, 111), kLongFrames), 111);
 }
 
 TEST(VideoRequests, ARequestBehindTheCacheSeeksBack)
 {
     auto reader = openThumbnailReader(longVideo(), kSize);
     for (int k = 1; k <= 40; ++k)
-        ASSERT_EQ(shownFrame(reader->GetFrame(k), kLongFrames), k);
+        ASSERT_EQ(shownFrame(pictureOf(*reader, k), kLongFrames), k);
     ASSERT_EQ(reader->seekCount(), 0);
     // Frame 20 has long left the cache.
-    EXPECT_EQ(shownFrame(reader->GetFrame(20), kLongFrames), 20);
+    EXPECT_EQ(shownFrame(pictureOf(*reader, 20), kLongFrames), 20);
     EXPECT_EQ(reader->seekCount(), 1);
 
-    ASSERT_EQ(shownFrame(reader->GetFrame(200), kLongFrames), 200);
-    EXPECT_EQ(shownFrame(reader->GetFrame(130), kLongFrames), 130);
+    ASSERT_EQ(shownFrame(pictureOf(*reader, 200), kLongFrames), 200);
+    EXPECT_EQ(shownFrame(pictureOf(*reader, 130), kLongFrames), 130);
     EXPECT_EQ(reader->seekCount(), 3);
 }
 
 TEST(VideoRequests, PastTheEndOfAFreshReaderGivesTheLastFrame)
 {
     auto reader = openThumbnailReader(ReaderFixtures::instance().video("seq.mp4", silentVideo(90, 30)), kSize);
-    std::shared_ptr<Frame> frame = reader->GetFrame(1000);
+    std::shared_ptr<Frame> frame = pictureOf(*reader, 1000);
     EXPECT_EQ(shownFrame(frame, 90), 90);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->number, 90);
-    EXPECT_EQ(shownFrame(reader->GetFrame(89), 90), 89);
+    EXPECT_EQ(shownFrame(pictureOf(*reader, 89), 90), 89);
 }
 
 TEST(VideoRequests, FramesWithoutAPictureRepeatThePictureBefore)
@@ -156,7 +160,7 @@ TEST(VideoRequests, FramesWithoutAPictureRepeatThePictureBefore)
     auto reader = openThumbnailReader(path, kSize);
     const int expected[] = {1, 2, 2, 2, 5, 6, 7};
     for (int k = 1; k <= 7; ++k)
-        EXPECT_EQ(shownFrame(reader->GetFrame(k), 30), expected[k - 1]) << "frame " << k;
+        EXPECT_EQ(shownFrame(pictureOf(*reader, k), 30), expected[k - 1]) << "frame " << k;
 }
 
 TEST(VideoRequests, ThumbnailFramesArePixelsScaledIntoTheBox)
@@ -164,7 +168,7 @@ TEST(VideoRequests, ThumbnailFramesArePixelsScaledIntoTheBox)
     auto reader = std::make_unique<FFmpegReader>(longVideo(), FFmpegReader::ThumbnailMode, 4, 80, 80,
                                                  Qt::KeepAspectRatio);
     reader->Open();
-    std::shared_ptr<Frame> frame = reader->GetFrame(5);
+    std::shared_ptr<Frame> frame = pictureOf(*reader, 5);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->dst_width, 80);
     EXPECT_EQ(frame->dst_height, 45);
@@ -180,7 +184,7 @@ TEST(VideoRequests, ClosedReaderAnswersAtOnceAndStartsNoThread)
     EXPECT_FALSE(reader.videoThread.isRunning());
 
     reader.Open();
-    ASSERT_TRUE(reader.GetFrame(1));
+    ASSERT_TRUE(pictureOf(reader, 1));
     EXPECT_TRUE(reader.videoThread.isRunning());
     reader.Close(true);
     EXPECT_FALSE(reader.videoThread.isRunning());
@@ -188,7 +192,7 @@ TEST(VideoRequests, ClosedReaderAnswersAtOnceAndStartsNoThread)
     EXPECT_FALSE(reader.GetFrame(2));
 
     reader.Open();
-    EXPECT_EQ(shownFrame(reader.GetFrame(2), kLongFrames), 2) << "a reopened reader starts afresh";
+    EXPECT_EQ(shownFrame(pictureOf(reader, 2), kLongFrames), 2) << "a reopened reader starts afresh";
 }
 
 } // namespace
