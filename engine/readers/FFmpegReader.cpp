@@ -117,16 +117,8 @@ FFmpegReader::FFmpegReader(const QString& path, int mode, int scaleFlags, int wi
 
 FFmpegReader::~FFmpegReader()
 {
+    // Stops the decode threads (none runs on a closed reader) and empties the caches.
     Close(true);
-    m_mapCacheVideoFrame.clear();
-    m_mapCacheAudioFrame.clear();
-    // Threads started on a closed reader end by themselves on the aborted queues.
-    for (PacketQueue* queue : {&state.video_queue, &state.audio_queue}) {
-        if (queue->mutex)
-            packet_queue_abort(queue);
-    }
-    videoThread.wait();
-    audioThread.wait();
     av_packet_free(&m_readPacket);
     av_packet_free(&flushPacket);
     av_dict_free(&formatOptions);
@@ -612,8 +604,8 @@ int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought)
 
         result = av_read_frame(state.format_context, m_readPacket);
         if (result < 0) {
-            const AVIOContext* io = state.format_context->pb;
-            if (result == AVERROR_EOF || (io && avio_feof(const_cast<AVIOContext*>(io)))) {
+            AVIOContext* io = state.format_context->pb;
+            if (result == AVERROR_EOF || (io && avio_feof(io))) {
                 state.eof = 1;
                 state.eof_packets_sent = false;
             }
@@ -717,9 +709,9 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
             }
             count = 0;
         }
-        // The input is exhausted or the queues are full: wait for the decode thread, at most
-        // 5 ms, then demux again.
-        if (rc < 0)
+        // The input is exhausted, the queues are full or another thread is demuxing: wait for
+        // the decode thread, at most 5 ms, rather than spin.
+        if (rc < 0 || rc == 1)
             cache.waitFor(number, 5);
         ++count;
     } while (!closing);
