@@ -75,6 +75,7 @@ private:
     // mark.
     void settle(long long request, bool& seekPending);
 
-    // Frames for the pictures and the gap copies.
-    FrameRecycler m_frames{2};
+    // Frames for the pictures and the gap copies; room for the five frames one trim of the
+    // cache gives back at once, and the one the requester lets go.
+    FrameRecycler m_frames{6};
 };
