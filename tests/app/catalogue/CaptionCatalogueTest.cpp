@@ -179,10 +179,10 @@ TEST_F(CaptionCatalogueTest, AnEmptyOrMissingFileGivesNoCaptions)
 TEST_F(CaptionCatalogueTest, AProbedDurationIsWrittenBackOnceWithTheComputedKeys)
 {
     QString error;
-    MediaFixtures::VideoSpec spec;
-    spec.frames = 30; // one second
+    MediaFixtures::VideoSpec fixture;
+    fixture.frames = 30; // one second
     const QString video = writeFile("mcatpion/real/v.mp4");
-    ASSERT_TRUE(MediaFixtures::makeVideo(video, spec, &error)) << error.toStdString();
+    ASSERT_TRUE(MediaFixtures::makeVideo(video, fixture, &error)) << error.toStdString();
     writeFile("mcatpion/tiny/v.mp4", "no media in here");
     writeFile("caption_new.ini", R"ini(
 [probe]

@@ -41,10 +41,10 @@ protected:
     {
         const QString file = path("clip.mp4");
         if (!QFile::exists(file)) {
-            MediaFixtures::VideoSpec spec;
-            spec.frames = 60;
+            MediaFixtures::VideoSpec fixture;
+            fixture.frames = 60;
             QString error;
-            EXPECT_TRUE(MediaFixtures::makeVideo(file, spec, &error)) << error.toStdString();
+            EXPECT_TRUE(MediaFixtures::makeVideo(file, fixture, &error)) << error.toStdString();
         }
         return file;
     }
@@ -52,10 +52,10 @@ protected:
     QString tone(const QString& name, double seconds)
     {
         const QString file = path(name);
-        MediaFixtures::ToneSpec spec;
-        spec.seconds = seconds;
+        MediaFixtures::ToneSpec fixture;
+        fixture.seconds = seconds;
         QString error;
-        EXPECT_TRUE(MediaFixtures::makeTone(file, spec, &error)) << error.toStdString();
+        EXPECT_TRUE(MediaFixtures::makeTone(file, fixture, &error)) << error.toStdString();
         return file;
     }
 

@@ -100,10 +100,10 @@ TEST_F(ItemDataTest, AudioSuffixMakesAnAudioItem)
 TEST_F(ItemDataTest, ProbedVideoTakesItsLengthAndSize)
 {
     const QString path = m_dir.filePath(QStringLiteral("clip.mp4"));
-    MediaFixtures::VideoSpec spec;
-    spec.frames = 40;
-    spec.fps = 20;
-    ASSERT_TRUE(MediaFixtures::makeVideo(path, spec));
+    MediaFixtures::VideoSpec fixture;
+    fixture.frames = 40;
+    fixture.fps = 20;
+    ASSERT_TRUE(MediaFixtures::makeVideo(path, fixture));
     MItemData record;
     record.posX = 7;
     record.setFilePath(path, true);

@@ -21,12 +21,12 @@ constexpr float kReaderGain = 0.98f;
 
 ToneSpec tone(AudioKind kind, double seconds)
 {
-    ToneSpec spec;
-    spec.kind = kind;
-    spec.seconds = seconds;
-    spec.toneHz = kToneHz;
-    spec.sampleRate = kRate;
-    return spec;
+    ToneSpec fixture;
+    fixture.kind = kind;
+    fixture.seconds = seconds;
+    fixture.toneHz = kToneHz;
+    fixture.sampleRate = kRate;
+    return fixture;
 }
 
 // The lavfi sine source (amplitude 1/8) spread from mono to stereo at -3 dB, as the reader hands

@@ -34,11 +34,11 @@ QByteArray firstHalfOf(const QString& path)
 
 VideoSpec smallVideo(VideoKind kind, int frames)
 {
-    VideoSpec spec;
-    spec.kind = kind;
-    spec.frames = frames;
-    spec.withAudio = false;
-    return spec;
+    VideoSpec fixture;
+    fixture.kind = kind;
+    fixture.frames = frames;
+    fixture.withAudio = false;
+    return fixture;
 }
 
 struct BadCase {
@@ -99,9 +99,9 @@ TEST(BadInput, OpenFailsOrDegradesAndNothingHangs)
          }},
         {"absurd frame rate",
          [&] {
-             VideoSpec spec = smallVideo(VideoKind::H264AacMp4, 240);
-             spec.fps = 1000;
-             return files.video("fast.mp4", spec);
+             VideoSpec fixture = smallVideo(VideoKind::H264AacMp4, 240);
+             fixture.fps = 1000;
+             return files.video("fast.mp4", fixture);
          },
          true, "FFmpegReader::UpdateVideoInfo error info.fps.ToFloat(): ",
          [](FFmpegReader& reader) {

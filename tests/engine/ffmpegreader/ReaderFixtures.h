@@ -26,17 +26,17 @@ public:
 
     QString folder() const { return m_dir.path(); }
 
-    // A video made from `spec` under `name`, whose extension must suit the kind (.mp4, .mkv).
-    QString video(const QString& name, const MediaFixtures::VideoSpec& spec)
+    // A video made from `fixture` under `name`, whose extension must suit the kind (.mp4, .mkv).
+    QString video(const QString& name, const MediaFixtures::VideoSpec& fixture)
     {
         return make(name,
-                    [&](const QString& path, QString* error) { return MediaFixtures::makeVideo(path, spec, error); });
+                    [&](const QString& path, QString* error) { return MediaFixtures::makeVideo(path, fixture, error); });
     }
 
-    QString tone(const QString& name, const MediaFixtures::ToneSpec& spec)
+    QString tone(const QString& name, const MediaFixtures::ToneSpec& fixture)
     {
         return make(name,
-                    [&](const QString& path, QString* error) { return MediaFixtures::makeTone(path, spec, error); });
+                    [&](const QString& path, QString* error) { return MediaFixtures::makeTone(path, fixture, error); });
     }
 
     // A file written by ffmpeg with `arguments` followed by the output path.

@@ -146,10 +146,10 @@ TEST(ReaderInfo, OpenWithoutAFileOrTwiceDoesNothing)
     EXPECT_FALSE(unnamed.IsOpen());
     EXPECT_FALSE(unnamed.GetFrame(1));
 
-    VideoSpec spec;
-    spec.withAudio = false;
+    VideoSpec fixture;
+    fixture.withAudio = false;
     FFmpegReader reader;
-    reader.setFileName(ReaderFixtures::instance().video("twice.mp4", spec), true, 4, false, false, true);
+    reader.setFileName(ReaderFixtures::instance().video("twice.mp4", fixture), true, 4, false, false, true);
     EXPECT_EQ(reader.info.video_length, 0) << "no probe: nothing is known before Open";
     reader.Open();
     ASSERT_TRUE(reader.IsOpen());

@@ -19,10 +19,10 @@ int threadsOfThisProcess()
 
 QString avVideo()
 {
-    MediaFixtures::VideoSpec spec;
-    spec.frames = 150;
-    spec.keyInterval = 30;
-    return ReaderFixtures::instance().video("lifecycle.mp4", spec);
+    MediaFixtures::VideoSpec fixture;
+    fixture.frames = 150;
+    fixture.keyInterval = 30;
+    return ReaderFixtures::instance().video("lifecycle.mp4", fixture);
 }
 
 TEST(ReaderLifecycle, DestroyingReadersStopsEveryThreadTheyStarted)

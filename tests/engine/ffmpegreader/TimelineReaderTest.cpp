@@ -39,10 +39,10 @@ protected:
 
     QString video()
     {
-        MediaFixtures::VideoSpec spec;
-        spec.frames = 60;
-        spec.size = QSize(320, 180);
-        return ReaderFixtures::instance().video("timeline.mp4", spec);
+        MediaFixtures::VideoSpec fixture;
+        fixture.frames = 60;
+        fixture.size = QSize(320, 180);
+        return ReaderFixtures::instance().video("timeline.mp4", fixture);
     }
 
     QImage picture(const std::shared_ptr<Frame>& frame)

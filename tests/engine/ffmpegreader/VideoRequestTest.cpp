@@ -15,12 +15,12 @@ const QSize kSize(160, 90);
 
 VideoSpec silentVideo(int frames, int keyInterval)
 {
-    VideoSpec spec;
-    spec.frames = frames;
-    spec.size = kSize;
-    spec.keyInterval = keyInterval;
-    spec.withAudio = false;
-    return spec;
+    VideoSpec fixture;
+    fixture.frames = frames;
+    fixture.size = kSize;
+    fixture.keyInterval = keyInterval;
+    fixture.withAudio = false;
+    return fixture;
 }
 
 // 8 s with a key frame every 2 s (frames 1, 61, 121, ...); frame colours repeat after 256 frames.
@@ -67,25 +67,25 @@ INSTANTIATE_TEST_SUITE_P(
                        [] { return ReaderFixtures::instance().video("seq.mp4", silentVideo(90, 30)); }, 90},
         SequentialCase{"b_frames",
                        [] {
-                           VideoSpec spec = silentVideo(90, 30);
-                           spec.bFrames = 2;
-                           return ReaderFixtures::instance().video("seqb.mp4", spec);
+                           VideoSpec fixture = silentVideo(90, 30);
+                           fixture.bFrames = 2;
+                           return ReaderFixtures::instance().video("seqb.mp4", fixture);
                        },
                        90},
         SequentialCase{"ntsc_29_97",
                        [] {
-                           VideoSpec spec = silentVideo(75, 0);
-                           spec.fps = 30000;
-                           spec.fpsDenominator = 1001;
-                           return ReaderFixtures::instance().video("seqntsc.mp4", spec);
+                           VideoSpec fixture = silentVideo(75, 0);
+                           fixture.fps = 30000;
+                           fixture.fpsDenominator = 1001;
+                           return ReaderFixtures::instance().video("seqntsc.mp4", fixture);
                        },
                        75},
         SequentialCase{"vp8_with_sound",
                        [] {
-                           VideoSpec spec = silentVideo(50, 0);
-                           spec.kind = VideoKind::Vp8VorbisMkv;
-                           spec.withAudio = true;
-                           return ReaderFixtures::instance().video("seqvp8.mkv", spec);
+                           VideoSpec fixture = silentVideo(50, 0);
+                           fixture.kind = VideoKind::Vp8VorbisMkv;
+                           fixture.withAudio = true;
+                           return ReaderFixtures::instance().video("seqvp8.mkv", fixture);
                        },
                        50}),
     [](const ::testing::TestParamInfo<SequentialCase>& info) { return std::string(info.param.name); });
