@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -9,11 +10,15 @@
 #include "project/MediaInfo.h"
 
 class Clip;
+class MItemData;
 class ReaderBase;
+class Timeline;
 
-// The GUI's way into the media engine. Used only through its static members; the probes
-// below make their own readers outside any timeline and release them before they return, so
-// they may run on any thread.
+// The GUI's way into the media engine. Used only through its static members. The probes make
+// their own readers outside any timeline and release them before they return, so they may run
+// on any thread; everything that builds or edits a timeline runs on the GUI thread while the
+// timeline's player or exporter is paused (live property edits aside, which the engine's
+// guarded setters accept while it renders).
 class MTimelineUtils : public QObject
 {
     Q_OBJECT
@@ -42,6 +47,43 @@ public:
     static void release();
     /// The engine's frame number of a time: seconds × fps rounded (halves away from zero) + 1.
     static qint64 getFrameNumber(float seconds, float fps);
+
+    // Building timelines from item records. Engine objects of a media item are keyed by the
+    // item's id, so a rebuild keeps the open decoders of unchanged items.
+
+    /// Rebuilds `timeline` from `items` in list order (nothing for a null timeline).
+    /// `durationMs` is the timeline's total length, used to place end-of-timeline transitions.
+    static void buildTimeline(const QList<MItemData*>& items, Timeline* timeline, bool forExport, qint64 durationMs);
+    /// Adds one item's engine objects and connects its update handler; call it between
+    /// Timeline::Begin and Timeline::End. Always true.
+    static bool addItemToTimeline(MItemData* item, Timeline* timeline, bool forExport);
+    /// A reader and clip for a file at 0 s, added to the timeline.
+    static Clip* createClip(const QString& path, Timeline* timeline, bool emitSize);
+    /// The subtitle clip showing the item's ASS script, above `background` when given, else at
+    /// the item's own place; connects its update handler.
+    static Clip* createSubtitleClip(Clip* background, Timeline* timeline, MItemData* item);
+
+    // Item properties on engine objects.
+
+    /// Every clip and reader setting of the item; nothing unless the clip is still registered
+    /// in the timeline. The reader may be null (then only clip settings apply).
+    static void applyClipProperties(Timeline* timeline, Clip* clip, ReaderBase* reader, MItemData* item);
+    static void applyClipTimes(Clip* clip, MItemData* item);
+    /// Rotation, transparency and colour values; crop and overlay boxes too unless skipped.
+    static void applyReaderProperties(Timeline* timeline, ReaderBase* reader, MItemData* item, bool skipGeometry);
+    /// The crop box (crop) or the overlay box, converted from the 640 x 360 reference canvas.
+    static void applyCropOrOverlay(Timeline* timeline, ReaderBase* reader, MItemData* item, bool crop);
+    /// Replaces the clip's pan-and-zoom motion (at most the first 3 s of the clip).
+    static void applyMotion(Clip* clip, MItemData* item);
+    /// Attaches the reader when given; position, start and end (seconds) only when not negative.
+    static void setClipPlacement(Clip* clip, ReaderBase* reader, float position, float start, float end, int layer);
+
+    // Single-item previews.
+
+    /// Replaces the whole content of the timeline with a preview of one library item.
+    static void buildItemTimeline(MItemData* item, Timeline* timeline);
+    /// Empties the timeline, deleting every registered object; `items` is not read.
+    static void reloadTimeline(const QList<MItemData*>& items, Timeline* timeline);
 
     /// The largest picture file that scaleImage leaves to Qt's own loader.
     static constexpr qint64 kLargestQtLoadedPicture = 2'088'959;
