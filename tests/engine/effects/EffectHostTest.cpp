@@ -328,12 +328,20 @@ TEST_F(EffectHost, AddEffectRefusesUnknownIdsAndRepeatedGuids)
 
 TEST_F(EffectHost, AddEffectRefusesAProgramThatCannotBeBuilt)
 {
-    if (QFile::exists(QStringLiteral(":/Effects/Shader/VCRdistortion.conf")))
-        GTEST_SKIP() << "the filter's program is among the resources";
+    // Every shipped id has its program, so a catalogue entry naming a missing description
+    // stands in for a program that fails to build.
+    auto& catalogue = OvGlobalContext::instance()->m_mapeffectsinfo;
+    const QString id = QStringLiteral("Filter900");
+    ASSERT_FALSE(catalogue.contains(id));
+    STEffectsInfo broken;
+    broken.type = STEffectsInfo::Filter;
+    broken.effectName = QStringLiteral("NoSuchProgram");
+    catalogue.insert(id, broken);
     LogCapture log;
-    EXPECT_EQ(m_host.AddEffect(QStringLiteral("Filter046"), QStringLiteral("v"), 0, QStringLiteral("VCR"), 0, -1, 0),
-              -1);
-    EXPECT_TRUE(log.contains(QStringLiteral("OvObject::AddEffect error. createProgram wrong. id:  \"Filter046\"")));
+    const int added = m_host.AddEffect(id, QStringLiteral("v"), 0, QStringLiteral("Broken"), 0, -1, 0);
+    catalogue.remove(id);
+    EXPECT_EQ(added, -1);
+    EXPECT_TRUE(log.contains(QStringLiteral("OvObject::AddEffect error. createProgram wrong. id:  \"Filter900\"")));
     EXPECT_TRUE(m_host.m_effects.isEmpty());
     EXPECT_TRUE(m_host.m_mapeffects.isEmpty());
 }
