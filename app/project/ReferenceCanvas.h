@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+// Item records keep crop and overlay boxes in a 640 x 360 canvas, whatever the project's size.
+// The picture a crop box was drawn on is shown in that canvas fitted, centred, aspect kept.
+namespace ReferenceCanvas {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+
+/// Where a picture of `picture` pixels sits in the reference canvas (empty for an empty size).
+QRectF pictureArea(const QSize& picture);
+
+/// The part of the picture, in its own pixels, that a crop box of the reference canvas covers.
+/// A width or height of 0 or less stands for the picture's whole extent in that direction.
+/// Empty when the box misses the picture or the picture size is unknown.
+QRect cropInPicturePixels(const QRect& box, const QSize& picture);
+
+} // namespace ReferenceCanvas
