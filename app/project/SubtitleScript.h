@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+class MItemData;
+class SubtitleReader;
+class Timeline;
+
+// The caption script a subtitle clip shows, and loading it into its reader.
+namespace SubtitleScript {
+
+// The item's ASS script with every dialogue set to the item's trim window, as UTF-8.
+QByteArray forItem(const MItemData& item);
+
+// The fonts folder handed to libass: "fonts" in the program's folder, as an absolute path.
+QString fontsFolder();
+
+// Loads the script into the reader unless the reader already shows exactly this script with
+// these fonts on a canvas of the timeline's present size: a new libass track costs a font scan,
+// so a rebuild of unchanged captions does not pay it. The reader's result code, 0 when nothing
+// had to be loaded.
+int load(SubtitleReader* reader, Timeline* timeline, const QByteArray& script);
+
+} // namespace SubtitleScript
