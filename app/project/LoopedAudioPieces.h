@@ -19,9 +19,9 @@ class LoopedAudioPieces : public QObject
 {
     Q_OBJECT
 public:
-    // More pieces than this are not made (a second of sound over several hours); the rest of
+    // More pieces than this are not made (a second of sound over a quarter of an hour); the rest of
     // such an item stays silent.
-    static constexpr int kMaxPieces = 10000;
+    static constexpr int kMaxPieces = 1000;
 
     // The pieces holder of `timeline`, made on first use.
     static LoopedAudioPieces* of(Timeline* timeline);

@@ -45,8 +45,9 @@ void MediaUpdateHandler::operator()(const QString& name) const
     } else if (name == QLatin1String("effect")) {
         return;
     } else if (name == QLatin1String("ass")) {
-        if (timeline)
-            MTimelineUtils::createSubtitleClip(registered ? m_clip : nullptr, timeline, m_item);
+        // An item that the last rebuild left out is not on the timeline: no captions for it.
+        if (registered)
+            MTimelineUtils::createSubtitleClip(m_clip, timeline, m_item);
     } else if (name == QLatin1String("volume")) {
         if (registered)
             m_clip->setVol(m_item->volume);
