@@ -373,7 +373,15 @@ int ReaderBase::adaptClip(std::shared_ptr<Frame> frame, unsigned int texture, in
             y0 = parentY;
             x1 = parentX + maxWidth;
             y1 = parentY + maxHeight;
-        } else if (!cropped) {
+        } else if (cropped) {
+            // The cropped part alone is shown, fitted into the canvas and centred like a
+            // whole picture.
+            const QSize shown = QSize(cropWidth, cropHeight).scaled(canvasWidth, canvasHeight, Qt::KeepAspectRatio);
+            x0 = canvasWidth / 2 - shown.width() / 2;
+            y0 = canvasHeight / 2 - shown.height() / 2;
+            x1 = x0 + shown.width();
+            y1 = y0 + shown.height();
+        } else {
             y0 = canvasHeight / 2 - pictureHeight / 2;
             y1 = y0 + pictureHeight;
             // A quarter turn shows the picture on its side: keep its aspect at its height.

@@ -78,9 +78,10 @@ public:
     // The colour pass: draws the texture with "LightRoom" into a new pool entry that becomes
     // the frame's picture. 0 (also when nothing is to be done) or -1.
     int dealImageAttributes(std::shared_ptr<Frame> frame, unsigned int texture, int time, int total);
-    // The placement pass onto a canvas of canvasWidth x canvasHeight: the placed rectangle,
-    // the crop over the whole canvas, or the picture centred (rotated by a quarter turn, it
-    // keeps its aspect at its height). 0 or -1.
+    // The placement pass onto a canvas of canvasWidth x canvasHeight: the placed rectangle
+    // (showing the cropped part when a crop is in force), the cropped part alone fitted into the
+    // canvas and centred, or the picture centred (rotated by a quarter turn, it keeps its aspect
+    // at its height). 0 or -1.
     int adaptClip(std::shared_ptr<Frame> frame, unsigned int texture, int canvasWidth, int canvasHeight,
                   int pictureWidth, int pictureHeight, int time, int total);
     // Placement position and size as one consistent pair (size 0 x 0 when not placed).

@@ -501,3 +501,48 @@ TEST_F(Placement, CropOfAPoolPictureUsesTheSameSourcePixels)
             << block.x() << "," << block.y();
     }
 }
+
+TEST_F(Placement, ACropSmallerThanTheCanvasShowsOnlyTheCroppedPartFittedAndCentred)
+{
+    // The left half of a 1920 x 1080 picture (960 x 1080) fits a 1280 x 720 canvas as 640 x 720
+    // from x 320; every canvas pixel of that rectangle shows a source pixel 1.5 times as far.
+    struct Case {
+        const char* label;
+        QRect crop;
+        QRect placed; // empty: not placed
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"left half", QRect(0, 0, 960, 1080), QRect(), QRect(320, 0, 640, 720)},
+        {"wide strip", QRect(100, 500, 1600, 200), QRect(), QRect(0, 280, 1280, 160)},
+        {"right half into a placed box", QRect(960, 0, 960, 1080), QRect(100, 50, 320, 180), QRect(100, 50, 320, 180)},
+    };
+    for (const Case& c : cases) {
+        TestPatternReader reader{TestPatternReader::Options()};
+        attach(reader);
+        if (!c.placed.isEmpty()) {
+            reader.SetMaxSize(c.placed.width(), c.placed.height());
+            reader.setParentPos(c.placed.x(), c.placed.y());
+        }
+        reader.setCropPos(c.crop.x(), c.crop.y());
+        reader.setCropSize(c.crop.width(), c.crop.height());
+        auto frame = newFrame();
+        ASSERT_EQ(reader.adaptClip(frame, upload(positionCoded()), 1280, 720, 1920, 1080, 1, 1), 0) << c.label;
+        const QImage canvas = entry(frame->fbo_idx);
+        expectRectangle(canvas, c.expected, c.label);
+
+        const double scaleX = double(c.crop.width()) / c.expected.width();
+        const double scaleY = double(c.crop.height()) / c.expected.height();
+        // Away from the code's wrap-arounds, so filtering between neighbours stays readable.
+        const QPointF fractions[] = {{0.1, 0.1}, {0.37, 0.81}, {0.83, 0.29}, {0.6, 0.55}};
+        for (const QPointF& f : fractions) {
+            const QPoint at(c.expected.x() + int(f.x() * c.expected.width()),
+                            c.expected.y() + int(f.y() * c.expected.height()));
+            const QPointF source(c.crop.x() + (at.x() - c.expected.x() + 0.5) * scaleX,
+                                 c.crop.y() + (at.y() - c.expected.y() + 0.5) * scaleY);
+            const QPoint shown = decodePosition(canvas.pixelColor(at));
+            EXPECT_NEAR(shown.x(), source.x(), scaleX + 1) << c.label << " at " << at.x() << "," << at.y();
+            EXPECT_NEAR(shown.y(), source.y(), scaleY + 1) << c.label << " at " << at.x() << "," << at.y();
+        }
+    }
+}
