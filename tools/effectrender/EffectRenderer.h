@@ -20,8 +20,10 @@ public:
 
     // Builds (or counts a reference to) the program of a catalogue id; 0 or the build's code.
     int build(const QString& effectId);
-    // A picture as a pool entry; it stays until the renderer is destroyed.
+    // A picture as a pool entry; it stays until released or the renderer is destroyed.
     int store(const QImage& picture);
+    // Gives a stored entry back to the pool.
+    void release(int idx);
     // One pass of `effectId` over pool entries `first` (and `second` for a transition) at time
     // `time` of `total`. Motion parameters are "name=value" pairs. A null image on failure.
     QImage render(const QString& effectId, int first, int second, float time, float total,

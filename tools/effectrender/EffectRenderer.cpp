@@ -53,6 +53,12 @@ int EffectRenderer::store(const QImage& picture)
     return idx;
 }
 
+void EffectRenderer::release(int idx)
+{
+    m_widget->makeCurrent();
+    m_widget->resetFboUsed(idx);
+}
+
 QImage EffectRenderer::render(const QString& effectId, int first, int second, float time, float total,
                               const QStringList& motionParameters)
 {
