@@ -1,0 +1,74 @@
+#include "ArrowElements.h"
+
+#include <QPainterPathStroker>
+
+#include "StickerPainter.h"
+
+namespace {
+
+// A straight arrow pointing right along the middle of a box of `length` x `thickness`.
+QPainterPath straightArrow(qreal length, qreal thickness, bool bothEnds)
+{
+    const qreal head = thickness * 0.95;
+    const qreal shaft = thickness * 0.36;
+    QPolygonF outline;
+    const qreal left = -length / 2, right = length / 2;
+    outline << QPointF(right, 0) << QPointF(right - head, -thickness / 2) << QPointF(right - head, -shaft / 2);
+    if (bothEnds)
+        outline << QPointF(left + head, -shaft / 2) << QPointF(left + head, -thickness / 2) << QPointF(left, 0)
+                << QPointF(left + head, thickness / 2) << QPointF(left + head, shaft / 2);
+    else
+        outline << QPointF(left, -shaft / 2) << QPointF(left, shaft / 2);
+    outline << QPointF(right - head, shaft / 2) << QPointF(right - head, thickness / 2);
+    QPainterPath path;
+    path.addPolygon(outline);
+    path.closeSubpath();
+    return path;
+}
+
+Drawing::Paint straight(qreal turn, bool bothEnds, const QColor& colour)
+{
+    return [=](QPainter& p, const QSizeF& size) {
+        const bool upright = qAbs(qAbs(turn) - 90) < 1;
+        const qreal length = (upright ? size.height() : size.width()) * 0.86;
+        const qreal thickness = (upright ? size.width() : size.height()) * 0.62;
+        QTransform toCanvas;
+        toCanvas.translate(size.width() / 2, size.height() / 2);
+        toCanvas.rotate(turn);
+        const QPainterPath path = toCanvas.map(straightArrow(length, thickness, bothEnds));
+        StickerPainter(p, qMin(size.width(), size.height())).paintCut(path, colour);
+    };
+}
+
+void curved(QPainter& p, const QSizeF& size)
+{
+    const qreal w = size.width(), h = size.height();
+    // A thick arc from the lower left, bending over to the right, with a head at its end.
+    QPainterPath arc;
+    arc.moveTo(w * 0.12, h * 0.82);
+    arc.cubicTo(w * 0.18, h * 0.25, w * 0.6, h * 0.18, w * 0.72, h * 0.45);
+    QPainterPathStroker stroker;
+    stroker.setWidth(h * 0.12);
+    stroker.setCapStyle(Qt::RoundCap);
+    QPainterPath body = stroker.createStroke(arc);
+    const QPointF tip(w * 0.8, h * 0.78);
+    QPolygonF head;
+    head << tip << QPointF(w * 0.56, h * 0.5) << QPointF(w * 0.92, h * 0.36);
+    QPainterPath headPath;
+    headPath.addPolygon(head);
+    headPath.closeSubpath();
+    body = body.united(headPath).simplified();
+    StickerPainter(p, qMin(w, h)).paintCut(body, QColor(255, 107, 107));
+}
+
+} // namespace
+
+ArrowElements::ArrowElements()
+{
+    add(QStringLiteral("arrow_right"), QSize(320, 192), straight(0, false, QColor(255, 159, 69)));
+    add(QStringLiteral("arrow_left"), QSize(320, 192), straight(180, false, QColor(77, 150, 255)));
+    add(QStringLiteral("arrow_up"), QSize(192, 320), straight(-90, false, QColor(107, 203, 119)));
+    add(QStringLiteral("arrow_down"), QSize(192, 320), straight(90, false, QColor(155, 114, 207)));
+    add(QStringLiteral("arrow_double"), QSize(360, 180), straight(0, true, QColor(78, 205, 196)));
+    add(QStringLiteral("arrow_curved"), QSize(300, 256), curved);
+}
