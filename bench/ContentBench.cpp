@@ -44,7 +44,8 @@ qint64 printSize()
 {
     QMap<QString, qint64> parts;
     qint64 total = 0;
-    QDirIterator it(contentDir(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    // Hidden files are build stamps, which the install step leaves out.
+    QDirIterator it(contentDir(), QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo file(it.next());
         const QString part = file.filePath().mid(contentDir().size() + 1).section(QLatin1Char('/'), 0, 0);
