@@ -125,8 +125,15 @@ bool CaptionContentBuilder::readTemplates(QString* error)
         Template entry;
         entry.group = group;
         source.beginGroup(group);
-        for (const QString& key : source.childKeys())
-            entry.keys.insert(key, source.value(key));
+        for (const QString& key : source.childKeys()) {
+            const QVariant value = source.value(key);
+            // An unquoted comma makes the value a list, which the catalogue reads as empty.
+            if (value.type() != QVariant::String) {
+                *error = QStringLiteral("%1/%2: quote a value that holds a comma").arg(group, key);
+                return false;
+            }
+            entry.keys.insert(key, value);
+        }
         source.endGroup();
         entry.folder = entry.keys.value(QStringLiteral("Folder")).toString();
         entry.script = entry.keys.value(QStringLiteral("AssFile")).toString();
