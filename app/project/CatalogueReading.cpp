@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QVariant>
 
 QString catalogueFilePath(const QString& path, const QString& fileName)
 {
@@ -21,7 +22,12 @@ std::unique_ptr<QSettings> openCatalogue(const QString& path)
 
 QString readText(const QSettings& settings, const QString& key)
 {
-    return settings.value(key).toString();
+    // An unquoted value with commas reads as a list, which would convert to an empty text:
+    // a name or description written by hand as "Warm, soft light" must survive.
+    const QVariant value = settings.value(key);
+    if (value.type() == QVariant::StringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    return value.toString();
 }
 
 int readInt(const QSettings& settings, const QString& key)

@@ -54,6 +54,8 @@ False0=0
 FalseWord=false
 FalseEmpty=
 Utf8=Grüße
+Commas=Warm, soft,light
+QuotedCommas="Warm, soft"
 )ini");
     std::unique_ptr<QSettings> settings = openCatalogue(path);
     settings->beginGroup("g");
@@ -61,6 +63,8 @@ Utf8=Grüße
     EXPECT_EQ(readText(*settings, "Text"), "Hello");
     EXPECT_EQ(readText(*settings, "Missing"), "");
     EXPECT_EQ(readText(*settings, "Utf8"), QString::fromUtf8("Grüße"));
+    EXPECT_EQ(readText(*settings, "Commas"), "Warm, soft, light");
+    EXPECT_EQ(readText(*settings, "QuotedCommas"), "Warm, soft");
     EXPECT_EQ(readInt(*settings, "Number"), 42);
     EXPECT_EQ(readInt(*settings, "NotNumber"), 0);
     EXPECT_EQ(readInt(*settings, "Missing"), 0);
