@@ -1,6 +1,7 @@
 #include "project/SubtitleScript.h"
 
 #include <QCoreApplication>
+#include <QMutexLocker>
 #include <QSize>
 #include <QVariant>
 
@@ -53,7 +54,13 @@ int load(SubtitleReader* reader, Timeline* timeline, const QByteArray& script)
         return 0;
 
     QByteArray content = script;
-    const int result = reader->Initial(fonts, content.data(), content.size());
+    int result = 0;
+    {
+        // A live edit reloads while the player composes: the composition holds the clip list's
+        // lock throughout and uses the reader's libass track, which Initial replaces.
+        QMutexLocker lock(&timeline->clipsMutex);
+        result = reader->Initial(fonts, content.data(), content.size());
+    }
     reader->setProperty(kLoadedScript, script);
     reader->setProperty(kLoadedCanvas, canvas);
     reader->setProperty(kLoadedFonts, fonts);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "BuilderFixture.h"
 #include "EngineState.h"
 #include "LogCapture.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-class Builder : public BuilderFixture
+class TimelineBuilder : public BuilderFixture
 {
 };
 
@@ -31,7 +33,7 @@ std::string joined(const QStringList& lines)
 
 } // namespace
 
-TEST_F(Builder, EveryKindBecomesItsClipsReadersAndEffects)
+TEST_F(TimelineBuilder, EveryKindBecomesItsClipsReadersAndEffects)
 {
     MItemData* overlay = pictureItem(QStringLiteral("o1"), 500, 1000, 20);
     overlay->itemtype = ItemTypeOverlay;
@@ -71,7 +73,7 @@ TEST_F(Builder, EveryKindBecomesItsClipsReadersAndEffects)
                  "reader c2_sub_reader SubtitleReader file= flags=2 scale=1 audioOnly=0");
 }
 
-TEST_F(Builder, AnExportBuildReadsWithBicubicScaling)
+TEST_F(TimelineBuilder, AnExportBuildReadsWithBicubicScaling)
 {
     build({videoItem(QStringLiteral("v1"), 0, 2000), pictureItem(QStringLiteral("p1"), 2000, 1000)}, 3000, true);
     EXPECT_STATE(linesStartingWith(engineState(*m_timeline), QStringLiteral("reader")),
@@ -79,7 +81,7 @@ TEST_F(Builder, AnExportBuildReadsWithBicubicScaling)
                  "reader p1_reader QtImageReader file=picture.png flags=4 scale=1 audioOnly=0");
 }
 
-TEST_F(Builder, LongAudioLoopsInPiecesUnderStableKeys)
+TEST_F(TimelineBuilder, LongAudioLoopsInPiecesUnderStableKeys)
 {
     // 25 s used of a source with 10 s after a 2 s trim start.
     MItemData* music = audioItem(QStringLiteral("m"), 1000, 0, 12000);
@@ -110,7 +112,7 @@ TEST_F(Builder, LongAudioLoopsInPiecesUnderStableKeys)
     EXPECT_EQ(m_timeline->Find(QStringLiteral("m_loop1")), nullptr);
 }
 
-TEST_F(Builder, EditsOfALoopedItemReachItsPieces)
+TEST_F(TimelineBuilder, EditsOfALoopedItemReachItsPieces)
 {
     MItemData* music = audioItem(QStringLiteral("m"), 0, 25000);
     build({music}, 30000);
@@ -144,7 +146,7 @@ TEST_F(Builder, EditsOfALoopedItemReachItsPieces)
     EXPECT_EQ(dynamic_cast<Clip*>(m_timeline->Find(QStringLiteral("m")))->volumePercent, 10);
 }
 
-TEST_F(Builder, AudioWithNothingAfterItsTrimStartIsNotLooped)
+TEST_F(TimelineBuilder, AudioWithNothingAfterItsTrimStartIsNotLooped)
 {
     // A loop over an empty rest would never end.
     MItemData* music = audioItem(QStringLiteral("m"), 0, 0, 5000);
@@ -155,7 +157,7 @@ TEST_F(Builder, AudioWithNothingAfterItsTrimStartIsNotLooped)
                  "clip m FFmpegReader m_reader file=tone.wav pos=0 layer=10 start=5 end=9");
 }
 
-TEST_F(Builder, TransitionsArePlacedByWhereTheyLie)
+TEST_F(TimelineBuilder, TransitionsArePlacedByWhereTheyLie)
 {
     struct Case {
         qint64 position;
@@ -183,7 +185,7 @@ TEST_F(Builder, TransitionsArePlacedByWhereTheyLie)
     }
 }
 
-TEST_F(Builder, ZeroLengthItemsAreSkippedAndNegativePositionsStartAtZero)
+TEST_F(TimelineBuilder, ZeroLengthItemsAreSkippedAndNegativePositionsStartAtZero)
 {
     LogCapture log;
     MItemData* early = videoItem(QStringLiteral("early"), -300, 1000);
@@ -198,7 +200,7 @@ TEST_F(Builder, ZeroLengthItemsAreSkippedAndNegativePositionsStartAtZero)
     EXPECT_TRUE(log.contains(QStringLiteral("Call API  timeline->Begin(),Duration,ClipCount: 1000 2")));
 }
 
-TEST_F(Builder, BadInputLeavesTheRestOfTheTimelineBuilt)
+TEST_F(TimelineBuilder, BadInputLeavesTheRestOfTheTimelineBuilt)
 {
     LogCapture log;
     MItemData* unknownTransition = transitionItem(QStringLiteral("t1"), 1000, 500);
@@ -234,7 +236,7 @@ TEST_F(Builder, BadInputLeavesTheRestOfTheTimelineBuilt)
     EXPECT_FALSE(picture(1).isNull());
 }
 
-TEST_F(Builder, ARebuildOfAnUnchangedListOpensNoFileAgain)
+TEST_F(TimelineBuilder, ARebuildOfAnUnchangedListOpensNoFileAgain)
 {
     MItemData* video = videoItem(QStringLiteral("v"), 0, 2000);
     MItemData* caption = captionItem(QStringLiteral("c"), 0, 1000, 30, true);
@@ -265,7 +267,7 @@ TEST_F(Builder, ARebuildOfAnUnchangedListOpensNoFileAgain)
     EXPECT_EQ(subtitles->m_initState, 1);
 }
 
-TEST_F(Builder, AnItemThatChangesBetweenVideoAndPictureGetsNewObjects)
+TEST_F(TimelineBuilder, AnItemThatChangesBetweenVideoAndPictureGetsNewObjects)
 {
     MItemData* item = videoItem(QStringLiteral("i"), 0, 2000);
     build({item}, 2000);
@@ -286,10 +288,19 @@ TEST_F(Builder, AnItemThatChangesBetweenVideoAndPictureGetsNewObjects)
                  "clip i FFmpegReader i_reader file=video.mp4 pos=0 layer=0 start=0 end=2",
                  "reader i_reader FFmpegReader file=video.mp4 flags=256 scale=1 audioOnly=0");
     EXPECT_EQ(m_timeline->objs.size(), 2);
-    (void)oldClip;
+    EXPECT_NE(m_timeline->Find(QStringLiteral("i")), oldClip);
+
+    // Another file of the same class is read by a new reader too: a clip's reader stays its own.
+    const QString copy = m_media.filePath(QStringLiteral("copy.mp4"));
+    ASSERT_TRUE(QFile::copy(videoFile(), copy));
+    item->videoFile = copy;
+    build({item}, 2000);
+    EXPECT_STATE(linesStartingWith(engineState(*m_timeline), QStringLiteral("reader")),
+                 "reader i_reader FFmpegReader file=copy.mp4 flags=256 scale=1 audioOnly=0");
+    EXPECT_FALSE(picture(1).isNull());
 }
 
-TEST_F(Builder, AnEmptyListDeletesEveryObject)
+TEST_F(TimelineBuilder, AnEmptyListDeletesEveryObject)
 {
     build({videoItem(QStringLiteral("v"), 0, 1000), captionItem(QStringLiteral("c"), 0, 1000, 30, true),
            audioItem(QStringLiteral("m"), 0, 25000)},
@@ -301,7 +312,7 @@ TEST_F(Builder, AnEmptyListDeletesEveryObject)
     EXPECT_TRUE(LoopedAudioPieces::of(m_timeline.get())->children().isEmpty());
 }
 
-TEST_F(Builder, CreateClipAddsAFileAtTheStart)
+TEST_F(TimelineBuilder, CreateClipAddsAFileAtTheStart)
 {
     Clip* video = MTimelineUtils::createClip(QStringLiteral("  ") + videoFile() + QStringLiteral(" "), m_timeline.get(), false);
     Clip* still = MTimelineUtils::createClip(pictureFile(), m_timeline.get(), false);

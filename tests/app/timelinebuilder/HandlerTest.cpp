@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+
 #include "BuilderFixture.h"
 #include "EngineState.h"
 #include "model/Clip.h"
@@ -12,7 +15,7 @@
 
 namespace {
 
-class Handlers : public BuilderFixture
+class LiveUpdates : public BuilderFixture
 {
 protected:
     Clip* clip(const QString& key) { return dynamic_cast<Clip*>(m_timeline->Find(key)); }
@@ -26,7 +29,7 @@ std::string joined(const QStringList& lines)
 
 } // namespace
 
-TEST_F(Handlers, MediaItemNamesApplyTheirOwnSetting)
+TEST_F(LiveUpdates, MediaItemNamesApplyTheirOwnSetting)
 {
     MItemData* item = pictureItem(QStringLiteral("p"), 1000, 4000, 0);
     build({item}, 5000);
@@ -99,7 +102,7 @@ TEST_F(Handlers, MediaItemNamesApplyTheirOwnSetting)
     EXPECT_EQ(c->layer, 20);
 }
 
-TEST_F(Handlers, CropSizeOnAVideo)
+TEST_F(LiveUpdates, CropSizeOnAVideo)
 {
     MItemData* item = videoItem(QStringLiteral("v"), 0, 2000);
     build({item}, 2000);
@@ -114,7 +117,7 @@ TEST_F(Handlers, CropSizeOnAVideo)
     EXPECT_EQ(r->cropHeight, 90);
 }
 
-TEST_F(Handlers, AfterARebuildThatLeftTheItemOutItsEditsChangeNothing)
+TEST_F(LiveUpdates, AfterARebuildThatLeftTheItemOutItsEditsChangeNothing)
 {
     MItemData* removed = audioItem(QStringLiteral("a"), 0, 2000);
     MItemData* kept = pictureItem(QStringLiteral("p"), 0, 2000);
@@ -131,7 +134,7 @@ TEST_F(Handlers, AfterARebuildThatLeftTheItemOutItsEditsChangeNothing)
     EXPECT_EQ(joined(engineState(*m_timeline)), joined(before));
 }
 
-TEST_F(Handlers, TransitionAndFilterItemsReAddTheirEffects)
+TEST_F(LiveUpdates, TransitionAndFilterItemsReAddTheirEffects)
 {
     MItemData* transition = transitionItem(QStringLiteral("t"), 1000, 1000);
     MItemData* filter = filterItem(QStringLiteral("f"), 0, 1000, 40);
@@ -163,7 +166,7 @@ TEST_F(Handlers, TransitionAndFilterItemsReAddTheirEffects)
     EXPECT_TRUE(linesStartingWith(engineState(*m_timeline), QStringLiteral("effect")).isEmpty());
 }
 
-TEST_F(Handlers, CaptionEditsMoveTheBackgroundAndAssRewritesOnlyTheScript)
+TEST_F(LiveUpdates, CaptionEditsMoveTheBackgroundAndAssRewritesOnlyTheScript)
 {
     MItemData* caption = captionItem(QStringLiteral("c"), 0, 2000, 30, true);
     build({caption}, 2000);
@@ -188,9 +191,22 @@ TEST_F(Handlers, CaptionEditsMoveTheBackgroundAndAssRewritesOnlyTheScript)
     EXPECT_FLOAT_EQ(subtitle->end, 1.5f);
     EXPECT_FLOAT_EQ(background->end, 2.0f);
     EXPECT_EQ(m_timeline->clips.size(), 2);
+
+    // A new trim changes the dialogue times, so the script loads again.
+    ASSERT_FALSE(picture(1).isNull());
+    caption->endtime = 1800;
+    emit caption->valuedChanged(QStringLiteral("size_changed"));
+    EXPECT_EQ(subtitles->m_initState, 1);
+    EXPECT_FLOAT_EQ(subtitle->end, 1.8f);
+    EXPECT_FLOAT_EQ(background->end, 1.8f);
+
+    // Fonts come from the program's folder, wherever the program was started from.
+    const QString fonts = QString::fromUtf8(subtitles->m_fontsDir);
+    EXPECT_EQ(fonts, QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    EXPECT_TRUE(QDir::isAbsolutePath(fonts));
 }
 
-TEST_F(Handlers, AssOnAMediaItemGivesItOneSubtitleClip)
+TEST_F(LiveUpdates, AssOnAMediaItemGivesItOneSubtitleClip)
 {
     MItemData* item = videoItem(QStringLiteral("v"), 1000, 2000, 0);
     build({item}, 3000);
@@ -202,7 +218,7 @@ TEST_F(Handlers, AssOnAMediaItemGivesItOneSubtitleClip)
               "clip v_sub SubtitleReader v_sub_reader file= pos=1 layer=1 start=0 end=2");
 }
 
-TEST_F(Handlers, ALiveEditChangesTheComposedPictureWithoutARebuild)
+TEST_F(LiveUpdates, ALiveEditChangesTheComposedPictureWithoutARebuild)
 {
     MItemData* item = pictureItem(QStringLiteral("p"), 0, 2000, 0);
     build({item}, 2000);

@@ -11,7 +11,7 @@
 
 namespace {
 
-class Rebuild : public BuilderFixture
+class TimelineRebuild : public BuilderFixture
 {
 };
 
@@ -27,7 +27,7 @@ long residentKb()
 
 } // namespace
 
-TEST_F(Rebuild, AMixedTimelineComposesItsLayers)
+TEST_F(TimelineRebuild, AMixedTimelineComposesItsLayers)
 {
     // Video on the main track, the red picture as an overlay in the top-left quarter above it,
     // a caption without template over both.
@@ -59,7 +59,7 @@ TEST_F(Rebuild, AMixedTimelineComposesItsLayers)
     EXPECT_GT(whitish, 20);
 }
 
-TEST_F(Rebuild, HundredRebuildsLeaveNoObjectsOrMemoryBehind)
+TEST_F(TimelineRebuild, HundredRebuildsLeaveNoObjectsOrMemoryBehind)
 {
     const QList<MItemData*> items{videoItem(QStringLiteral("v"), 0, 5000), audioItem(QStringLiteral("m"), 0, 25000),
                                   captionItem(QStringLiteral("c1"), 0, 2000, 30, true),
