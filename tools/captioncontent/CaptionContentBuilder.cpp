@@ -138,10 +138,12 @@ bool CaptionContentBuilder::readTemplates(QString* error)
         entry.folder = entry.keys.value(QStringLiteral("Folder")).toString();
         entry.script = entry.keys.value(QStringLiteral("AssFile")).toString();
         entry.thumbnail = entry.keys.value(QStringLiteral("ThumImag")).toString();
-        if (entry.keys.value(QStringLiteral("NoVideo")).toInt() <= 0)
+        const bool hasVideo = entry.keys.value(QStringLiteral("NoVideo")).toInt() <= 0;
+        if (hasVideo)
             entry.video = entry.keys.value(QStringLiteral("Video")).toString();
-        if (entry.folder.isEmpty() || entry.script.isEmpty() || entry.thumbnail.isEmpty()) {
-            *error = QStringLiteral("%1: Folder, AssFile and ThumImag are needed").arg(group);
+        if (entry.folder.isEmpty() || entry.script.isEmpty() || entry.thumbnail.isEmpty()
+            || (hasVideo && entry.video.isEmpty())) {
+            *error = QStringLiteral("%1: Folder, AssFile, ThumImag and (without NoVideo) Video are needed").arg(group);
             return false;
         }
         if (!entry.video.isEmpty()
