@@ -21,13 +21,14 @@ constexpr int kMotionEffectType = 4;
 // A motion runs over the first seconds of its clip only.
 constexpr float kLongestMotionSeconds = 3.0f;
 
-// The size the engine reports for the decoded picture, or the item's own when the reader does
-// not know it yet.
-QSize decodedPictureSize(ReaderBase* reader, MItemData* item)
+// The size of the file's picture, in whose pixels the engine takes a crop: the item's probe,
+// or what the reader reports when the item does not know it (a still-picture reader reports the
+// size it decoded at, which is not always the file's).
+QSize sourcePictureSize(ReaderBase* reader, MItemData* item)
 {
-    if (reader->info.width > 0 && reader->info.height > 0)
-        return QSize(reader->info.width, reader->info.height);
-    return QSize(item->getWidth(), item->getHeight());
+    if (item->getWidth() > 0 && item->getHeight() > 0)
+        return QSize(item->getWidth(), item->getHeight());
+    return QSize(reader->info.width, reader->info.height);
 }
 
 // Takes a crop off the reader; a reader that never had one is left untouched (its crop
@@ -46,7 +47,7 @@ void applyCrop(ReaderBase* reader, MItemData* item)
         removeCrop(reader);
         return;
     }
-    const QSize picture = decodedPictureSize(reader, item);
+    const QSize picture = sourcePictureSize(reader, item);
     const QRect crop = ReferenceCanvas::cropInPicturePixels(
         QRect(item->posX, item->posY, item->cropWidth, item->cropHeight), picture);
     if (crop.isEmpty()) {

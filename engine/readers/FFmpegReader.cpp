@@ -762,7 +762,11 @@ void FFmpegReader::renderTimelinePicture(const std::shared_ptr<Frame>& frame, lo
     dealImageAttributes(frame, currentTexture(), n, n);
     DealRealEffects(frame, currentTexture(), n, 0, 0);
     const QSize canvas = m_timeline->placement().size();
-    adaptClip(frame, currentTexture(), canvas.width(), canvas.height(), frame->dst_width, frame->dst_height, n, n);
+    // A crop names pixels of the decoded stream; a frame converted before the crop came is
+    // smaller, and the crop pass samples it by proportion.
+    const QSize picture = hasCrop() && info.width > 0 && info.height > 0 ? QSize(info.width, info.height)
+                                                                          : QSize(frame->dst_width, frame->dst_height);
+    adaptClip(frame, currentTexture(), canvas.width(), canvas.height(), picture.width(), picture.height(), n, n);
 }
 
 std::shared_ptr<Frame> FFmpegReader::GetAudioFrame(long long number)

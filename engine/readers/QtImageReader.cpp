@@ -292,6 +292,7 @@ int QtImageReader::getImageData(const char* path)
     }
 
     const QSize source(picture->width, picture->height);
+    m_sourceSize = source;
     const QSize target = targetSize(source, currentSizeRules());
     int result = 0;
     if (!dst_data[0] || target.width() != mwidth || target.height() != mheight) {
@@ -453,6 +454,9 @@ std::shared_ptr<Frame> QtImageReader::GetFrame(long long number)
     dealImageAttributes(frame, input(), n, n);
     DealRealEffects(frame, input(), n, 0.0f, 0.0f);
     const QSize canvas = canvasOf(m_timeline);
-    adaptClip(frame, input(), canvas.width(), canvas.height(), mwidth, mheight, 1, 1);
+    // A crop names pixels of the file's picture; the picture may have been decoded smaller before
+    // the crop came, and the crop pass samples it by proportion.
+    const QSize picture = hasCrop() && m_sourceSize.isValid() ? m_sourceSize : QSize(mwidth, mheight);
+    adaptClip(frame, input(), canvas.width(), canvas.height(), picture.width(), picture.height(), 1, 1);
     return frame;
 }

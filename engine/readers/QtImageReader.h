@@ -112,6 +112,8 @@ public:
 
 private:
     SizeRules currentSizeRules();
+    // The file's own picture size, whatever size it was decoded at.
+    QSize m_sourceSize;
     // Uploads the picture as m_texture; false when there is none to upload.
     bool uploadTexture();
 };

@@ -195,6 +195,12 @@ void ReaderBase::setCropSize(int width, int height)
     setCropValue("cropHeight", static_cast<float>(height));
 }
 
+bool ReaderBase::hasCrop()
+{
+    QMutexLocker lock(&m_attributesMutex);
+    return cropWidth > 0 && cropHeight > 0;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Program copies
 

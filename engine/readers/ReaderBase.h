@@ -70,6 +70,8 @@ public:
     // its rendering context.
     void setCropPos(int x, int y);
     void setCropSize(int width, int height);
+    // Whether a crop is in force (both crop sizes above 0).
+    bool hasCrop();
 
     // Whether the colour pass has anything to do (the crop belongs to the placement pass).
     bool attributeChanged();

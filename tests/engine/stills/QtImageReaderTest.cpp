@@ -375,6 +375,31 @@ TEST_F(StillPictures, ScaleSwitchOffKeepsTheDecodedSizeOnTheCanvas)
     EXPECT_EQ(shown.pixelColor(32, 2).alpha(), 0);
 }
 
+TEST_F(StillPictures, ACropSetAfterOpeningNamesPixelsOfTheFilesPicture)
+{
+    // 128 x 72, red left half, blue right half: decoded at the canvas's 64 x 36 when opened,
+    // then cropped to its left half in the file's pixels.
+    QImage file(128, 72, QImage::Format_RGB32);
+    file.fill(Qt::blue);
+    for (int y = 0; y < 72; ++y)
+        for (int x = 0; x < 64; ++x)
+            file.setPixelColor(x, y, Qt::red);
+    ASSERT_TRUE(file.save(path("halves.png")));
+    QtImageReader* reader = registered();
+    reader->setFileName(path("halves.png"), true, SWS_BILINEAR, true);
+    ASSERT_EQ(reader->mwidth, 64);
+    reader->setCropPos(0, 0);
+    reader->setCropSize(64, 72);
+
+    const QImage shown = picture(reader->GetFrame(1));
+    ASSERT_FALSE(shown.isNull());
+    // 64 x 72 fitted into 64 x 36: 32 x 36 from x 16, all red.
+    for (int x = 17; x < 47; ++x)
+        EXPECT_LE(colourDistance(shown.pixelColor(x, 18), QColor(255, 0, 0, 255)), 3) << x;
+    EXPECT_EQ(shown.pixelColor(14, 18).alpha(), 0);
+    EXPECT_EQ(shown.pixelColor(49, 18).alpha(), 0);
+}
+
 TEST_F(StillPictures, FramesWithoutPictureWhenGpuModeCannotRender)
 {
     ASSERT_TRUE(MediaFixtures::makePicture(path("small.png"), QSize(32, 24), QColor(40, 40, 200)));
