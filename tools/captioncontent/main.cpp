@@ -2,16 +2,35 @@
 // Builds the caption templates of the program's default content (see CaptionContentBuilder)
 // from the authored sources in <source folder> into <content folder>, laid out as the
 // application data folder. Renders with OpenGL: run it under a display (scripts/headless.sh).
-// Ends with 1 for bad arguments, 2 when a template cannot be built.
+// Ends with 1 for bad arguments, 2 when a template cannot be built. The engine's and FFmpeg's
+// progress lines are left out of the build's output unless VORLIN_CONTENT_VERBOSE is set.
 #include <QApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "CaptionContentBuilder.h"
+
+namespace {
+
+void warningsOnly(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    if (qEnvironmentVariableIsEmpty("VORLIN_CONTENT_VERBOSE")) {
+        qInstallMessageHandler(warningsOnly);
+        av_log_set_level(AV_LOG_ERROR);
+    }
     QApplication app(argc, argv);
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 3) {
