@@ -13,7 +13,9 @@
 
 namespace {
 
-constexpr float kPeak = 0.89f; // about -1 dBFS, room for the encoder's overshoot
+constexpr double kLoudness = 0.178; // RMS of -15 dBFS
+constexpr float kKnee = 0.6f;
+constexpr float kCeiling = 0.93f; // below full scale: room for the encoder's overshoot
 constexpr double kFadeOut = 2.0;
 
 // Indexes into the lead's notes for step `i` of a bar.
@@ -152,21 +154,34 @@ private:
         }
     }
 
+    // Brings every track to the same loudness, rounding off the few peaks that would pass the
+    // ceiling instead of turning the whole track down for them, and fades out the end.
     void master()
     {
         const qint64 frames = m_mix.frames();
-        float peak = 0.0f;
+        double power = 0.0;
         for (qint64 n = 0; n < frames; ++n)
-            peak = std::max({peak, std::abs(m_mix.left()[n]), std::abs(m_mix.right()[n])});
-        const float gain = peak > 0.0f ? kPeak / peak : 1.0f;
+            power += double(m_mix.left()[n]) * m_mix.left()[n] + double(m_mix.right()[n]) * m_mix.right()[n];
+        const double rms = std::sqrt(power / std::max<qint64>(1, 2 * frames));
+        const float gain = rms > 0.0 ? float(kLoudness / rms) : 1.0f;
         const qint64 fadeFrom = frames - StereoBuffer::frameAt(kFadeOut);
         for (qint64 n = 0; n < frames; ++n) {
             float g = gain;
             if (n > fadeFrom)
                 g *= float(frames - n) / float(frames - fadeFrom);
-            m_mix.left()[n] *= g;
-            m_mix.right()[n] *= g;
+            m_mix.left()[n] = limit(m_mix.left()[n] * g);
+            m_mix.right()[n] = limit(m_mix.right()[n] * g);
         }
+    }
+
+    // Unchanged up to the knee, then bent smoothly towards the ceiling, never past it.
+    static float limit(float x)
+    {
+        const float size = std::abs(x);
+        if (size <= kKnee)
+            return x;
+        const float bent = kKnee + (kCeiling - kKnee) * std::tanh((size - kKnee) / (kCeiling - kKnee));
+        return std::copysign(bent, x);
     }
 
     const MusicRecipe& m_recipe;

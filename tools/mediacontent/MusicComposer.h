@@ -5,8 +5,8 @@
 struct MusicRecipe;
 
 // Plays a recipe: a pad holding each bar's chord, a bass line, an arpeggiated lead through a
-// ping-pong echo and a drum pattern, with an intro, a closing chord and a fade. The result is
-// peak-normalised just under full scale.
+// ping-pong echo and a drum pattern, with an intro, a closing chord and a fade. Every track comes
+// out equally loud, its peaks kept under full scale.
 class MusicComposer
 {
 public:

@@ -45,15 +45,17 @@ void PadVoice::play(StereoBuffer& out, double start, double length, int note, fl
     const qint64 count = StereoBuffer::frameAt(length + kRelease);
     double phaseA = 0.13, phaseB = 0.61;
     const double stepA = hz * detune / StereoBuffer::kRate, stepB = hz / detune / StereoBuffer::kRate;
+    const StereoBuffer::Pan left(std::clamp(pan - 0.35f, -1.0f, 1.0f));
+    const StereoBuffer::Pan right(std::clamp(pan + 0.35f, -1.0f, 1.0f));
     for (qint64 n = 0; n < count; ++n) {
         const double t = double(n) / StereoBuffer::kRate;
         double envelope = t < attack ? std::sin(0.5 * M_PI * t / attack) : 1.0;
         if (t > length)
-            envelope *= std::exp(-(t - length) / (kRelease / 4.0));
+            envelope *= std::exp(-(t - length) / (kRelease / 7.0));
         const float a = lookup(phaseA) * float(envelope) * level;
         const float b = lookup(phaseB) * float(envelope) * level;
-        out.add(first + n, a, std::clamp(pan - 0.35f, -1.0f, 1.0f));
-        out.add(first + n, b, std::clamp(pan + 0.35f, -1.0f, 1.0f));
+        out.add(first + n, a, left);
+        out.add(first + n, b, right);
         phaseA += stepA;
         phaseB += stepB;
     }

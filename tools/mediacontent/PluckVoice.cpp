@@ -29,6 +29,7 @@ void PluckVoice::play(StereoBuffer& out, double start, int note, float level, fl
     }
     const qint64 first = StereoBuffer::frameAt(start);
     const qint64 count = StereoBuffer::frameAt(kRing);
+    const StereoBuffer::Pan place(pan);
     size_t at = 0;
     for (qint64 n = 0; n < count; ++n) {
         const size_t next = (at + 1) % line.size();
@@ -37,6 +38,6 @@ void PluckVoice::play(StereoBuffer& out, double start, int note, float level, fl
         at = next;
         const double t = double(n) / StereoBuffer::kRate;
         const float fade = t > kRing - 0.2 ? float((kRing - t) / 0.2) : 1.0f;
-        out.add(first + n, value * level * fade, pan);
+        out.add(first + n, value * level * fade, place);
     }
 }

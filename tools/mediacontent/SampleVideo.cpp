@@ -91,7 +91,7 @@ bool SampleVideo::make(const QString& contentFolder, const QString& ffmpeg, QStr
     if (!pipe.start(arguments, error))
         return false;
     // Uniting the puffs of a cloud costs more than drawing a whole frame: made once.
-    const QPainterPath cloud = ShapePaths::cloud(QRectF(0, 0, kSize.width() * 0.18, kSize.height() * 0.12), 7);
+    const QPainterPath cloud = ShapePaths::cloud(QRectF(0, 0, kSize.width() * 0.16, kSize.height() * 0.15), 7);
     for (int i = 0; i < kFrames; ++i) {
         const QImage picture = frame(i, kSize, cloud);
         // RGB32 rows are unpadded, each pixel B, G, R, 0xff in memory on little-endian machines.

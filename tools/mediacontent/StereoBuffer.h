@@ -20,16 +20,20 @@ public:
     qint64 frames() const { return qint64(m_left.size()); }
     static qint64 frameAt(double seconds) { return qint64(std::llround(seconds * kRate)); }
 
-    // Adds `value` at `frame`, placed by `pan` (-1 left .. 1 right, equal power); frames past the
-    // end are dropped, so a ringing note may run over.
-    void add(qint64 frame, float value, float pan)
-    {
-        if (frame < 0 || frame >= frames())
-            return;
-        const float angle = float((pan + 1.0f) * M_PI / 4.0);
-        m_left[size_t(frame)] += value * std::cos(angle);
-        m_right[size_t(frame)] += value * std::sin(angle);
-    }
+    // The gains of a place between left (-1) and right (1), keeping the power equal.
+    struct Pan {
+        explicit Pan(float place)
+            : left(std::cos(float((place + 1.0f) * M_PI / 4.0)))
+            , right(std::sin(float((place + 1.0f) * M_PI / 4.0)))
+        {
+        }
+        float left;
+        float right;
+    };
+
+    // Adds `value` at `frame`, placed by `pan`; frames past the end are dropped, so a ringing
+    // note may run over.
+    void add(qint64 frame, float value, const Pan& pan) { addStereo(frame, value * pan.left, value * pan.right); }
     void addStereo(qint64 frame, float left, float right)
     {
         if (frame < 0 || frame >= frames())
