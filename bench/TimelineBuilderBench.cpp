@@ -66,7 +66,8 @@ bool makeVideo(const QString& path)
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral(VORLIN_FFMPEG_PROGRAM),
                  {QStringLiteral("-y"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("testsrc=size=640x360:rate=20:duration=8"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc=size=640x360:rate=20:duration=8"),
                   QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), path});
     return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
 }

@@ -23,7 +23,8 @@ LoopedAudioPieces* LoopedAudioPieces::of(Timeline* timeline)
 {
     if (!timeline)
         return nullptr;
-    auto* holder = timeline->findChild<LoopedAudioPieces*>(QString::fromLatin1(kHolderName), Qt::FindDirectChildrenOnly);
+    auto* holder
+        = timeline->findChild<LoopedAudioPieces*>(QString::fromLatin1(kHolderName), Qt::FindDirectChildrenOnly);
     return holder ? holder : new LoopedAudioPieces(timeline);
 }
 
@@ -53,7 +54,8 @@ QList<LoopedAudioPieces::Span> LoopedAudioPieces::spans(const MItemData& item, b
         rest -= sourceRest;
     }
     if (rest > 0 && log)
-        qInfo() << "MTimelineUtils: looped audio cut after" << kMaxPieces << "pieces. id:" << item.id << "rest:" << rest;
+        qInfo() << "MTimelineUtils: looped audio cut after" << kMaxPieces << "pieces. id:" << item.id
+                << "rest:" << rest;
     return result;
 }
 

@@ -48,8 +48,10 @@ public:
     /// The engine's frame number of a time: seconds × fps rounded (halves away from zero) + 1.
     static qint64 getFrameNumber(float seconds, float fps);
 
-    // Building timelines from item records. Engine objects of a media item are keyed by the
-    // item's id, so a rebuild keeps the open decoders of unchanged items.
+    // Building timelines from item records. Engine objects are keyed by the item's id (its
+    // clip) and id + "_reader"; a caption's template video by id + "_bg" and "_bg_reader", its
+    // script by id + "_sub" and "_sub_reader"; the pieces of a looped audio item by
+    // id + "_loop" + n. A rebuild therefore keeps the open decoders of unchanged items.
 
     /// Rebuilds `timeline` from `items` in list order (nothing for a null timeline).
     /// `durationMs` is the timeline's total length, used to place end-of-timeline transitions.
@@ -60,7 +62,8 @@ public:
     /// A reader and clip for a file at 0 s, added to the timeline.
     static Clip* createClip(const QString& path, Timeline* timeline, bool emitSize);
     /// The subtitle clip showing the item's ASS script, above `background` when given, else at
-    /// the item's own place; connects its update handler.
+    /// the item's own place; connects its update handler. One per item: called again, it
+    /// places the same clip and reloads the script only when the script or the canvas changed.
     static Clip* createSubtitleClip(Clip* background, Timeline* timeline, MItemData* item);
 
     // Item properties on engine objects.

@@ -270,9 +270,9 @@ Clip* MTimelineUtils::createSubtitleClip(Clip* background, Timeline* timeline, M
 {
     if (!timeline || !item)
         return nullptr;
-    const RegisteredObjects::ClipAndReader objects
-        = RegisteredObjects::obtain(timeline, item->id + QStringLiteral("_sub"), item->id + QStringLiteral("_sub_reader"),
-                                    ReaderClass::Subtitle, QString());
+    const RegisteredObjects::ClipAndReader objects = RegisteredObjects::obtain(
+        timeline, item->id + QStringLiteral("_sub"), item->id + QStringLiteral("_sub_reader"), ReaderClass::Subtitle,
+        QString());
     if (!objects.clip)
         return nullptr;
     Clip* clip = objects.clip;

@@ -46,7 +46,8 @@ TEST_F(TimelineBuilder, EveryKindBecomesItsClipsReadersAndEffects)
     build({videoItem(QStringLiteral("v1"), 0, 2000), withMotion, audioItem(QStringLiteral("a1"), 0, 5000), overlay,
            element, transitionItem(QStringLiteral("t1"), 1500, 1000), filterItem(QStringLiteral("f1"), 0, 4000, 40),
            captionItem(QStringLiteral("c1"), 1000, 2000, 30, true),
-           captionItem(QStringLiteral("c2"), 3000, 1000, 32, false), newItem(ItemTypeDefault, QStringLiteral("x"), 0, 100)},
+           captionItem(QStringLiteral("c2"), 3000, 1000, 32, false),
+           newItem(ItemTypeDefault, QStringLiteral("x"), 0, 100)},
           5000);
 
     EXPECT_STATE(engineState(*m_timeline),
@@ -181,7 +182,8 @@ TEST_F(TimelineBuilder, TransitionsArePlacedByWhereTheyLie)
         EXPECT_EQ(transition->transMode, c.expected) << c.position << "+" << c.length;
         const QStringList effects = linesStartingWith(engineState(*m_timeline), QStringLiteral("effect timeline"));
         ASSERT_EQ(effects.size(), 1);
-        EXPECT_TRUE(effects.first().endsWith(QStringLiteral("place=%1").arg(c.expected))) << effects.first().toStdString();
+        EXPECT_TRUE(effects.first().endsWith(QStringLiteral("place=%1").arg(c.expected)))
+            << effects.first().toStdString();
     }
 }
 
@@ -222,9 +224,12 @@ TEST_F(TimelineBuilder, BadInputLeavesTheRestOfTheTimelineBuilt)
           1000);
 
     const QStringList state = engineState(*m_timeline);
-    EXPECT_TRUE(state.contains(QStringLiteral("clip p QtImageReader p_reader file=picture.png pos=0 layer=0 start=0 end=1")))
+    EXPECT_TRUE(state.contains(
+        QStringLiteral("clip p QtImageReader p_reader file=picture.png pos=0 layer=0 start=0 end=1")))
         << joined(state);
-    EXPECT_TRUE(state.contains(QStringLiteral("clip gone FFmpegReader gone_reader file=gone.mp4 pos=0 layer=0 start=0 end=1")))
+    // A vanished file still gets its clip; the engine logs the failed open.
+    EXPECT_TRUE(state.contains(
+        QStringLiteral("clip gone FFmpegReader gone_reader file=gone.mp4 pos=0 layer=0 start=0 end=1")))
         << joined(state);
     EXPECT_TRUE(linesStartingWith(state, QStringLiteral("effect")).isEmpty()) << joined(state);
     EXPECT_TRUE(linesStartingWith(state, QStringLiteral("clip c1")).isEmpty());
@@ -314,7 +319,8 @@ TEST_F(TimelineBuilder, AnEmptyListDeletesEveryObject)
 
 TEST_F(TimelineBuilder, CreateClipAddsAFileAtTheStart)
 {
-    Clip* video = MTimelineUtils::createClip(QStringLiteral("  ") + videoFile() + QStringLiteral(" "), m_timeline.get(), false);
+    const QString padded = QStringLiteral("  ") + videoFile() + QStringLiteral(" ");
+    Clip* video = MTimelineUtils::createClip(padded, m_timeline.get(), false);
     Clip* still = MTimelineUtils::createClip(pictureFile(), m_timeline.get(), false);
     ASSERT_TRUE(video && still);
     EXPECT_FLOAT_EQ(video->end, 2.0f);
