@@ -65,10 +65,10 @@ void curved(QPainter& p, const QSizeF& size)
 
 ArrowElements::ArrowElements()
 {
-    add(QStringLiteral("arrow_right"), QSize(320, 192), straight(0, false, QColor(255, 159, 69)));
-    add(QStringLiteral("arrow_left"), QSize(320, 192), straight(180, false, QColor(77, 150, 255)));
-    add(QStringLiteral("arrow_up"), QSize(192, 320), straight(-90, false, QColor(107, 203, 119)));
-    add(QStringLiteral("arrow_down"), QSize(192, 320), straight(90, false, QColor(155, 114, 207)));
-    add(QStringLiteral("arrow_double"), QSize(360, 180), straight(0, true, QColor(78, 205, 196)));
-    add(QStringLiteral("arrow_curved"), QSize(300, 256), curved);
+    add(QStringLiteral("arrow_right"), QSize(480, 288), straight(0, false, QColor(255, 159, 69)));
+    add(QStringLiteral("arrow_left"), QSize(480, 288), straight(180, false, QColor(77, 150, 255)));
+    add(QStringLiteral("arrow_up"), QSize(288, 480), straight(-90, false, QColor(107, 203, 119)));
+    add(QStringLiteral("arrow_down"), QSize(288, 480), straight(90, false, QColor(155, 114, 207)));
+    add(QStringLiteral("arrow_double"), QSize(540, 270), straight(0, true, QColor(78, 205, 196)));
+    add(QStringLiteral("arrow_curved"), QSize(450, 384), curved);
 }

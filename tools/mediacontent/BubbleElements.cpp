@@ -5,7 +5,7 @@
 
 namespace {
 
-const QSize kBubble(320, 256);
+const QSize kBubble(480, 384);
 
 // A tail from the bubble's lower left, bent like a comic's.
 QPainterPath tail(const QSizeF& size)

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QSize kSquare(256, 256);
+const QSize kSquare(384, 384);
 
 // Each sticker draws in a box of side kBox centred on the origin; the painter is scaled to fit.
 // Paths are united and stroked in these units, and Qt flattens curves by absolute tolerances:
@@ -283,7 +283,7 @@ void snowflake(QPainter&, const StickerPainter& s)
         arms.addPath(turn.map(arm));
     }
     // The strokes of the arms overlap; their union is taken at a quarter of the drawing's units,
-    // where flattening the round caps costs little and still looks smooth at 256 pixels.
+    // where flattening the round caps costs little and still looks smooth at the sticker's size.
     QTransform down;
     down.scale(0.25, 0.25);
     const QPainterPath flake = down.inverted().map(down.map(stroked(arms, 65)).simplified());
