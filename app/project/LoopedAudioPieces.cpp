@@ -107,6 +107,9 @@ void LoopedAudioPieces::beginBuild()
 
 QList<MItemData*> LoopedAudioPieces::layOut(MItemData* item)
 {
+    // Listed twice in one rebuild: the records handed out the first time are in use.
+    if (m_laidOut.contains(item->id))
+        return m_pieces.value(item->id);
     release(item->id);
     m_laidOut.insert(item->id);
     QList<MItemData*>& pieces = m_pieces[item->id];

@@ -107,6 +107,11 @@ TEST_F(TimelineBuilder, LongAudioLoopsInPiecesUnderStableKeys)
     EXPECT_EQ(m_timeline->Find(QStringLiteral("m_loop2")), second);
     EXPECT_EQ(pieces->children().size(), 3);
 
+    // Listed twice, it keeps the records it was given first.
+    build({music, music}, 30000);
+    EXPECT_EQ(m_timeline->Find(QStringLiteral("m_loop2")), second);
+    EXPECT_EQ(pieces->children().size(), 3);
+
     // Without the item its pieces go, records and engine objects.
     build({videoItem(QStringLiteral("v"), 0, 1000)}, 1000);
     EXPECT_TRUE(pieces->children().isEmpty());
