@@ -31,17 +31,10 @@ bool encode(const StereoBuffer& music, const QString& path, const QString& ffmpe
                                 QStringLiteral("-map_metadata"), QStringLiteral("-1"), path};
     if (!pipe.start(arguments, error))
         return false;
-    QByteArray block;
     const qint64 frames = music.frames();
     constexpr qint64 kBlock = 65536;
     for (qint64 from = 0; from < frames; from += kBlock) {
-        const qint64 to = std::min(frames, from + kBlock);
-        block.resize(int((to - from) * 4));
-        auto* out = reinterpret_cast<qint16*>(block.data());
-        for (qint64 n = from; n < to; ++n) {
-            *out++ = qint16(std::lround(std::clamp(music.left()[n], -1.0f, 1.0f) * 32767.0f));
-            *out++ = qint16(std::lround(std::clamp(music.right()[n], -1.0f, 1.0f) * 32767.0f));
-        }
+        const QByteArray block = music.pcm16(from, std::min(frames, from + kBlock));
         if (!pipe.write(block.constData(), block.size(), error))
             return false;
     }

@@ -1,6 +1,8 @@
 #include "SampleVideo.h"
 
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -8,6 +10,8 @@
 #include <QtMath>
 
 #include "FfmpegPipe.h"
+#include "MusicComposer.h"
+#include "MusicRecipe.h"
 #include "ShapePaths.h"
 
 namespace {
@@ -74,17 +78,58 @@ QImage frame(int index, const QSize& size, const QPainterPath& cloud)
     return picture;
 }
 
+// A calm bell tune over two chords as long as the clip, faded out over its last second, so the
+// sample has sound to try the volume controls on. Written as raw 16-bit stereo samples.
+bool writeSound(const QString& path, double seconds, QString* error)
+{
+    MusicRecipe tune;
+    tune.tempo = 96;
+    tune.bars = 2;
+    Chord chord;
+    for (const char* symbol : {"Cmaj7", "Am7"}) {
+        Chord::parse(QLatin1String(symbol), chord);
+        tune.chords.append(chord);
+    }
+    tune.lead = QStringLiteral("bell");
+    tune.arpeggio = QStringLiteral("up");
+    tune.bass = QStringLiteral("whole");
+    tune.drums = QStringLiteral("none");
+    StereoBuffer sound = MusicComposer::compose(tune);
+
+    const qint64 end = std::min(sound.frames(), StereoBuffer::frameAt(seconds));
+    const qint64 fadeFrom = end - StereoBuffer::frameAt(1.0);
+    for (qint64 n = std::max<qint64>(0, fadeFrom); n < end; ++n) {
+        const float gain = float(end - n) / float(end - fadeFrom);
+        sound.left()[n] *= gain;
+        sound.right()[n] *= gain;
+    }
+    QFile file(path);
+    const QByteArray samples = sound.pcm16(0, end);
+    if (!file.open(QIODevice::WriteOnly) || file.write(samples) != samples.size()) {
+        *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool SampleVideo::make(const QString& contentFolder, const QString& ffmpeg, QString* error)
 {
     const QString folder = contentFolder + QStringLiteral("/sample/video");
     QDir().mkpath(folder);
+    QTemporaryDir scratch;
+    const QString sound = scratch.filePath(QStringLiteral("sound.raw"));
+    if (!scratch.isValid() || !writeSound(sound, double(kFrames) / kFps, error))
+        return false;
     FfmpegPipe pipe(ffmpeg);
     const QStringList arguments{
         QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgr0"),
         QStringLiteral("-s"), QStringLiteral("%1x%2").arg(kSize.width()).arg(kSize.height()),
         QStringLiteral("-r"), QString::number(kFps), QStringLiteral("-i"), QStringLiteral("-"),
+        QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-ar"), QString::number(StereoBuffer::kRate),
+        QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-i"), sound,
+        QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("96k"),
         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
         QStringLiteral("-crf"), QStringLiteral("26"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
         QStringLiteral("-movflags"), QStringLiteral("+faststart"), folder + QStringLiteral("/sunrise_hills.mp4")};

@@ -3,7 +3,7 @@
 #include <QString>
 
 // The sample video of the media page: a drawn landscape at sunrise with drifting clouds and hills
-// scrolling past, encoded to H.264 in sample/video/.
+// scrolling past and a calm tune, encoded to H.264 and AAC in sample/video/.
 class SampleVideo
 {
 public:

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QByteArray>
+#include <QtEndian>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -40,6 +43,21 @@ public:
             return;
         m_left[size_t(frame)] += left;
         m_right[size_t(frame)] += right;
+    }
+
+    // Frames [from, to) as interleaved 16-bit little-endian samples, clipped to full scale.
+    QByteArray pcm16(qint64 from, qint64 to) const
+    {
+        QByteArray bytes(int((to - from) * 4), Qt::Uninitialized);
+        auto* out = reinterpret_cast<qint16*>(bytes.data());
+        const auto sample = [](float value) {
+            return qToLittleEndian(qint16(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f)));
+        };
+        for (qint64 n = from; n < to; ++n) {
+            *out++ = sample(m_left[size_t(n)]);
+            *out++ = sample(m_right[size_t(n)]);
+        }
+        return bytes;
     }
 
     float* left() { return m_left.data(); }

@@ -22,6 +22,7 @@
 #include "project/MMusic.h"
 #include "project/MOverlay.h"
 #include "project/MSample.h"
+#include "project/MediaInfo.h"
 #include "project/MTimelineUtils.h"
 #include "project/MusicCatalogue.h"
 #include "project/OverlayCatalogues.h"
@@ -168,6 +169,10 @@ TEST_F(MediaContentTest, SampleColoursAndTheSampleVideoAreFoundAndOpen)
         EXPECT_EQ(readPicture(path).size(), QSize(1280, 720)) << path.toStdString();
     for (const QString& path : qAsConst(videos)) {
         SCOPED_TRACE(path.toStdString());
+        MediaInfo probed;
+        MTimelineUtils::getMediaInfo(path, probed);
+        EXPECT_TRUE(probed.hasVideo);
+        EXPECT_TRUE(probed.hasAudio) << "a sample to try the sound controls on";
         FFmpegReader reader(path, FFmpegReader::ThumbnailMode, 4, 160, 90, Qt::KeepAspectRatio);
         EXPECT_TRUE(reader.info.has_video);
         EXPECT_GE(reader.info.duration, 3.0f);
