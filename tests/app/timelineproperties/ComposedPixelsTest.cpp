@@ -115,11 +115,11 @@ TEST_F(ComposedPixels, AMixedTimelineComposesVideoFilterAndOverlay)
     // Main track: a video that a filter of the timeline turns grey; a picture overlay above,
     // placed by its box, is drawn after the filter and keeps its colour.
     const QString video = path(QStringLiteral("main.mp4"));
-    MediaFixtures::VideoSpec spec;
-    spec.size = QSize(640, 360);
-    spec.fps = 20;
-    spec.frames = 40;
-    ASSERT_TRUE(MediaFixtures::makeVideo(video, spec));
+    MediaFixtures::VideoSpec format;
+    format.size = QSize(640, 360);
+    format.fps = 20;
+    format.frames = 40;
+    ASSERT_TRUE(MediaFixtures::makeVideo(video, format));
 
     Timeline* canvas = timeline(QSize(1280, 720));
     MItemData* main = item();

@@ -136,9 +136,9 @@ TEST_F(ItemPreview, AMediaItemPlaysFromTheStartWithoutItsOwnSettings)
     EXPECT_EQ(readers[0]->cropWidth, -1);
 
     const QString tone = path(QStringLiteral("tone.wav"));
-    MediaFixtures::ToneSpec spec;
-    spec.seconds = 1.5;
-    ASSERT_TRUE(MediaFixtures::makeTone(tone, spec));
+    MediaFixtures::ToneSpec format;
+    format.seconds = 1.5;
+    ASSERT_TRUE(MediaFixtures::makeTone(tone, format));
     MItemData* audio = item(ItemTypeAudio);
     audio->audioFile = tone;
     MTimelineUtils::buildItemTimeline(audio, canvas);
@@ -154,10 +154,10 @@ TEST_F(ItemPreview, AFilterRunsOverTheWholeDemoVideo)
     filter.filterId = QStringLiteral("Filter091");
     filter.name = QStringLiteral("InkWell");
     filter.demoVideo = path(QStringLiteral("Demo.mp4"));
-    MediaFixtures::VideoSpec spec;
-    spec.frames = 40;
-    spec.fps = 20;
-    ASSERT_TRUE(MediaFixtures::makeVideo(filter.demoVideo, spec));
+    MediaFixtures::VideoSpec format;
+    format.frames = 40;
+    format.fps = 20;
+    ASSERT_TRUE(MediaFixtures::makeVideo(filter.demoVideo, format));
     MItemData* record = item(ItemTypeFilter);
     record->tag = &filter;
 
