@@ -82,6 +82,7 @@ void PlayerPrivate::stopPlayback()
 {
     if (isRunning()) {
         m_stop = true;
+        wake();
         quit();
     }
     if (m_audioThread->isRunning())
@@ -108,6 +109,10 @@ void PlayerPrivate::setSpeed(float speed)
 int PlayerPrivate::updateSeekPosition(int position)
 {
     QMutexLocker lock(&m_seekMutex);
+    if (position >= 0) {
+        m_wake = true;
+        m_wakeCondition.wakeAll();
+    }
     return std::exchange(m_seekPosition, position);
 }
 
@@ -115,6 +120,25 @@ void PlayerPrivate::setWait(bool wait)
 {
     m_wait = wait;
     m_audioThread->setWait(wait);
+    if (!wait)
+        wake();
+}
+
+void PlayerPrivate::wake()
+{
+    QMutexLocker lock(&m_seekMutex);
+    m_wake = true;
+    m_wakeCondition.wakeAll();
+}
+
+void PlayerPrivate::idle(double periodMs)
+{
+    // Rests one tick, but a seek, a resume or a stop ends the rest at once: an edit of a
+    // paused preview (seek to the same frame) then shows without waiting out the tick.
+    QMutexLocker lock(&m_seekMutex);
+    if (!m_wake && !m_stop)
+        m_wakeCondition.wait(&m_seekMutex, static_cast<unsigned long>(periodMs));
+    m_wake = false;
 }
 
 int PlayerPrivate::waiteRealPaused()
@@ -184,7 +208,7 @@ void PlayerPrivate::run()
     updateBlackFrame();
 
     const double period = 1000.0 / reader->info.fps.ToDouble();
-    const auto idle = [period] { msleep(static_cast<unsigned long>(period)); };
+    const auto idle = [this, period] { this->idle(period); };
     m_lastPosition = 0;
     QElapsedTimer tick;
     while (!m_stop) {
@@ -248,7 +272,7 @@ void PlayerPrivate::run()
         m_lastPosition = m_position;
         const int rest = static_cast<int>(period - static_cast<double>(tick.nsecsElapsed()) / 1e6);
         if (rest > 0)
-            msleep(static_cast<unsigned long>(rest));
+            this->idle(rest);
     }
     releaseContext(held);
 }

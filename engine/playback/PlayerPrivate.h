@@ -41,6 +41,8 @@ public:
     // Stores a pending seek frame (-1 takes it) and returns the previous value.
     int updateSeekPosition(int position);
     void setWait(bool wait);
+    // Ends a rest of the loop early.
+    void wake();
     // Waits until this loop and then the audio loop have seen the wait flag; returns at once
     // for a loop that is not running. 0, or -1 without a timeline.
     int waiteRealPaused();
@@ -64,6 +66,8 @@ private:
     // Hands the context back to the application's main thread as the loop ends.
     void releaseContext(std::shared_ptr<Frame>& held);
     void acknowledgePause();
+    // Rests up to one tick; returns early when woken.
+    void idle(double periodMs);
     void show(const std::shared_ptr<Frame>& frame);
 
     std::atomic<Timeline*> m_reader{nullptr}; // not owned
@@ -76,6 +80,8 @@ private:
     std::atomic<float> m_speed{1.0f};
     QMutex m_seekMutex;
     int m_seekPosition = -1; // guarded by m_seekMutex
+    QWaitCondition m_wakeCondition; // with m_seekMutex
+    bool m_wake = false; // guarded by m_seekMutex
     QMutex m_pauseMutex;
     QWaitCondition m_pauseCondition;
     int m_pauseState = 0; // guarded by m_pauseMutex: 0 never paused, 1 waited for, 2 acknowledged
