@@ -49,7 +49,7 @@ void DrumKit::snare(StereoBuffer& out, double at, float level)
 void DrumKit::hat(StereoBuffer& out, double at, float level, bool open)
 {
     const qint64 first = StereoBuffer::frameAt(at);
-    const double decay = open ? 0.12 : 0.025;
+    const double decay = open ? 0.08 : 0.025;
     const qint64 count = StereoBuffer::frameAt(decay * 6.0);
     float a = 0.0f, b = 0.0f;
     const StereoBuffer::Pan place(0.3f);

@@ -147,7 +147,7 @@ private:
         } else if (style == QLatin1String("four")) {
             for (int i = 0; i < 4; ++i) {
                 m_kit.kick(m_mix, start + i * m_beat, 0.65f);
-                m_kit.hat(m_mix, start + (i + 0.5) * m_beat, 0.4f, true);
+                m_kit.hat(m_mix, start + (i + 0.5) * m_beat, 0.3f, true);
             }
             m_kit.snare(m_mix, start + m_beat, 0.45f);
             m_kit.snare(m_mix, start + 3 * m_beat, 0.45f);

@@ -20,12 +20,11 @@ void PluckVoice::play(StereoBuffer& out, double start, int note, float level, fl
     const int length = std::max(2, int(std::lround(period)));
     std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
     std::vector<float> line(static_cast<size_t>(length));
-    // Pre-filtered noise gives a rounder, less scratchy attack.
-    float previous = 0.0f;
+    // Low-passed noise gives a round attack, like a finger rather than a pick.
+    float smooth = 0.0f;
     for (float& sample : line) {
-        const float value = noise(m_noise);
-        sample = 0.5f * (value + previous);
-        previous = value;
+        smooth += 0.3f * (noise(m_noise) - smooth);
+        sample = 2.0f * smooth;
     }
     const qint64 first = StereoBuffer::frameAt(start);
     const qint64 count = StereoBuffer::frameAt(kRing);
