@@ -43,19 +43,26 @@ Drawing::Paint straight(qreal turn, bool bothEnds, const QColor& colour)
 void curved(QPainter& p, const QSizeF& size)
 {
     const qreal w = size.width(), h = size.height();
-    // A thick arc from the lower left, bending over to the right, with a head at its end.
+    // A thick arc from the lower left, bending over to the right; the head sits on its end and
+    // points the way the arc runs there.
     QPainterPath arc;
-    arc.moveTo(w * 0.12, h * 0.82);
-    arc.cubicTo(w * 0.18, h * 0.25, w * 0.6, h * 0.18, w * 0.72, h * 0.45);
+    arc.moveTo(w * 0.14, h * 0.84);
+    arc.cubicTo(w * 0.16, h * 0.3, w * 0.56, h * 0.12, w * 0.74, h * 0.5);
+    const qreal thickness = h * 0.12;
     QPainterPathStroker stroker;
-    stroker.setWidth(h * 0.12);
+    stroker.setWidth(thickness);
     stroker.setCapStyle(Qt::RoundCap);
     QPainterPath body = stroker.createStroke(arc);
-    const QPointF tip(w * 0.8, h * 0.78);
+
+    const QPointF end = arc.pointAtPercent(1.0);
+    QTransform along;
+    along.translate(end.x(), end.y());
+    along.rotate(-arc.angleAtPercent(1.0));
     QPolygonF head;
-    head << tip << QPointF(w * 0.56, h * 0.5) << QPointF(w * 0.92, h * 0.36);
+    head << QPointF(thickness * 1.6, 0) << QPointF(-thickness * 0.2, -thickness * 1.3)
+         << QPointF(-thickness * 0.2, thickness * 1.3);
     QPainterPath headPath;
-    headPath.addPolygon(head);
+    headPath.addPolygon(along.map(head));
     headPath.closeSubpath();
     body = body.united(headPath).simplified();
     StickerPainter(p, qMin(w, h)).paintCut(body, QColor(255, 107, 107));
