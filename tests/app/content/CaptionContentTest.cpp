@@ -25,6 +25,7 @@
 #include "model/ObjectKey.h"
 #include "model/Timeline.h"
 #include "project/CaptionCatalogue.h"
+#include "BuiltContent.h"
 #include "project/CatalogueLists.h"
 #include "project/MAssInfo.h"
 #include "project/MCaption.h"
@@ -40,10 +41,7 @@ const QStringList kPageCategories = {"Opener", "End", "Credit", "Subtitle", "Tit
 const QStringList kMainTrackCategories = {"Opener", "End", "Credit"};
 const QSize kCanvas(640, 360);
 
-QString appData()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
+using BuiltContent::appData;
 
 QByteArray readFile(const QString& path)
 {
@@ -51,25 +49,11 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Copies the caption catalogue and its template folder of the built content into the app data
-// folder: the loader may rewrite its catalogue, which must never happen to the build's copy.
+// The loader may rewrite its catalogue, so it reads a copy in the app data folder.
 bool copyCaptionContent()
 {
-    const QString content = QStringLiteral(VORLIN_CONTENT_DIR);
-    if (!QDir().mkpath(appData())
-        || !QFile::copy(content + "/caption_new.ini", appData() + "/caption_new.ini"))
-        return false;
-    const QString source = content + "/mcatpion";
-    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
-    bool copied = false;
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = appData() + "/mcatpion" + file.mid(source.size());
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
-            return false;
-        copied = true;
-    }
-    return copied;
+    return BuiltContent::copyIntoAppData(QStringLiteral("caption_new.ini"))
+        && BuiltContent::copyIntoAppData(QStringLiteral("mcatpion"));
 }
 
 QString templateFile(const MCaption& caption, const QString& name)

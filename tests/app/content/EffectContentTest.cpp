@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include "BuiltContent.h"
+
 #include "project/CatalogueLists.h"
 #include "project/EffectCatalogues.h"
 #include "project/MFilter.h"
@@ -26,33 +28,8 @@
 
 namespace {
 
-QString contentPath(const QString& relative)
-{
-    return QStringLiteral(VORLIN_CONTENT_DIR "/") + relative;
-}
-
-QString appData()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-
-// Copies a file or a folder of the built content into the app data folder.
-bool copyIntoAppData(const QString& relative)
-{
-    const QString source = contentPath(relative);
-    if (QFileInfo(source).isFile())
-        return QDir().mkpath(appData()) && QFile::copy(source, appData() + QLatin1Char('/') + relative);
-    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
-    bool copied = false;
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = appData() + QLatin1Char('/') + relative + file.mid(source.size());
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
-            return false;
-        copied = true;
-    }
-    return copied;
-}
+using BuiltContent::appData;
+using BuiltContent::copyIntoAppData;
 
 QSet<QString> engineIds(int type)
 {
@@ -119,7 +96,7 @@ class EffectContentTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(QFileInfo(contentPath(QStringLiteral("transition.ini"))).isFile())
+        ASSERT_TRUE(QFileInfo(BuiltContent::path(QStringLiteral("transition.ini"))).isFile())
             << "no built content in " VORLIN_CONTENT_DIR;
         for (const QString& part :
              {QStringLiteral("transition.ini"), QStringLiteral("filter.ini"), QStringLiteral("motion.ini"),

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "model/Frame.h"
+#include "BuiltContent.h"
 #include "project/CatalogueLists.h"
 #include "project/MElement.h"
 #include "project/MMusic.h"
@@ -32,33 +33,8 @@
 
 namespace {
 
-QString builtContent(const QString& relative)
-{
-    return QStringLiteral(VORLIN_CONTENT_DIR "/") + relative;
-}
-
-QString appData()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-
-// Copies a file or a folder of the built content into the app data folder.
-bool copyIntoAppData(const QString& relative)
-{
-    const QString source = builtContent(relative);
-    if (QFileInfo(source).isFile())
-        return QDir().mkpath(appData()) && QFile::copy(source, appData() + QLatin1Char('/') + relative);
-    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
-    bool copied = false;
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = appData() + QLatin1Char('/') + relative + file.mid(source.size());
-        if (!QDir().mkpath(QFileInfo(target).path()) || !QFile::copy(file, target))
-            return false;
-        copied = true;
-    }
-    return copied;
-}
+using BuiltContent::appData;
+using BuiltContent::copyIntoAppData;
 
 QImage readPicture(const QString& path)
 {
@@ -94,7 +70,7 @@ class MediaContentTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(QFileInfo(builtContent(QStringLiteral("overlay.ini"))).isFile())
+        ASSERT_TRUE(QFileInfo(BuiltContent::path(QStringLiteral("overlay.ini"))).isFile())
             << "no built content in " VORLIN_CONTENT_DIR;
         for (const QString& part : {QStringLiteral("overlay.ini"), QStringLiteral("element.ini"),
                                     QStringLiteral("music_ex.ini"), QStringLiteral("overlay"), QStringLiteral("element"),
