@@ -7,6 +7,14 @@ constexpr int kEncodeMs = 120000;
 
 } // namespace
 
+FfmpegPipe::~FfmpegPipe()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+}
+
 bool FfmpegPipe::start(const QStringList& arguments, QString* error)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);

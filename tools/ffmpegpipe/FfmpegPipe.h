@@ -12,6 +12,8 @@ public:
         : m_program(program)
     {
     }
+    // A pipe given up half-way ends its program, leaving no stray encoder behind.
+    ~FfmpegPipe();
 
     // Starts ffmpeg with "-y -v error" and `arguments`, which name "-" as their input.
     bool start(const QStringList& arguments, QString* error);
