@@ -9,11 +9,8 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
-#include <QGLFormat>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -23,12 +20,9 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "TimelineScene.h"
-#include "export/Exporter.h"
+#include "SceneExport.h"
 #include "export/FFmpegWriter.h"
 #include "model/Timeline.h"
-#include "render/GLDisplayWidget.h"
-#include "render/GLHiddenWidget.h"
 
 namespace {
 
@@ -111,30 +105,15 @@ int main(int argc, char** argv)
     if (parser.isSet(sampleRate))
         description.insert(QStringLiteral("sampleRate"), parser.value(sampleRate).toInt());
 
-    // As the export panel: the context goes to the export thread before the timeline is built.
-    QGLFormat format = QGLFormat::defaultFormat();
-    GLHiddenWidget hidden(format);
-    GLDisplayWidget display(format, &hidden, nullptr, true);
-    TimelineScene scene;
-    Exporter exporter;
-    exporter.setGLWidget(&display);
-    exporter.setDisplayWidget(nullptr, 160, 90, 5);
-    exporter.start();
-    exporter.pause();
-
+    SceneExport scene;
     QString error;
-    if (!scene.build(description, &display, &error)) {
-        exporter.stopThread();
-        return fail(2, error);
-    }
-    Timeline& timeline = *scene.timeline();
-    const long long duration = timeline.Duration();
-    if (duration <= 0) {
-        exporter.stopThread();
-        return fail(4, QStringLiteral("the timeline has no frames"));
-    }
+    const SceneExport::Build built = scene.build(description, &error);
+    if (built != SceneExport::Build::Done)
+        return fail(built == SceneExport::Build::Empty ? 4 : 2, error);
+    const Timeline& timeline = scene.timeline();
+    const long long duration = scene.duration();
 
-    auto writer = std::make_unique<FFmpegWriter>(output.toStdString(), &display);
+    auto writer = std::make_unique<FFmpegWriter>(output.toStdString(), scene.display());
     const std::string video = parser.isSet(videoCodec) ? parser.value(videoCodec).toStdString()
                                                        : defaultEncoder(output, true);
     const std::string audio = parser.isSet(audioCodec) ? parser.value(audioCodec).toStdString()
@@ -145,7 +124,6 @@ int main(int argc, char** argv)
                             parser.value(audioBitRate).toInt());
     writer->Open();
     if (writer->Failed()) {
-        exporter.stopThread();
         writer->Close();
         return printFailures(*writer);
     }
@@ -153,27 +131,15 @@ int main(int argc, char** argv)
     const bool verbose = !parser.isSet(quiet);
     long long written = 0;
     QElapsedTimer clock;
-    auto finish = [&] {
-        exporter.stop();
-        app.quit();
-    };
-    QObject::connect(&exporter, &Exporter::sigPositionChanged, &app, [&](qint64 position) {
+    clock.start();
+    scene.run(*writer, [&](qint64 position) {
         written = position;
         if (verbose && (position % 25 == 0 || position == duration))
             std::fprintf(stderr, "\rframe %lld / %lld", static_cast<long long>(position), duration);
-        // A writer that fails mid-way (a full disk, say) ends the export at once.
-        if (position >= duration || writer->Failed())
-            finish();
     });
-    exporter.open(&timeline);
-    exporter.setWriter(writer.get());
-    clock.start();
-    exporter.restart();
-    app.exec();
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
-    const ExportTimings timings = exporter.timings();
+    const ExportTimings timings = scene.timings();
     writer->Close();
-    exporter.stopThread();
     if (verbose)
         std::fprintf(stderr, "\n");
 
