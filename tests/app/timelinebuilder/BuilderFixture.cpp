@@ -37,12 +37,12 @@ BuilderFixture::~BuilderFixture()
 QString BuilderFixture::videoFile()
 {
     if (m_video.isEmpty()) {
-        MediaFixtures::VideoSpec spec;
-        spec.frames = 40;
-        spec.fps = 20;
+        MediaFixtures::VideoSpec format;
+        format.frames = 40;
+        format.fps = 20;
         const QString path = m_media.filePath(QStringLiteral("video.mp4"));
         QString error;
-        EXPECT_TRUE(MediaFixtures::makeVideo(path, spec, &error)) << error.toStdString();
+        EXPECT_TRUE(MediaFixtures::makeVideo(path, format, &error)) << error.toStdString();
         m_video = path;
     }
     return m_video;
@@ -51,11 +51,11 @@ QString BuilderFixture::videoFile()
 QString BuilderFixture::toneFile()
 {
     if (m_tone.isEmpty()) {
-        MediaFixtures::ToneSpec spec;
-        spec.seconds = 10.0;
+        MediaFixtures::ToneSpec tone;
+        tone.seconds = 10.0;
         const QString path = m_media.filePath(QStringLiteral("tone.wav"));
         QString error;
-        EXPECT_TRUE(MediaFixtures::makeTone(path, spec, &error)) << error.toStdString();
+        EXPECT_TRUE(MediaFixtures::makeTone(path, tone, &error)) << error.toStdString();
         m_tone = path;
     }
     return m_tone;
@@ -138,12 +138,12 @@ MItemData* BuilderFixture::captionItem(const QString& id, qint64 positionMs, qin
     if (withVideo) {
         QDir().mkpath(m_caption.rootDir + m_caption.folder);
         if (!QFile::exists(m_caption.getFolderPath())) {
-            MediaFixtures::VideoSpec spec;
-            spec.frames = 20;
-            spec.fps = 20;
-            spec.withAudio = false;
+            MediaFixtures::VideoSpec format;
+            format.frames = 20;
+            format.fps = 20;
+            format.withAudio = false;
             QString error;
-            EXPECT_TRUE(MediaFixtures::makeVideo(m_caption.getFolderPath(), spec, &error)) << error.toStdString();
+            EXPECT_TRUE(MediaFixtures::makeVideo(m_caption.getFolderPath(), format, &error)) << error.toStdString();
         }
         item->tag = &m_caption;
     } else {
