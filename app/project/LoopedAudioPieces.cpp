@@ -59,40 +59,6 @@ QList<LoopedAudioPieces::Span> LoopedAudioPieces::spans(const MItemData& item, b
     return result;
 }
 
-void LoopedAudioPieces::copySettings(const MItemData& from, MItemData& to)
-{
-    to.timelineLayer = from.timelineLayer;
-    to.starttime = from.starttime;
-    to.max_duration = from.max_duration;
-    to.rotate = from.rotate;
-    to.transparence = from.transparence;
-    to.brightness = from.brightness;
-    to.contrast = from.contrast;
-    to.staturation = from.staturation;
-    to.temperature = from.temperature;
-    to.stabilization = from.stabilization;
-    to.speed = from.speed;
-    to.volume = from.volume;
-    to.pitchValue = from.pitchValue;
-    to.fadeInTime = from.fadeInTime;
-    to.fadeOutTime = from.fadeOutTime;
-    to.bReversPlayer = from.bReversPlayer;
-    to.bFadein = from.bFadein;
-    to.bFadeout = from.bFadeout;
-    to.bPitch = from.bPitch;
-    to.bRemoveNoise = from.bRemoveNoise;
-    to.cropWidth = from.cropWidth;
-    to.cropHeight = from.cropHeight;
-    to.posX = from.posX;
-    to.posY = from.posY;
-    to.overlayMaxW = from.overlayMaxW;
-    to.overlayMaxH = from.overlayMaxH;
-    to.overlayPosX = from.overlayPosX;
-    to.overlayPosY = from.overlayPosY;
-    to.montionId = from.montionId;
-    to.motionName = from.motionName;
-}
-
 void LoopedAudioPieces::place(MItemData& piece, const MItemData& item, const Span& span)
 {
     piece.timelinePostion = span.position;
@@ -141,9 +107,10 @@ void LoopedAudioPieces::refresh(MItemData* item)
     const QList<Span> layout = spans(*item, false);
     for (int n = 0; n < entry->size(); ++n) {
         MItemData* piece = entry->at(n);
-        copySettings(*item, *piece);
         // A piece past the new end keeps its place and plays nothing.
-        place(*piece, *item, n < layout.size() ? layout.at(n) : Span{piece->timelinePostion, 0});
+        const Span span = n < layout.size() ? layout.at(n) : Span{piece->timelinePostion, 0};
+        piece->copyValuesFrom(*item);
+        place(*piece, *item, span);
     }
 }
 

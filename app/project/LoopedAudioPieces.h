@@ -39,7 +39,7 @@ public:
     void endBuild();
 
     // Brings the existing pieces of the item in line with its present values (for an edit
-    // between rebuilds): settings, positions and trims. Pieces beyond the new layout become
+    // between rebuilds): every value of the item, then each piece's position and trim. Pieces beyond the new layout become
     // empty; a longer layout gets its further pieces at the next rebuild.
     void refresh(MItemData* item);
 
@@ -55,7 +55,6 @@ private:
     explicit LoopedAudioPieces(Timeline* timeline);
 
     static QList<Span> spans(const MItemData& item, bool log);
-    static void copySettings(const MItemData& from, MItemData& to);
     static void place(MItemData& piece, const MItemData& item, const Span& span);
     void release(const QString& itemId);
 

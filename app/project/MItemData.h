@@ -50,6 +50,8 @@ public:
 
     /// A copy under the source's parent; with freshId false it stands for the same engine clip.
     MItemData* clone(bool freshId);
+    /// Takes every value of `source` that clone copies, keeping this record's id and parent.
+    void copyValuesFrom(const MItemData& source);
 
     // --- Files
     /// Gives the record its media file; empty and missing paths change nothing.
