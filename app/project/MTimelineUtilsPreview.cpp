@@ -100,13 +100,14 @@ void previewElement(MItemData* item, Timeline* timeline)
     QtImageReader* reader = addPictureClip(timeline, item->getFilePath(), 0.0f, kPictureSeconds).reader;
     if (!reader || timeline->info.width <= 0 || timeline->info.height <= 0)
         return;
-    const double sx = double(ReferenceCanvas::kWidth) / timeline->info.width;
-    const double sy = double(ReferenceCanvas::kHeight) / timeline->info.height;
+    const QSize canvas(timeline->info.width, timeline->info.height);
     const int width = item->getWidth();
     const int height = item->getHeight();
-    reader->SetMaxSize(int(width / sx), int(height / sy));
-    reader->setParentPos(int(((ReferenceCanvas::kWidth - width) / 2) / sx),
-                         int(((ReferenceCanvas::kHeight - height) / 2) / sy));
+    const QPoint size = ReferenceCanvas::toCanvas(width, height, canvas);
+    const QPoint position = ReferenceCanvas::toCanvas((ReferenceCanvas::kWidth - width) / 2,
+                                                      (ReferenceCanvas::kHeight - height) / 2, canvas);
+    reader->SetMaxSize(size.x(), size.y());
+    reader->setParentPos(position.x(), position.y());
 }
 
 } // namespace

@@ -35,7 +35,7 @@ QSize sourcePictureSize(ReaderBase* reader, MItemData* item)
 // program is built only when a crop is first set).
 void removeCrop(ReaderBase* reader)
 {
-    if (reader->cropWidth <= 0 || reader->cropHeight <= 0)
+    if (!reader->hasCrop())
         return;
     reader->setCropSize(-1, -1);
     reader->setCropPos(0, 0);
@@ -67,17 +67,18 @@ void applyCrop(ReaderBase* reader, MItemData* item)
 // The overlay box is placed on the timeline's canvas: the reference canvas stretched to it.
 void applyOverlay(Timeline* timeline, ReaderBase* reader, MItemData* item)
 {
-    const int canvasWidth = timeline->info.width;
-    const int canvasHeight = timeline->info.height;
-    if (canvasWidth <= 0 || canvasHeight <= 0)
+    const QSize canvas(timeline->info.width, timeline->info.height);
+    if (canvas.isEmpty())
         return;
-    const double sx = double(ReferenceCanvas::kWidth) / canvasWidth;
-    const double sy = double(ReferenceCanvas::kHeight) / canvasHeight;
-    if (item->overlayMaxW > 0 && item->overlayMaxH > 0)
-        reader->SetMaxSize(int(item->overlayMaxW / sx), int(item->overlayMaxH / sy));
+    if (item->overlayMaxW > 0 && item->overlayMaxH > 0) {
+        const QPoint size = ReferenceCanvas::toCanvas(item->overlayMaxW, item->overlayMaxH, canvas);
+        reader->SetMaxSize(size.x(), size.y());
+    }
     // -1 is the record's value for "no position": the reader keeps its placement.
-    if (item->overlayPosX >= 0 && item->overlayPosY >= 0)
-        reader->setParentPos(int(item->overlayPosX / sx), int(item->overlayPosY / sy));
+    if (item->overlayPosX >= 0 && item->overlayPosY >= 0) {
+        const QPoint position = ReferenceCanvas::toCanvas(item->overlayPosX, item->overlayPosY, canvas);
+        reader->setParentPos(position.x(), position.y());
+    }
 }
 
 } // namespace

@@ -40,4 +40,11 @@ QRect cropInPicturePixels(const QRect& box, const QSize& picture)
     return QRect(left, top, right - left, bottom - top);
 }
 
+QPoint toCanvas(int x, int y, const QSize& canvas)
+{
+    const double sx = double(kWidth) / canvas.width();
+    const double sy = double(kHeight) / canvas.height();
+    return QPoint(int(x / sx), int(y / sy));
+}
+
 } // namespace ReferenceCanvas

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -9,6 +10,11 @@ namespace ReferenceCanvas {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
+
+/// A horizontal value x and a vertical value y of the reference canvas on a canvas of `canvas`
+/// pixels (the reference canvas stretched to it), each truncated toward zero. The canvas must
+/// not be empty.
+QPoint toCanvas(int x, int y, const QSize& canvas);
 
 /// Where a picture of `picture` pixels sits in the reference canvas (empty for an empty size).
 QRectF pictureArea(const QSize& picture);
