@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs the whole test suite of an existing build under a virtual display with Mesa's
 # software OpenGL. Extra arguments go to ctest (for example -R Keyframe).
+# The display server runs with -noreset: by default Xvfb resets when its last client
+# disconnects, and a test starting during that reset fails to connect to the display.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir="${VORLIN_BUILD_DIR:-$root/build}"
@@ -9,5 +11,5 @@ jobs="${VORLIN_JOBS:-$(nproc)}"
 [[ -f "$build_dir/CTestTestfile.cmake" ]] || { echo "test: no build in $build_dir; run scripts/build.sh" >&2; exit 1; }
 cd "$build_dir"
 exec env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QT_FONT_DPI=100 SDL_AUDIODRIVER=dummy \
-    xvfb-run -a -s "-screen 0 1920x1080x24" \
+    xvfb-run -a -s "-screen 0 1920x1080x24 -noreset" \
     ctest --output-on-failure --timeout 600 -j "$jobs" "$@"

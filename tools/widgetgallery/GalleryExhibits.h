@@ -16,5 +16,9 @@ struct GalleryExhibit
     std::function<QWidget*()> build;
 };
 
-/// Every exhibit, in the order the gallery lists them.
+/// Every exhibit, in the order the gallery lists them: the shell's widget kit first, then
+/// each area's windows and panels.
 QVector<GalleryExhibit> galleryExhibits();
+
+/// The exhibits of one area, each defined in <Area>Exhibits.cpp.
+QVector<GalleryExhibit> shellExhibits();
