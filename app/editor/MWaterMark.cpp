@@ -116,8 +116,10 @@ void MWaterMark::applyInfo(const MWaterMarkInfo& record)
         font.setItalic(record.italic);
         label->setFont(font);
         label->setText(record.text);
+        // rgba: Qt's style sheets refuse an alpha inside rgb(), which would lose the colour
+        // and the transparency together.
         label->setStyleSheet(
-            QStringLiteral("color:rgb(%1,%2,%3,%4%);")
+            QStringLiteral("color:rgba(%1,%2,%3,%4%);")
                 .arg(record.color.red())
                 .arg(record.color.green())
                 .arg(record.color.blue())
