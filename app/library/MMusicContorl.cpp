@@ -54,6 +54,7 @@ MMusicContorl::MMusicContorl(QWidget* parent)
 
     m_volumePanel = new QWidget(m_volumePopup);
     m_volumePanel->setObjectName(QStringLiteral("volPanel"));
+    m_volumePanel->setAttribute(Qt::WA_StyledBackground);
     m_volumePanel->setFixedSize(int(30 * s), int(100 * s));
     m_volumePanel->setGeometry(0, 0, m_volumePopup->width(), m_volumePopup->height());
     loadStyleSheet(m_volumePanel, QStringLiteral(":/qss/volumn.qss"));
