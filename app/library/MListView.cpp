@@ -54,6 +54,10 @@ MListView::MListView(ItemType listType, QWidget* parent)
     , m_listType(listType)
     , m_serial(s_nextViewSerial++)
 {
+    // Tiles, records and kinds travel through queued connections and signal spies.
+    qRegisterMetaType<MListViewItem*>();
+    qRegisterMetaType<MItemData*>();
+    qRegisterMetaType<ItemType>("ItemType");
     setTranslucent(false);
     setFocusPolicy(Qt::StrongFocus);
     QBoxLayout* layout = getLayout(2);
