@@ -52,8 +52,10 @@ MEditor::MEditor(QWidget* parent)
 
     const int w = int(30 * uiScale());
     for (QWidget* widget : std::initializer_list<QWidget*>{boldButton, italicButton, leftButton, centerButton,
-                                                            rightButton, sizeCombo, colorButton})
+                                                            rightButton, colorButton})
         widget->setFixedWidth(w);
+    // A box of one tool-button width cannot show "100" beside its arrow.
+    sizeCombo->setFixedWidth(w * 8 / 5);
     fontCombo->setFixedWidth(5 * w);
 
     toolBar->addWidget(fontCombo);

@@ -114,7 +114,6 @@ MTransProperty::MTransProperty(QWidget* parent)
     column->addStretch(0);
     column->addWidget(buttonRow);
     column->addSpacing(int(25 * s));
-    column->addStretch(1);
 
     QBoxLayout* layout = getLayout(Qt::Horizontal);
     layout->addStretch(1);

@@ -42,7 +42,7 @@ TEST_F(Editor, StartsWithItsDefaults)
     EXPECT_EQ(editor.sizeCombo->count(), 91);
     EXPECT_EQ(editor.sizeCombo->itemText(0), QStringLiteral("10"));
     EXPECT_EQ(editor.sizeCombo->itemText(90), QStringLiteral("100"));
-    EXPECT_EQ(editor.fontCombo->width(), 5 * editor.sizeCombo->width());
+    EXPECT_EQ(editor.fontCombo->width(), 5 * editor.boldButton->width());
     EXPECT_EQ(editor.textEdit->styleSheet(), QStringLiteral("color:white;font-size:20pt;"));
 }
 
