@@ -350,9 +350,10 @@ void MMedialProperty::getValue()
     setPosition(saturationBar, imageData->staturation);
     setPosition(brightnessBar, imageData->brightness);
     setPosition(temperatureBar, imageData->temperature);
+    // The maximum first: the previous item's maximum would clip this item's duration.
+    durationEdit->setMaximumTime(timeOf(maximumMs()));
     durationEdit->setTime(timeOf(imageData->getDuration()));
     reverseCheck->setChecked(imageData->bReversPlayer);
-    durationEdit->setMaximumTime(timeOf(maximumMs()));
 
     durationEdit->blockSignals(false);
     blockSignals(false);

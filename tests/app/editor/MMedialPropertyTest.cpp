@@ -21,6 +21,7 @@
 #include "shell/MPanel.h"
 #include "shell/MSlider.h"
 #include "shell/MValueSliderBar.h"
+#include "shell/QBalloonTip.h"
 
 namespace {
 
@@ -308,4 +309,24 @@ TEST_F(MediaPage, ADurationEditAsksTheTimelineOnce)
     page->durationChanged(12000);
     EXPECT_EQ(page->durationEdit->time(), QTime(0, 0, 12));
     EXPECT_EQ(changedUI.count(), 2) << "durationChanged only shows";
+}
+
+TEST_F(MediaPage, ALongVideoAfterAPictureShowsItsWholeDuration)
+{
+    page->setImageData(picture(), 0, 0);
+    MItemData* clip = video();
+    clip->setEndTime(75000);
+    page->setImageData(clip, 1, 0);
+    EXPECT_EQ(page->durationEdit->time(), QTime(0, 1, 15)) << "not clipped to the picture's 50 s";
+}
+
+TEST_F(MediaPage, APresetWithoutAnimationHidesTheTip)
+{
+    MItemData* item = picture();
+    page->setImageData(item, 0, 1);
+    vorlin::QBalloonTip::showTip(1, QStringLiteral("Tip"), QStringLiteral("shown"), QPoint(100, 100), 0, true);
+    ASSERT_NE(vorlin::QBalloonTip::current(), nullptr);
+    QTest::mouseClick(tile(0), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    EXPECT_EQ(vorlin::QBalloonTip::current(), nullptr);
+    EXPECT_EQ(item->pendingMotion, QStringLiteral("ZoomIn"));
 }
