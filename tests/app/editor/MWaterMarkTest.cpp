@@ -14,6 +14,29 @@
 
 namespace {
 
+// Counts the mouse events of one kind that reach a widget.
+class EventCounter : public QObject
+{
+public:
+    explicit EventCounter(QEvent::Type type)
+        : m_type(type)
+    {
+    }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
 class WaterMark : public ::testing::Test
 {
 protected:
@@ -78,6 +101,17 @@ TEST_F(WaterMark, DragsStopAtEveryEdgeOfTheParent)
         EXPECT_EQ(changed.count(), 1) << c.name;
         EXPECT_FALSE(mark->dragging) << c.name;
     }
+}
+
+TEST_F(WaterMark, DragEventsAlsoReachTheParent)
+{
+    EventCounter presses(QEvent::MouseButtonPress);
+    EventCounter moves(QEvent::MouseMove);
+    host.installEventFilter(&presses);
+    host.installEventFilter(&moves);
+    drag(5, 5);
+    EXPECT_EQ(presses.count, 1);
+    EXPECT_EQ(moves.count, 1);
 }
 
 TEST_F(WaterMark, MovesWithoutAPressDoNothing)
