@@ -281,6 +281,7 @@ TEST_F(MediaPage, DoubleClickAndTheApplyEntryApplyAtOnce)
     page->setImageData(item, 0, 1);
     EXPECT_TRUE(tile(1)->isSelected());
     EXPECT_FALSE(tile(0)->isSelected());
+    EXPECT_TRUE(item->pendingMotion.isEmpty()) << "showing the applied preset chooses nothing";
 }
 
 TEST_F(MediaPage, ADurationEditAsksTheTimelineOnce)
