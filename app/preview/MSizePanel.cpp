@@ -58,6 +58,11 @@ MSizePanel::MSizePanel(bool isText, QWidget* parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setAutoFillBackground(true);
+    // The box paints no background of its own, so it must not count as opaque: what lies
+    // under it (the engine's caption text, the clip strip) is repainted and shows through.
+    QPalette seeThrough = palette();
+    seeThrough.setBrush(QPalette::Window, Qt::transparent);
+    setPalette(seeThrough);
 
     centerPixmap.load(QStringLiteral(":/Skin/Full/center.png"));
     fontInfo.family = QStringLiteral("Microsoft YaHei");
@@ -392,20 +397,28 @@ bool MSizePanel::eventFilter(QObject* watched, QEvent* event)
         mousePressEvent(mouse);
         if (isEdgeHandle(watched) && !isFixedWh)
             pressPoint = static_cast<QWidget*>(watched)->mapTo(this, pressPoint);
-        // Consumed: passed on, the press would reach the box a second time through its
-        // parents and announce the selection twice.
-        return true;
+        // Consumed and accepted: passed on (or left ignored by the base handler), the press
+        // would travel up to the box a second time and announce the selection twice.
+        return consume(mouse);
     }
     if (type == QEvent::MouseMove) {
-        if (!pressed)
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!pressed || !dragStep(static_cast<QWidget*>(watched), mouse))
             return false;
-        return dragStep(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
+        return consume(mouse);
     }
     if (type == QEvent::MouseButtonRelease) {
-        mouseReleaseEvent(static_cast<QMouseEvent*>(event));
-        return true;
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        mouseReleaseEvent(mouse);
+        return consume(mouse);
     }
     return false;
+}
+
+bool MSizePanel::consume(QMouseEvent* event)
+{
+    event->accept();
+    return true;
 }
 
 bool MSizePanel::dragStep(QWidget* watched, QMouseEvent* event)

@@ -125,6 +125,8 @@ private:
     void paintBox(QPainter& painter);
     bool isGrip(QObject* watched) const;
     bool isEdgeHandle(QObject* watched) const;
+    /// Marks a watched child's event as handled here, so it travels no further up.
+    static bool consume(QMouseEvent* event);
     /// One move of a drag on the content area or an edge handle; true when it is consumed.
     bool dragStep(QWidget* watched, QMouseEvent* event);
     /// The recorded font size converted back to canvas points.
