@@ -244,6 +244,8 @@ void FEditRectangleBase::rotateTo(QPointF pointer)
         angle -= 360;
     else if (angle < 0)
         angle += 360;
+    if (angle >= 360) // a tiny negative angle becomes exactly 360 when 360 is added
+        angle = 0;
     pressPoint = pointer;
     rotatePoints(delta);
     emit sigUpdate();
