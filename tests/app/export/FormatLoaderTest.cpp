@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "QtPrinting.h"
 #include "LogCapture.h"
 #include "ProfileFiles.h"
 #include "export/FormatProfiles.h"

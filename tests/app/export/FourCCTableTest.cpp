@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "QtPrinting.h"
 #include "export/FourCCTable.h"
 
 namespace {
