@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
@@ -146,6 +147,18 @@ TEST_F(ShippedData, Mp4OffersItsEncodersAndSizesInEntryOrder)
                                   "1920*1080", "3840*2160", "4096*2160"}));
     // The default entry is the first libx264 entry of the default size: an "M264" entry.
     EXPECT_EQ(mp4->videoList->entries.indexOf(mp4->videoList->current), 8 + 5);
+}
+
+TEST_F(ShippedData, EveryListedFormatAndDeviceHasItsIcon)
+{
+    for (const auto& [profiles, folder] : {std::make_pair(&formatProfiles, "format"), std::make_pair(&deviceProfiles, "device")}) {
+        for (const MFormatInfo* p : *profiles) {
+            const QString path = QStringLiteral(":/resource/output/icons/%1/%2.png").arg(QLatin1String(folder), p->icon);
+            const QImage icon(path);
+            EXPECT_FALSE(icon.isNull()) << path.toStdString();
+            EXPECT_EQ(icon.size(), QSize(72, 72)) << path.toStdString();
+        }
+    }
 }
 
 TEST_F(AllProfiles, EveryEntryKeepsTheRules)
