@@ -70,7 +70,8 @@ std::shared_ptr<Frame> sound(long long n, Fraction fps, int rate, long long firs
     frame->sample_rate = rate;
     std::vector<float> values(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        values[static_cast<size_t>(i)] = static_cast<float>(0.4 * std::sin(2.0 * M_PI * 440.0 * double(first + i) / rate));
+        values[static_cast<size_t>(i)]
+            = static_cast<float>(0.4 * std::sin(2.0 * M_PI * 440.0 * double(first + i) / rate));
     for (int channel = 0; channel < 2; ++channel)
         frame->AddAudio(true, channel, 0, values.data(), count, 1.0f);
     return frame;
@@ -79,8 +80,8 @@ std::shared_ptr<Frame> sound(long long n, Fraction fps, int rate, long long firs
 QJsonObject probe(const QString& path)
 {
     QProcess process;
-    process.start(MediaFixtures::ffprobeProgram(),
-                  {"-v", "error", "-show_format", "-show_streams", "-of", "json", path});
+    process.start(
+        MediaFixtures::ffprobeProgram(), {"-v", "error", "-show_format", "-show_streams", "-of", "json", path});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
@@ -91,10 +92,10 @@ Written write(const QString& path, const WriteSettings& s)
 {
     Written written;
     FFmpegWriter writer(path.toStdString(), nullptr);
-    writer.SetVideoOptions(true, s.videoCodec.toStdString(), s.fps, kWidth, kHeight, Fraction(1, 1), false, false,
-                           s.videoBitrate * 1000);
-    writer.SetAudioOptions(true, s.audioCodec.toStdString(), s.sampleRate, 2, CHANNEL_LAYOUT_STEREO,
-                           s.audioBitrate * 1000);
+    writer.SetVideoOptions(
+        true, s.videoCodec.toStdString(), s.fps, kWidth, kHeight, Fraction(1, 1), false, false, s.videoBitrate * 1000);
+    writer.SetAudioOptions(
+        true, s.audioCodec.toStdString(), s.sampleRate, 2, CHANNEL_LAYOUT_STEREO, s.audioBitrate * 1000);
     writer.Open();
     if (!writer.Failed()) {
         const long long frames = std::llround(s.fps.ToDouble());
@@ -137,8 +138,12 @@ Fraction exportFps(double fps)
 QString decoderOf(const QString& encoder)
 {
     static const QMap<QString, QString> names = {
-        {"libx264", "h264"},       {"libvpx", "vp8"},     {"libmp3lame", "mp3"},   {"libvorbis", "vorbis"},
-        {"libxvid", "mpeg4"},      {"msmpeg4", "msmpeg4v3"},
+        {"libx264", "h264"},
+        {"libvpx", "vp8"},
+        {"libmp3lame", "mp3"},
+        {"libvorbis", "vorbis"},
+        {"libxvid", "mpeg4"},
+        {"msmpeg4", "msmpeg4v3"},
     };
     return names.value(encoder, encoder);
 }
@@ -146,15 +151,20 @@ QString decoderOf(const QString& encoder)
 QString containerOf(const QString& extension)
 {
     static const QMap<QString, QString> names = {
-        {".mp4", "mov,mp4,m4a,3gp,3g2,mj2"}, {".mov", "mov,mp4,m4a,3gp,3g2,mj2"}, {".avi", "avi"},
-        {".wmv", "asf"},   {".flv", "flv"},   {".mkv", "matroska,webm"}, {".webm", "matroska,webm"},
-        {".ts", "mpegts"}, {".mpg", "mpeg"},
+        {".mp4", "mov,mp4,m4a,3gp,3g2,mj2"},
+        {".mov", "mov,mp4,m4a,3gp,3g2,mj2"},
+        {".avi", "avi"},
+        {".wmv", "asf"},
+        {".flv", "flv"},
+        {".mkv", "matroska,webm"},
+        {".webm", "matroska,webm"},
+        {".ts", "mpegts"},
+        {".mpg", "mpeg"},
     };
     return names.value(extension);
 }
 
-class ProfileEncoding : public ::testing::Test
-{
+class ProfileEncoding : public ::testing::Test {
 protected:
     ShippedProfiles m_profiles;
     QTemporaryDir m_dir;
@@ -187,8 +197,9 @@ TEST_F(ProfileEncoding, TheDefaultsOfEveryListedProfileWriteAValidFile)
             SCOPED_TRACE(p->id.toStdString());
             std::unique_ptr<MEncodeResult> r(p->toEncodeResult(1));
             const QString path = m_dir.filePath(p->id + r->extension);
-            const Written written = write(path, {r->videoCodec, exportFps(r->frameRate), r->videoBitrate,
-                                                 r->audioCodec, r->sampleRate, r->audioBitrate});
+            const Written written = write(path,
+                {r->videoCodec, exportFps(r->frameRate), r->videoBitrate, r->audioCodec, r->sampleRate,
+                    r->audioBitrate});
             ASSERT_TRUE(written.failure.isEmpty()) << written.failure.toStdString();
             EXPECT_EQ(written.container, containerOf(r->extension));
             EXPECT_EQ(written.videoCodec, decoderOf(r->videoCodec));
@@ -218,16 +229,16 @@ TEST_F(ProfileEncoding, RefusedPairsFailInTheWriter)
     int index = 0;
     for (const auto& pair : refused) {
         SCOPED_TRACE(pair.name);
-        const Written written = write(m_dir.filePath(QStringLiteral("refused%1%2").arg(index++).arg(pair.extension)),
-                                      pair.settings);
+        const Written written
+            = write(m_dir.filePath(QStringLiteral("refused%1%2").arg(index++).arg(pair.extension)), pair.settings);
         EXPECT_FALSE(written.failure.isEmpty());
         std::cout << "refused: " << pair.name << ": " << written.failure.toStdString() << std::endl;
     }
     // The NTSC rates are written once they reach the encoder as exact fractions.
     for (const Fraction fps : {Fraction(24000, 1001), Fraction(30000, 1001)}) {
         SCOPED_TRACE(fps.num);
-        const Written written = write(m_dir.filePath(QStringLiteral("ntsc%1.mpg").arg(fps.num)),
-                                      {"mpeg2video", fps, 4000, "mp2", 44100, 128});
+        const Written written = write(
+            m_dir.filePath(QStringLiteral("ntsc%1.mpg").arg(fps.num)), {"mpeg2video", fps, 4000, "mp2", 44100, 128});
         EXPECT_TRUE(written.failure.isEmpty()) << written.failure.toStdString();
         EXPECT_EQ(written.videoCodec, QStringLiteral("mpeg2video"));
     }
