@@ -384,10 +384,8 @@ bool readProfileTable(const QString& path, QVector<ProfileFile>& files, QString*
         if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#')))
             continue;
         QStringList tokens;
-        QString message;
-        const bool read = tokenize(line, tokens) ? reader.statement(tokens, &message)
-                                                 : (message = QStringLiteral("unclosed quote"), false);
-        if (!read) {
+        QString message = QStringLiteral("unclosed quote");
+        if (!tokenize(line, tokens) || !reader.statement(tokens, &message)) {
             *error = QStringLiteral("%1:%2: %3").arg(path).arg(lineNumber).arg(message);
             return false;
         }
