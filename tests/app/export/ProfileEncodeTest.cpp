@@ -23,6 +23,7 @@ extern "C" {
 #include "export/FormatProfiles.h"
 #include "export/MEncodeResult.h"
 #include "export/MFormatInfo.h"
+#include "export/ProfileValues.h"
 #include "model/Frame.h"
 
 // The shipped profiles against the project's FFmpeg build: every encoder they name exists, and
@@ -143,6 +144,7 @@ QString decoderOf(const QString& encoder)
         {"libmp3lame", "mp3"},
         {"libvorbis", "vorbis"},
         {"libxvid", "mpeg4"},
+        {"flv", "flv1"},
         {"msmpeg4", "msmpeg4v3"},
     };
     return names.value(encoder, encoder);
@@ -212,6 +214,60 @@ TEST_F(ProfileEncoding, TheDefaultsOfEveryListedProfileWriteAValidFile)
             EXPECT_TRUE(MediaFixtures::runFfmpeg({"-i", path, "-f", "null", "-"}, &error)) << error.toStdString();
         }
     }
+}
+
+// Beyond the defaults: every other encoder a listed profile offers, beside the default of the
+// other side, at its first entry's rates. The refused ones are known; a change here shows.
+TEST_F(ProfileEncoding, EveryOfferedEncoderWritesExceptTheKnownRefusals)
+{
+    QStringList refused;
+    for (const QList<MFormatInfo*>* list : {&formatProfiles, &deviceProfiles, &webProfiles}) {
+        for (const MFormatInfo* p : *list) {
+            std::unique_ptr<MEncodeResult> r(p->toEncodeResult(1));
+            const WriteSettings defaults{
+                r->videoCodec, exportFps(r->frameRate), r->videoBitrate, r->audioCodec, r->sampleRate, r->audioBitrate};
+            QList<WriteSettings> variants;
+            QStringList seen{r->videoCodec, r->audioCodec};
+            for (const VideoEncParam* e : p->videoList->entries) {
+                if (seen.contains(e->encoder))
+                    continue;
+                seen << e->encoder;
+                WriteSettings s = defaults;
+                s.videoCodec = e->encoder;
+                s.fps = exportFps(profileDouble(e->defFrameRate, QStringLiteral("fps")));
+                s.videoBitrate = profileInt(e->defVideoBitrate, QStringLiteral("kbps"));
+                variants << s;
+            }
+            for (const AudioEncParam* a : p->audioList->entries) {
+                if (seen.contains(a->encoder))
+                    continue;
+                seen << a->encoder;
+                WriteSettings s = defaults;
+                s.audioCodec = a->encoder;
+                s.sampleRate = profileInt(a->defSampleRate, QStringLiteral("Hz"));
+                s.audioBitrate = profileInt(a->defAudioBitrate, QStringLiteral("kbps"));
+                variants << s;
+            }
+            for (const WriteSettings& s : variants) {
+                const QString changed = s.videoCodec != defaults.videoCodec ? s.videoCodec : s.audioCodec;
+                const Written written
+                    = write(m_dir.filePath(QStringLiteral("%1-%2%3").arg(p->id, changed, r->extension)), s);
+                if (!written.failure.isEmpty()) {
+                    refused << p->id + QLatin1Char(':') + changed;
+                    std::cout << "refused: " << p->id.toStdString() << " " << changed.toStdString() << " in "
+                              << r->extension.toStdString() << ": " << written.failure.toStdString() << std::endl;
+                    continue;
+                }
+                EXPECT_EQ(written.videoCodec, decoderOf(s.videoCodec)) << p->id.toStdString();
+                EXPECT_EQ(written.audioCodec, decoderOf(s.audioCodec)) << p->id.toStdString();
+                EXPECT_EQ(written.channels, 2) << p->id.toStdString();
+            }
+        }
+    }
+    // AVI has no tag for QuickTime's IMA ADPCM, MP4 none for MS-MPEG-4 v3: such an export fails.
+    EXPECT_EQ(refused,
+        (QStringList{
+            "1006:adpcm_ima_qt", "1844:msmpeg4", "1842:msmpeg4", "1810:msmpeg4", "2780:msmpeg4", "3004:msmpeg4"}));
 }
 
 // Pairs that FFmpeg refuses: such an export must end as failed, never as a success.
