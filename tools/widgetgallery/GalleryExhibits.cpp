@@ -3,6 +3,7 @@
 QVector<GalleryExhibit> galleryExhibits()
 {
     QVector<GalleryExhibit> exhibits = shellExhibits();
+    exhibits += previewBoxExhibits();
     exhibits += propertyDialogExhibits();
     return exhibits;
 }
