@@ -53,7 +53,7 @@ public:
     MPanel* progressPanel() const { return m_progressPanel; }
     QProgressBar* progressBar() const { return m_progressBar; }
     QPushButton* button(const QString& objectName) const;
-    MTimelineItem* selectedItem() const { return m_selectedItem; }
+    MTimelineItem* selectedItem() const;
     qint64 totalFrames() const { return m_totalFrames; }
 
 signals:
@@ -106,7 +106,7 @@ private:
     MPanel* m_progressPanel = nullptr;
     QProgressBar* m_progressBar = nullptr;
     QList<QPointer<MListView>> m_resourceViews;
-    MTimelineItem* m_selectedItem = nullptr;
+    QPointer<MTimelineItem> m_selectedItem;
     qint64 m_totalFrames = 0;
     QTimer* m_statusRestore = nullptr;
     QString m_restoreText;

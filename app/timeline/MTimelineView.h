@@ -82,8 +82,8 @@ public:
     QScrollArea* tracksArea() const { return m_tracksArea; }
     QWidget* traceContainer() const { return m_traceContainer; }
     QUndoStack* undoStack() const { return m_undoStack; }
-    MTimelineTrace* currentTrace() const { return m_currentTrace; }
-    MTimelineItem* selectedItem() const { return m_selectedItem; }
+    MTimelineTrace* currentTrace() const;
+    MTimelineItem* selectedItem() const;
     double frameWidth() const { return m_frameWidth; }
     qint64 totalFrames() const { return m_totalFrames; }
     double maxPointerX() const { return m_maxPointerX; }
@@ -147,8 +147,8 @@ private:
     QWidget* m_headerFiller = nullptr;
     MPanel* m_rightColumn = nullptr;
     QList<MTimelineTrace*>* m_traces = nullptr;   // owned; the tracks in display order
-    MTimelineTrace* m_currentTrace = nullptr;
-    MTimelineItem* m_selectedItem = nullptr;
+    QPointer<MTimelineTrace> m_currentTrace;
+    QPointer<MTimelineItem> m_selectedItem;
     QWidget* m_snapLine = nullptr;
     QUndoStack* m_undoStack = nullptr;            // the container's
     double m_frameWidth = 1.0;
