@@ -18,7 +18,6 @@
 #include "project/MCaption.h"
 #include "shell/MPanel.h"
 #include "shell/SharedUtils.h"
-#include "shell/MPanel.h"
 #include "timeline/MShadeItem.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelinePointer.h"

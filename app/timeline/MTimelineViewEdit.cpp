@@ -9,7 +9,6 @@
 #include "project/MCaption.h"
 #include "timeline/MShadeItem.h"
 #include "shell/MPanel.h"
-#include "timeline/MShadeItem.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineTrace.h"
 #include "timeline/MTimelineUndoCmd.h"
