@@ -1,5 +1,6 @@
 #include "timeline/MSetDurationDlg.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QPointer>
+#include <QPushButton>
+#include <QTimeEdit>
 
 #include "shell/MBaseDialog.h"
 
 class QHBoxLayout;
-class QPushButton;
-class QTimeEdit;
 
 /// Asks for the length of a picture or a transition as mm:ss.zzz. exec() gives 5 for
 /// "Apply to all", 1 for Ok, -1 for Cancel. Unlike other dialogs it is not deleted on close:

@@ -1,5 +1,6 @@
 #include "timeline/MTimeline.h"
 
+#include <QDebug>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "library/MListView.h"
 #include "online/UpdateDownload.h"
 #include "shell/MPanel.h"
 #include "shell/SharedUtils.h"

@@ -1,5 +1,8 @@
 #include "timeline/MTimelineTrace.h"
 
+#include <QDebug>
+#include <QDragEnterEvent>
+#include <QMoveEvent>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>

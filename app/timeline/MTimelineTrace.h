@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QDomElement>
 #include <QEvent>
 #include <QList>
 #include <QMap>
@@ -18,7 +19,6 @@ class MShadeItem;
 class MTimelineItem;
 class MTimelineView;
 class QAction;
-class QDomElement;
 class QDragEnterEvent;
 class QDragLeaveEvent;
 class QDragMoveEvent;

@@ -2,6 +2,9 @@
 // onto itself or another track.
 #include "timeline/MTimelineTrace.h"
 
+#include <QMoveEvent>
+#include <QDebug>
+#include <QLabel>
 #include <QApplication>
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The track's context menu, its keys and the selection of its clip widgets.
 #include "timeline/MTimelineTrace.h"
 
+#include <QDebug>
 #include <QAction>
 #include <QCursor>
 #include <QKeyEvent>

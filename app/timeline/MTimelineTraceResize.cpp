@@ -2,6 +2,8 @@
 // re-placement of a transition on its boundary.
 #include "timeline/MTimelineTrace.h"
 
+#include <QDebug>
+
 #include "project/MCaption.h"
 #include "timeline/MTimelineItem.h"
 

@@ -1,6 +1,9 @@
 // The track's Trace element of the project file.
 #include "timeline/MTimelineTrace.h"
 
+#include <QDebug>
+#include <QDragEnterEvent>
+#include <QMoveEvent>
 #include <QCoreApplication>
 #include <QDomElement>
 

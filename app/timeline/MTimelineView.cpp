@@ -18,6 +18,7 @@
 #include "project/MCaption.h"
 #include "shell/MPanel.h"
 #include "shell/SharedUtils.h"
+#include "timeline/MShadeItem.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelinePointer.h"
 #include "timeline/MTimelineScale.h"

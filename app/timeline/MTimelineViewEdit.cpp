@@ -1,12 +1,14 @@
 // Edits of the timeline view that reach across tracks or build compound undo steps.
 #include "timeline/MTimelineView.h"
 
+#include <QDebug>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QtMath>
 
 #include "project/MCaption.h"
 #include "timeline/MShadeItem.h"
+#include "shell/MPanel.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineTrace.h"
 #include "timeline/MTimelineUndoCmd.h"

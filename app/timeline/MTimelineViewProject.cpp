@@ -1,6 +1,8 @@
 // The stored forms of the timeline: project file, project archive and export data.
 #include "timeline/MTimelineView.h"
 
+#include <QDebug>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDomElement>
