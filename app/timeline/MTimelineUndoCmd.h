@@ -66,6 +66,11 @@ public:
     bool dropPlaceKnown = false;
     qint64 dropPosition = 0;
     qint64 dropDuration = 0;
+    // Duration command: the record's newDuration and newTimelinePosition as the first redo
+    // found them; a later change rewrites the record's values, not this command's.
+    bool pendingKnown = false;
+    qint64 pendingDuration = 0;
+    qint64 pendingPosition = -10;
 
 private:
     void relayoutFrom(int index);
