@@ -1,6 +1,7 @@
 #include <QDomDocument>
 #include <QLabel>
 #include <QAction>
+#include <QPushButton>
 
 #include "TimelineFixture.h"
 #include "shell/MPanel.h"
@@ -342,6 +343,8 @@ TEST_F(MTimelineTraceTest, MenuEntriesEmitWithTheLayerWritten)
     EXPECT_EQ(splits, 1);
     EXPECT_EQ(item->itemData->timelineLayer, 20);
 
+    // A command that asks for nothing itself: the rebuilds come from the menu entries.
+    stack.push(new QUndoCommand);
     int rebuilds = 0;
     QObject::connect(t, &MTimelineTrace::onSetPlayTimeline, [&](bool reload) { rebuilds += reload; });
     t->actUndo->trigger();
