@@ -10,6 +10,7 @@
 #include "project/MItemData.h"
 #include "shell/MBaseWidget.h"
 
+class ImportTask;
 class QMimeData;
 class QPushButton;
 class QScrollArea;
@@ -146,10 +147,6 @@ public:
     /// Adds the videos with their whole lengths under a progress dialog without Cancel.
     void importVideos(QStringList files);
 
-    /// Fills the easy-mode record's media list from the tiles; with writeFile writes its
-    /// project XML into the XML cache folder and returns the path (UTF-8).
-    QByteArray buildMedialXml(bool writeFile, QString& xml);
-
 signals:
     void itemEmpty();
     void itemCountChangedSignal(int itemCount);
@@ -206,6 +203,8 @@ private:
 
     // --- GUI thread only
     const ItemType m_listType;
+    const qulonglong m_serial;
+    QList<QPointer<ImportTask>> m_tasks;
     QList<MListViewItem*> m_items;
     QList<MListViewItem*> m_selection;
     QScrollArea* m_scrollArea = nullptr;
