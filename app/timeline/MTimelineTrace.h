@@ -79,6 +79,9 @@ public:
     MTimelineItem* itemAt(const QPoint& pos, bool ignoreY) const;
     qint64 dropTime(int insertIndex, const QPoint& pos, bool isTrans) const;
 
+    /// Enables the context menu's entries for the selection; popupMenuShow runs it first.
+    void enableMenuEntries();
+
     int mainRowHeight() const;
     int transRowHeight() const;
 

@@ -44,6 +44,12 @@ void MTimelineTrace::popupMenuShow(QPoint)
 {
     if (!contextMenu)
         return;
+    enableMenuEntries();
+    contextMenu->exec(QCursor::pos());
+}
+
+void MTimelineTrace::enableMenuEntries()
+{
     actUndo->setEnabled(undoStack->canUndo());
     actRedo->setEnabled(undoStack->canRedo());
     const bool any = !selectedItems.isEmpty();
@@ -60,7 +66,6 @@ void MTimelineTrace::popupMenuShow(QPoint)
         actMatchLength->setEnabled(kind == ItemTypeAudio);
     }
     actRemoveTrack->setEnabled(canBeRemoved);
-    contextMenu->exec(QCursor::pos());
 }
 
 void MTimelineTrace::menuItemClickForItem()
@@ -102,27 +107,29 @@ void MTimelineTrace::removeItemCmd(QList<MTimelineItem*> items)
     emit onBeforeDrop(nullptr);
     auto* parent = new QUndoCommand;
     emit signalBefroRemoveItem(items.first());
-    int mainRemoved = 0;
-    for (MTimelineItem* item : items) {
-        MTimelineTrace* own = item->trace ? item->trace : this;
-        if (own->view)
-            own->view->pushRemoveItemCmd(item, parent);
-        if (own == this && traceType == TraceTypeMain && itemList->contains(item))
-            ++mainRemoved;
-        emit selectItem(nullptr);
-    }
     if (traceType == TraceTypeMain) {
         const int n = itemList->size();
         dropTransitionsBeyond(n, 20);
-        // Transitions this removal leaves beyond the new last clip go with it, inside the same
-        // command, so one Undo brings them back together with the clips.
-        const int remaining = n - mainRemoved;
+        // Transitions this removal leaves beyond the new last clip go with it, in the same
+        // command. Their children come first, so an Undo (which runs the children backwards)
+        // puts the clips back before them and the layout keeps them.
+        int remaining = n;
+        for (MTimelineItem* item : items) {
+            if (itemList->contains(item) && items.indexOf(item) == items.lastIndexOf(item))
+                --remaining;
+        }
         const QList<int> keys = transMap->keys();
         for (int key : keys) {
             MTimelineItem* t = transMap->value(key);
             if (t && key > remaining && !items.contains(t) && view)
                 view->pushRemoveItemCmd(t, parent);
         }
+    }
+    for (MTimelineItem* item : items) {
+        MTimelineTrace* own = item->trace ? item->trace : this;
+        if (own->view)
+            own->view->pushRemoveItemCmd(item, parent);
+        emit selectItem(nullptr);
     }
     undoStack->push(parent);
     refreshUI(false);
