@@ -1,6 +1,7 @@
 #include "timeline/MTimelineUndoCmd.h"
 
 #include "project/MItemData.h"
+#include "shell/SharedUtils.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineTrace.h"
 #include "timeline/MTimelineView.h"
@@ -56,6 +57,9 @@ MTimelineUndoCmd::MTimelineUndoCmd(MTimelineItem* item_, int newX_, int newWidth
     , newX(newX_)
     , newWidth(newWidth_)
 {
+    // Builders prepare the record before pushing: the times are taken as they are now.
+    if (kind == 4 && item_ && item_->trace)
+        saveTrackTimes();
 }
 
 MTimelineUndoCmd::MTimelineUndoCmd(MTimelineItem* item_, MItemData* record, qint64 value, QUndoCommand* parent)
@@ -313,7 +317,7 @@ void MTimelineUndoCmd::redoResize()
     MTimelineTrace* own = item->trace;
     const int xBefore = item->x();
     const int widthBefore = item->width();
-    if (!resizeApplied)
+    if (trackTimes.isEmpty())
         saveTrackTimes();
     // The check runs as during an edge drag; the flag goes back to what it was, so a finished
     // undo or redo leaves the selection draggable.
@@ -468,8 +472,24 @@ void MTimelineUndoCmd::undoResize()
 {
     if (!item || !item->trace || !resizeApplied)
         return;
+    MTimelineTrace* own = item->trace;
     restoreTrackTimes();
-    placeWidget(oldX, oldWidth, false);
+    // A widget laid out by its track is one gap narrower than its duration.
+    const int gap = int(uiScale());
+    if (qAbs(own->msToPixels(item->itemData->getDuration()) - oldWidth) <= gap + 1) {
+        placeWidget(oldX, oldWidth, false);
+        return;
+    }
+    // The record was changed before this command was built (a split shortens it first): only
+    // the old geometry still tells the old length, so the track's check applies it again.
+    int x = oldX;
+    int width = oldWidth + gap;
+    const bool wasResizing = own->resizeFlag;
+    own->resizeFlag = true;
+    const bool accepted = own->procCheckSize(item, x, width);
+    own->resizeFlag = wasResizing;
+    if (accepted)
+        placeWidget(x, width, false);
 }
 
 void MTimelineUndoCmd::undoDuration()
