@@ -2,6 +2,7 @@
 #include "timeline/MTimelineView.h"
 
 #include <QDebug>
+#include <QPointer>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QtMath>
@@ -21,6 +22,44 @@ void pushOrAdopt(QUndoStack* stack, QUndoCommand* cmd, QUndoCommand* parent)
     if (!parent)
         stack->push(cmd);
 }
+
+// Puts a record's trim end back exactly, on redo only or on undo only. A split brackets its
+// resize command with two of these: the resize works in pixels, which at a coarse zoom cannot
+// hold the times that one Undo of a split must restore.
+class TrimEndCmd : public QUndoCommand
+{
+public:
+    TrimEndCmd(MTimelineItem* item, qint64 end, bool onRedo, QUndoCommand* parent)
+        : QUndoCommand(parent), m_item(item), m_end(end), m_onRedo(onRedo)
+    {
+    }
+
+    void redo() override
+    {
+        if (m_onRedo)
+            apply();
+    }
+
+    void undo() override
+    {
+        if (!m_onRedo)
+            apply();
+    }
+
+private:
+    void apply()
+    {
+        if (!m_item)
+            return;
+        m_item->itemData->endtime = m_end;
+        if (m_item->trace)
+            m_item->trace->refreshAndCalDur();
+    }
+
+    QPointer<MTimelineItem> m_item;
+    qint64 m_end;
+    bool m_onRedo;
+};
 
 } // namespace
 
@@ -63,9 +102,11 @@ void MTimelineView::splitItem(MTimelineItem* item, qint64 sourceFrame, QUndoComm
     auto* step = new QUndoCommand(parent);
 
     const qint64 keptEnd = record->endtime;
+    new TrimEndCmd(item, keptEnd, false, step);
     record->setEndFrame(sourceFrame);
     const int width = qFloor(record->getDuration() / 1000.0 * 20 * m_frameWidth + 0.5);
     pushResizeItemCmd(item, item->x(), width, step);
+    new TrimEndCmd(item, record->endtime, true, step);
 
     MItemData* second = record->clone(true);
     second->setStartFrame(sourceFrame);

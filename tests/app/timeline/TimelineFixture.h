@@ -11,6 +11,8 @@
 
 #include "project/MCaption.h"
 #include "project/MItemData.h"
+#include "shell/MPanel.h"
+#include <QLabel>
 #include "timeline/MShadeItem.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineTrace.h"
