@@ -1,6 +1,7 @@
 #include "timeline/MTimelineUndoCmd.h"
 
 #include "project/MItemData.h"
+#include "shell/SharedUtils.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineTrace.h"
 #include "timeline/MTimelineView.h"
@@ -56,6 +57,9 @@ MTimelineUndoCmd::MTimelineUndoCmd(MTimelineItem* item_, int newX_, int newWidth
     , newX(newX_)
     , newWidth(newWidth_)
 {
+    // Builders prepare the record before pushing: the times are taken as they are now.
+    if (kind == 4 && item_ && item_->trace)
+        saveTrackTimes();
 }
 
 MTimelineUndoCmd::MTimelineUndoCmd(MTimelineItem* item_, MItemData* record, qint64 value, QUndoCommand* parent)
@@ -266,36 +270,70 @@ void MTimelineUndoCmd::redoMove()
     }
 }
 
-bool MTimelineUndoCmd::applyGeometry(int x, int width, bool layoutTransition)
+void MTimelineUndoCmd::placeWidget(int x, int width, bool layoutTransition)
 {
     MTimelineTrace* own = item->trace;
-    // The check runs as during an edge drag; the flag goes back to what it was, so a finished
-    // undo or redo leaves the selection draggable.
-    const bool wasResizing = own->resizeFlag;
-    own->resizeFlag = true;
-    const bool accepted = own->procCheckSize(item, x, width);
-    own->resizeFlag = wasResizing;
-    if (!accepted)
-        return false;
     item->setFixedWidth(width);
     item->move(x, item->y());
     own->recalDuration();
     if (own->traceType == TraceTypeMain && (layoutTransition || !item->isTransition()))
         own->refreshUI(false);
-    return true;
+}
+
+void MTimelineUndoCmd::saveTrackTimes()
+{
+    MTimelineTrace* own = item->trace;
+    QList<MTimelineItem*> owners = *own->itemList;
+    if (own->transMap)
+        owners += own->transMap->values();
+    if (!owners.contains(item))
+        owners.append(item);
+    trackTimes.clear();
+    for (MTimelineItem* owner : qAsConst(owners)) {
+        if (!owner)
+            continue;
+        const MItemData* r = owner->itemData;
+        trackTimes.append({owner, r->timelinePostion, r->starttime, r->endtime, r->max_duration});
+    }
+}
+
+void MTimelineUndoCmd::restoreTrackTimes()
+{
+    for (const RecordTimes& times : qAsConst(trackTimes)) {
+        if (!times.owner)
+            continue;
+        MItemData* r = times.owner->itemData;
+        r->timelinePostion = times.position;
+        r->starttime = times.start;
+        r->endtime = times.end;
+        r->max_duration = times.maxDuration;
+    }
 }
 
 void MTimelineUndoCmd::redoResize()
 {
     if (!item || !item->trace)
         return;
+    MTimelineTrace* own = item->trace;
     const int xBefore = item->x();
     const int widthBefore = item->width();
-    if (!applyGeometry(newX, newWidth, true))
+    if (trackTimes.isEmpty())
+        saveTrackTimes();
+    // The check runs as during an edge drag; the flag goes back to what it was, so a finished
+    // undo or redo leaves the selection draggable.
+    int x = newX;
+    int width = newWidth;
+    const bool wasResizing = own->resizeFlag;
+    own->resizeFlag = true;
+    const bool accepted = own->procCheckSize(item, x, width);
+    own->resizeFlag = wasResizing;
+    if (!accepted)
         return;
+    resizeApplied = true;
     oldX = xBefore;
     oldWidth = widthBefore;
-    if (item->trace->traceType == TraceTypeText)
+    placeWidget(x, width, true);
+    if (own->traceType == TraceTypeText)
         anchorCaption();
 }
 
@@ -432,9 +470,26 @@ void MTimelineUndoCmd::undoMove()
 
 void MTimelineUndoCmd::undoResize()
 {
-    if (!item || !item->trace)
+    if (!item || !item->trace || !resizeApplied)
         return;
-    applyGeometry(oldX, oldWidth, false);
+    MTimelineTrace* own = item->trace;
+    restoreTrackTimes();
+    // A widget laid out by its track is one gap narrower than its duration.
+    const int gap = int(uiScale());
+    if (qAbs(own->msToPixels(item->itemData->getDuration()) - oldWidth) <= gap + 1) {
+        placeWidget(oldX, oldWidth, false);
+        return;
+    }
+    // The record was changed before this command was built (a split shortens it first): only
+    // the old geometry still tells the old length, so the track's check applies it again.
+    int x = oldX;
+    int width = oldWidth + gap;
+    const bool wasResizing = own->resizeFlag;
+    own->resizeFlag = true;
+    const bool accepted = own->procCheckSize(item, x, width);
+    own->resizeFlag = wasResizing;
+    if (accepted)
+        placeWidget(x, width, false);
 }
 
 void MTimelineUndoCmd::undoDuration()

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QUndoCommand>
+#include <QVector>
 
 class MItemData;
 class MTimelineItem;
@@ -36,6 +37,16 @@ public:
     MTimelineUndoCmd(MTimelineItem* item, const QRect& newRect, QUndoCommand* parent);
     /// Context-only form: kind 0 without track or item, so it does nothing.
     MTimelineUndoCmd(qint64 contextValue, QUndoCommand* parent);
+
+    /// The times of one record on the resized item's track, as the resize check found them.
+    struct RecordTimes
+    {
+        QPointer<MTimelineItem> owner;
+        qint64 position;
+        qint64 start;
+        qint64 end;
+        qint64 maxDuration;
+    };
 
     void redo() override;
     void undo() override;
@@ -71,8 +82,16 @@ public:
     bool pendingKnown = false;
     qint64 pendingDuration = 0;
     qint64 pendingPosition = -10;
+    // Resize: the records of the item's track before the first redo. A widget is a pixel
+    // narrower than its duration and pixels are coarse at low zoom, so checking the old pixel
+    // geometry again would not give the old times back; undo restores these instead.
+    QVector<RecordTimes> trackTimes;
+    bool resizeApplied = false;
 
 private:
+    void saveTrackTimes();
+    void restoreTrackTimes();
+
     void relayoutFrom(int index);
     void placeTransition(int key, MTimelineItem* transition);
     void refresh();
@@ -92,7 +111,6 @@ private:
     void undoResize();
     void undoDuration();
     void undoOverlay();
-    /// The resize check of the item's track on (x, width), with the track's resize flag raised
-    /// only around it; then the widget's geometry. False when refused or gone.
-    bool applyGeometry(int x, int width, bool layoutTransition);
+    /// Places the widget at (x, width) and lays its track out again.
+    void placeWidget(int x, int width, bool layoutTransition);
 };

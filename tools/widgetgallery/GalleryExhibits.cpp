@@ -3,6 +3,8 @@
 QVector<GalleryExhibit> galleryExhibits()
 {
     QVector<GalleryExhibit> exhibits = shellExhibits();
+    exhibits += previewBoxExhibits();
+    exhibits += timelineItemExhibits();
     exhibits += timelineExhibits();
     return exhibits;
 }

@@ -22,4 +22,6 @@ QVector<GalleryExhibit> galleryExhibits();
 
 /// The exhibits of one area, each defined in <Area>Exhibits.cpp.
 QVector<GalleryExhibit> shellExhibits();
+QVector<GalleryExhibit> previewBoxExhibits();
+QVector<GalleryExhibit> timelineItemExhibits();
 QVector<GalleryExhibit> timelineExhibits();
