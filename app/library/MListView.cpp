@@ -33,13 +33,14 @@ const char* const kSourceProperty = "MListViewSource";
 std::atomic<qulonglong> s_nextViewSerial{1};
 
 // A record made from a file is kept only when the file was found and could be read: a
-// missing or empty path leaves the record without a file, a failed probe without a size.
+// missing or empty path leaves the record without a file, a failed probe without streams or
+// a picture size.
 bool isUsableRecord(const MItemData& record)
 {
     if (!record.fileLoaded || record.getFilePath().isEmpty())
         return false;
     if (!record.videoFile.isEmpty() || !record.audioFile.isEmpty())
-        return record.mediaInfo.valid;
+        return record.mediaInfo.valid && (record.mediaInfo.hasVideo || record.mediaInfo.hasAudio);
     return record.probeWidth > 0 && record.probeHeight > 0;
 }
 

@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -571,6 +572,12 @@ void MListViewItem::layoutWidget(int width, int height)
 void MListViewItem::createBackImage()
 {
     layoutWidget(width(), height());
+    // The title's new height changes the picture label's size: settle the layout first so
+    // the picture is made for the label's final size.
+    for (MPanel* panel : {m_topBar, m_bottomPanel})
+        panel->getLayout()->activate();
+    if (layout())
+        layout()->activate();
     if (thumbnailRequested || !itemData)
         return;
     startThumbnailJob();
