@@ -36,10 +36,20 @@ const QString kHandCursor = QStringLiteral(":/Skin/hand.ico");
 const QString kBadge = QStringLiteral(":/Skin/Main/rightdown.png");
 const QTime kLatestEditorTime(9, 59, 59, 99);
 
-QCursor handCursor()
+// Made once: lists add tiles by the thousand. GUI thread only.
+const QCursor& handCursor()
 {
-    const QPixmap picture(kHandCursor);
-    return picture.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(picture, 0, 0);
+    static const QCursor cursor = [] {
+        const QPixmap picture(kHandCursor);
+        return picture.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(picture, 0, 0);
+    }();
+    return cursor;
+}
+
+const QImage& usedBadge()
+{
+    static const QImage badge(kBadge);
+    return badge;
 }
 
 QString defaultPicture(const MItemData& record)
@@ -79,7 +89,7 @@ QThreadPool* MListViewItem::thumbnailPool()
 MListViewItem::MListViewItem(ItemType type, QWidget* parent)
     : MBaseWidget(parent)
     , m_type(type)
-    , m_badge(kBadge)
+    , m_badge(usedBadge())
     , m_normalStyle(kNormalStyle)
     , m_selectedStyle(kSelectedStyle)
 {
