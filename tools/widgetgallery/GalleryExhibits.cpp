@@ -3,6 +3,7 @@
 QVector<GalleryExhibit> galleryExhibits()
 {
     QVector<GalleryExhibit> exhibits = shellExhibits();
+    exhibits += libraryExhibits();
     exhibits += previewBoxExhibits();
     exhibits += timelineItemExhibits();
     exhibits += timelineExhibits();
