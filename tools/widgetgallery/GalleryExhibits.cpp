@@ -3,7 +3,10 @@
 QVector<GalleryExhibit> galleryExhibits()
 {
     QVector<GalleryExhibit> exhibits = shellExhibits();
+    exhibits += libraryExhibits();
     exhibits += previewBoxExhibits();
     exhibits += propertyDialogExhibits();
+    exhibits += timelineItemExhibits();
+    exhibits += timelineExhibits();
     return exhibits;
 }
