@@ -3,10 +3,10 @@
 #include <QPointer>
 
 #include "shell/MBaseWidget.h"
+#include "shell/MPanel.h"
+#include "shell/MSlider.h"
 
-class MPanel;
 class MSizePanel;
-class MSlider;
 class QLabel;
 class QPushButton;
 class QRadioButton;

@@ -40,15 +40,15 @@ MTestPlayer::MTestPlayer(QWidget* parent)
 
 MTestPlayer::~MTestPlayer()
 {
-    // The threads draw into the display and hold the sound device: they end first.
+    // The threads draw into the display and hold the sound device: they end first. The
+    // Player closes its timeline as it goes, so the timeline is freed last.
     m_player->stopThread();
+    delete m_player;
     if (m_timeline) {
-        disconnect(m_timeline, nullptr, m_player, nullptr);
         m_timeline->Begin();
         m_timeline->End();
         delete m_timeline;
     }
-    delete m_player;
 }
 
 void MTestPlayer::playStateChanged(PlayState)

@@ -75,17 +75,17 @@ MVideoPlayerEx::~MVideoPlayerEx()
 {
     // The render thread draws into the display widget and the audio thread holds the sound
     // device: both end before the child widgets go. Nobody hears of it from a dying widget.
+    // The Player closes its timeline as it goes, so the timeline is emptied and freed last.
     disconnect(m_player, nullptr, this, nullptr);
     m_player->stopThread();
+    delete m_player;
+    m_player = nullptr;
     if (timeline) {
-        disconnect(timeline, nullptr, m_player, nullptr);
         timeline->Begin();
         timeline->End();
         delete timeline;
         timeline = nullptr;
     }
-    delete m_player;
-    m_player = nullptr;
 }
 
 // --- Shows and sizes
