@@ -3,5 +3,6 @@
 QVector<GalleryExhibit> galleryExhibits()
 {
     QVector<GalleryExhibit> exhibits = shellExhibits();
+    exhibits += previewBoxExhibits();
     return exhibits;
 }

@@ -22,3 +22,4 @@ QVector<GalleryExhibit> galleryExhibits();
 
 /// The exhibits of one area, each defined in <Area>Exhibits.cpp.
 QVector<GalleryExhibit> shellExhibits();
+QVector<GalleryExhibit> previewBoxExhibits();
