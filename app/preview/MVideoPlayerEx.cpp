@@ -101,6 +101,10 @@ void MVideoPlayerEx::showEvent(QShowEvent* event)
     connect(timeline, &Timeline::sigSizeChanged, this, &MVideoPlayerEx::layoutScreen);
     m_player->setGLWidget(m_display);
     m_player->open(timeline);
+    // The widget's sizes came before its timeline: fit now, or the display would keep its
+    // default place and size until the next resize (a timeline of pictures never reports a
+    // size). Before play, so the fit does not pause.
+    fitScreen();
     m_player->play();
     m_display->raise();
     videoDurationChanged(0, -1);

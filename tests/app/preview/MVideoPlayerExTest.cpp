@@ -285,6 +285,9 @@ TEST_F(Preview, AspectRatioChoosesTheDisplayProportions)
 {
     QSignalSpy ratios(preview.get(), &MVideoPlayerEx::onVideoRatioChanged);
     showPreview();
+    ASSERT_FALSE(ratios.isEmpty()) << "the first show fits the display";
+    EXPECT_NEAR(double(preview->displayWidget()->height()) / preview->displayWidget()->width(), 0.5625, 0.01);
+    ratios.clear();
     preview->setAspectRatio(169); // already 16:9
     EXPECT_EQ(ratios.count(), 0);
     preview->setAspectRatio(43);
