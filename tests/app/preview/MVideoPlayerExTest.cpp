@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -387,4 +388,70 @@ TEST_F(Preview, DestroyedWhilePlayingEndsItsThreads)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
     again->stop(true);
     again.reset();
+}
+
+TEST_F(Preview, ModeThreeHidesTheControlBar)
+{
+    MVideoPlayerEx bare(3);
+    EXPECT_TRUE(bare.controlBar()->isHidden());
+    EXPECT_FALSE(preview->controlBar()->isHidden());
+}
+
+TEST_F(Preview, WithoutASoundDeviceThePicturesStillShow)
+{
+    // Each test runs in its own process, so the driver chosen here reaches only this test. The
+    // fixture's preview goes first: SDL's audio stays up while any player holds it.
+    preview.reset();
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    LogCapture log;
+    preview = std::make_unique<MVideoPlayerEx>(2);
+    preview->setGeometry(100, 100, 850, 500);
+    EXPECT_TRUE(log.contains(QStringLiteral("Player error. Could not initialize SDL")));
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    showWithClip();
+    preview->seekByFrame(22);
+    ASSERT_TRUE(waitForFrame(positions, 22));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == 21; }, 3000));
+}
+
+TEST_F(Preview, MissingOrBrokenMediaPlaysNothingAndKeepsGoing)
+{
+    const QString broken = media.filePath(QStringLiteral("broken.mp4"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\x5a'));
+    file.close();
+    QSignalSpy durations(preview.get(), &MVideoPlayerEx::onGetVideoDuration);
+    showPreview();
+    preview->pause(true);
+    MTimelineUtils::createClip(media.filePath(QStringLiteral("missing.mp4")), preview->getTimeline(), true);
+    MTimelineUtils::createClip(broken, preview->getTimeline(), true);
+    preview->play();
+    preview->seekByFrame(3);
+    QTest::qWait(500);
+    preview->stop();
+    EXPECT_EQ(preview->playState(), StatePaused);
+    // The preview still plays a good clip afterwards.
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    preview->clearData();
+    ASSERT_NE(MTimelineUtils::createClip(clip, preview->getTimeline(), true), nullptr);
+    EXPECT_EQ(durations.last().at(0).toLongLong(), 3000);
+    preview->seekByFrame(9);
+    EXPECT_TRUE(waitForFrame(positions, 9));
+}
+
+TEST_F(Preview, AFailedSnapshotIsLogged)
+{
+    showWithClip();
+    // The output folder lies below a file, so the snapshot folder cannot exist.
+    const QString blocker = media.filePath(QStringLiteral("not-a-folder"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    g_config.outputDir = blocker;
+    preview->setShowSnapshot(true);
+    LogCapture log;
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnSnapshotTool")), Qt::LeftButton);
+    EXPECT_TRUE(log.contains(QStringLiteral("snapshot could not be written")));
+    EXPECT_TRUE(preview->lastSnapshotPath().isEmpty());
 }
