@@ -37,7 +37,6 @@ MVideoPlayerEx::MVideoPlayerEx(int mode, QWidget* parent)
     glFormat.setStencil(true);
 
     m_screen = new QWidget(this);
-    m_screen->setStyleSheet(QStringLiteral("background-color:gray;"));
     m_screen->setStyleSheet(QStringLiteral("background-color:%1;").arg(QColor(31, 31, 31).name()));
 
     m_hiddenWidget = new GLHiddenWidget(QGLFormat(glFormat), m_screen);
@@ -55,7 +54,6 @@ MVideoPlayerEx::MVideoPlayerEx(int mode, QWidget* parent)
     connect(m_btnPreFrame, &QPushButton::clicked, this, &MVideoPlayerEx::preFrame);
     connect(m_btnNextFrame, &QPushButton::clicked, this, &MVideoPlayerEx::nextFrame);
 
-    m_btnTimeLabel->setText(msToTimeString(qint64(0), true));
     playStatusChanged(static_cast<PlayState>(-1));
 
     m_player = new Player();

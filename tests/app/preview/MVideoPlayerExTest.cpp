@@ -376,12 +376,19 @@ TEST_F(Preview, CallsBeforeTheFirstShowDoNothing)
 
 TEST_F(Preview, DestroyedWhilePlayingEndsItsThreads)
 {
+    auto threadCount = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    const int before = threadCount();
     showWithClip();
     preview->play();
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview->currentFrame() > 2; }, 5000));
     QPointer<Player> player = preview->player();
+    EXPECT_GT(threadCount(), before);
     preview.reset();
     EXPECT_TRUE(player.isNull()) << "the player went with the widget";
+    // Playback, sound and decoding threads are gone (Qt's and the driver's own helpers may
+    // linger a moment).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= before; }, 3000))
+        << threadCount() << " threads, " << before << " before";
     // An editor window's own stop(true) before it closes stays harmless.
     auto again = std::make_unique<MVideoPlayerEx>(2);
     again->show();
