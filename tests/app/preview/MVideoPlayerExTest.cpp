@@ -377,6 +377,13 @@ TEST_F(Preview, CallsBeforeTheFirstShowDoNothing)
 TEST_F(Preview, DestroyedWhilePlayingEndsItsThreads)
 {
     auto threadCount = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    {
+        // The GL driver and the windowing system start helpers of their own on first use.
+        MVideoPlayerEx warmUp(2);
+        warmUp.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&warmUp));
+    }
+    QTest::qWait(200);
     const int before = threadCount();
     showWithClip();
     preview->play();
