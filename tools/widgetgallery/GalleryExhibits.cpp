@@ -8,5 +8,6 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += propertyDialogExhibits();
     exhibits += timelineItemExhibits();
     exhibits += timelineExhibits();
+    exhibits += previewExhibits();
     return exhibits;
 }

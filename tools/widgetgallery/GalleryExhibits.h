@@ -27,3 +27,4 @@ QVector<GalleryExhibit> previewBoxExhibits();
 QVector<GalleryExhibit> propertyDialogExhibits();
 QVector<GalleryExhibit> timelineItemExhibits();
 QVector<GalleryExhibit> timelineExhibits();
+QVector<GalleryExhibit> previewExhibits();
