@@ -4,5 +4,10 @@ QVector<GalleryExhibit> galleryExhibits()
 {
     QVector<GalleryExhibit> exhibits = shellExhibits();
     exhibits += libraryExhibits();
+    exhibits += previewBoxExhibits();
+    exhibits += propertyDialogExhibits();
+    exhibits += timelineItemExhibits();
+    exhibits += timelineExhibits();
+    exhibits += previewExhibits();
     return exhibits;
 }
