@@ -5,5 +5,6 @@ QVector<GalleryExhibit> galleryExhibits()
     QVector<GalleryExhibit> exhibits = shellExhibits();
     exhibits += previewBoxExhibits();
     exhibits += propertyDialogExhibits();
+    exhibits += libraryExhibits();
     return exhibits;
 }

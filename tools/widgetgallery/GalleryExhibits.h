@@ -24,3 +24,4 @@ QVector<GalleryExhibit> galleryExhibits();
 QVector<GalleryExhibit> shellExhibits();
 QVector<GalleryExhibit> previewBoxExhibits();
 QVector<GalleryExhibit> propertyDialogExhibits();
+QVector<GalleryExhibit> libraryExhibits();

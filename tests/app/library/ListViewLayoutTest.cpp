@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -201,4 +202,36 @@ TEST(ListViewLayout, QueriesCountVisibleTilesOnly)
     int y = -1;
     view.getItemPos(-3, x, y);
     EXPECT_EQ(QPoint(x, y), QPoint(0, 0));
+}
+
+TEST(ListViewLayout, ViewSizeAndScrollBars)
+{
+    MListView view(ItemTypeVideo);
+    view.setViewSize(500, 300);
+    EXPECT_EQ(view.size(), QSize(500, 300));
+    EXPECT_EQ(view.contentWidget()->minimumHeight(), 290);
+    EXPECT_EQ(view.contentWidget()->maximumWidth(), 460);
+    EXPECT_EQ(view.scrollArea()->maximumSize(), QSize(460, 300));
+    view.setScrollBarPolicies(Qt::ScrollBarAsNeeded, Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(view.scrollArea()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(view.scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST(ListViewLayout, ScrollToLastFollowsEveryLayoutUntilRemoval)
+{
+    MListView view(ItemTypeVideo);
+    view.resize(640, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.bScrollToLast = true;
+    fillView(view, 12);
+    QCoreApplication::processEvents();
+    view.reLayoutItems(0);
+    QScrollBar* bar = view.scrollArea()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    view.scrollToEdge(true);
+    EXPECT_EQ(bar->value(), 0);
+    view.removeAllItems(true);
+    EXPECT_FALSE(view.bScrollToLast);
 }
