@@ -82,6 +82,16 @@ MLoginDlg* MYouTubeAPI::loginDialog() const
     return loginDlg;
 }
 
+QString MYouTubeAPI::usableStoredToken(int kind)
+{
+    if (!validKind(kind))
+        return QString();
+    const QDateTime expiry = QDateTime::fromString(g_config.*kKinds[kind].expiry, DATETIME_FORMAT);
+    if (!expiry.isValid() || expiry < QDateTime::currentDateTime())
+        return QString();
+    return g_config.*kKinds[kind].token;
+}
+
 QString MYouTubeAPI::analyticsLabel(int kind)
 {
     return validKind(kind) ? QLatin1String(kKinds[kind].label) : QString();

@@ -39,6 +39,9 @@ public:
     /// The sign-in dialog of the last login while it is open.
     MLoginDlg* loginDialog() const;
 
+    /// The stored token of a kind while its stored expiry lies in the future; empty when
+    /// there is none, it expired or the expiry cannot be read.
+    static QString usableStoredToken(int apiType);
     /// The analytics label of a kind: "Youtube", "FaceBook", "Vimes".
     static QString analyticsLabel(int apiType);
 
