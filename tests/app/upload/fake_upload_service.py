@@ -5,7 +5,8 @@ and the upload exchanges of our upload modules: YouTube's resumable session, Vim
 upload and Facebook's start/transfer/finish phases. Started by the tests as
     python3 fake_upload_service.py [CERT KEY]
 it prints its port on the first line of standard output. GET /control?name=value sets a
-switch, GET /state answers what it saw as JSON. Switches:
+switch, GET /state answers what it saw as JSON, GET /mint?site=S hands out a valid token
+without a sign-in. Switches:
     drop=N     the next N upload parts break mid-transfer (half the part is kept)
     fail500=N  the next N upload parts answer 500
     fail401=1  creating an upload answers 401
@@ -145,6 +146,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 for key, value in query.items():
                     switches[key] = int(value)
             return self.reply(200, switches)
+        if url.path == "/mint":
+            token = "tok-%s-%s" % (query.get("site", ""), secrets.token_hex(8))
+            with lock:
+                tokens.add(token)
+            return self.reply(200, {"access_token": token})
         if url.path == "/state":
             with lock:
                 return self.reply(200, public_state())
