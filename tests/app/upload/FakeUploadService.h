@@ -50,3 +50,5 @@ QString fileMd5(const QString& path);
 bool waitFor(const std::function<bool()>& done, int ms);
 /// The text of today's day log.
 QString dayLogText();
+/// Lets Chromium run in the test: no sandbox (tests run as root) and no GPU process.
+void useWebEngineUnderTest();
