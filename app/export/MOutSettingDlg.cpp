@@ -277,19 +277,19 @@ int MOutSettingDlg::qualityIndex() const
 void MOutSettingDlg::btnAccept()
 {
     // A second Ok before the dialog has closed must not replace the record the caller takes.
-    if (!profile || result) {
+    if (!profile || okResult) {
         accept();
         return;
     }
-    result = profile->toEncodeResult(qualityIndex());
-    result->resolution = resolutionBox->currentText();
-    result->videoCodec = videoEncoderBox->currentText();
-    result->frameRate = profileDouble(frameRateBox->currentText(), QStringLiteral("fps"));
-    result->videoBitrate = profileInt(videoBitrateBox->currentText(), QStringLiteral("kbps"));
-    result->audioCodec = audioEncoderBox->currentText();
-    result->channels = channelBox->currentText().trimmed().toInt();
-    result->sampleRate = profileInt(sampleRateBox->currentText(), QStringLiteral("Hz"));
-    result->audioBitrate = profileInt(audioBitrateBox->currentText(), QStringLiteral("kbps"));
+    okResult = profile->toEncodeResult(qualityIndex());
+    okResult->resolution = resolutionBox->currentText();
+    okResult->videoCodec = videoEncoderBox->currentText();
+    okResult->frameRate = profileDouble(frameRateBox->currentText(), QStringLiteral("fps"));
+    okResult->videoBitrate = profileInt(videoBitrateBox->currentText(), QStringLiteral("kbps"));
+    okResult->audioCodec = audioEncoderBox->currentText();
+    okResult->channels = channelBox->currentText().trimmed().toInt();
+    okResult->sampleRate = profileInt(sampleRateBox->currentText(), QStringLiteral("Hz"));
+    okResult->audioBitrate = profileInt(audioBitrateBox->currentText(), QStringLiteral("kbps"));
     accept();
 }
 

@@ -39,7 +39,7 @@ public:
     /// Null does nothing. Called after setFormatInfo.
     void setEncodeResult(const MEncodeResult* result);
     /// The result built by Ok; null before. The caller owns it.
-    MEncodeResult* encodeResult() const { return result; }
+    MEncodeResult* encodeResult() const { return okResult; }
     /// Selects the profile's default encoders, frame size and channel count.
     void resetToDefaults();
 
@@ -93,5 +93,5 @@ private:
     MFormatInfo* profile = nullptr; // not owned
     VideoEncParam* currentVideo = nullptr; // the entry of the chosen encoder and frame size
     AudioEncParam* currentAudio = nullptr; // the entry of the chosen encoder and channel count
-    MEncodeResult* result = nullptr; // handed to the caller
+    MEncodeResult* okResult = nullptr; // built by Ok, handed to the caller (QDialog has result())
 };
