@@ -15,7 +15,10 @@
 
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
+#include "export/MFormatInfo.h"
 #include "export/MOutputFormat.h"
+#include "library/MListView.h"
+#include "library/MListViewItem.h"
 #include "shell/MConfig.h"
 #include "shell/MessageBoxShortcuts.h"
 
@@ -76,6 +79,25 @@ protected:
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
         ASSERT_TRUE(waitUntil([view] { return !view->isVisible(); }));
         ASSERT_EQ(box->currentText(), text);
+    }
+
+    /// The tile of a profile on a format or device page; null when the page has none.
+    static MListViewItem* tileOf(MOutputFormat* page, const QString& id)
+    {
+        for (MListViewItem* tile : *page->profileList()->getItems(false)) {
+            const auto* profile = qobject_cast<MFormatInfo*>(tile->itemData->tag);
+            if (profile && profile->id == id)
+                return tile;
+        }
+        return nullptr;
+    }
+
+    /// The id of the profile whose tile is selected; empty when none is.
+    static QString selectedId(MOutputFormat* page)
+    {
+        MListViewItem* tile = page->selectedTile();
+        const auto* profile = tile ? qobject_cast<MFormatInfo*>(tile->itemData->tag) : nullptr;
+        return profile ? profile->id : QString();
     }
 
     QStringList boxes;
