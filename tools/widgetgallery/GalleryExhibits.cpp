@@ -6,5 +6,6 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += previewBoxExhibits();
     exhibits += propertyDialogExhibits();
     exhibits += libraryExhibits();
+    exhibits += outputChoiceExhibits();
     return exhibits;
 }

@@ -25,3 +25,4 @@ QVector<GalleryExhibit> shellExhibits();
 QVector<GalleryExhibit> previewBoxExhibits();
 QVector<GalleryExhibit> propertyDialogExhibits();
 QVector<GalleryExhibit> libraryExhibits();
+QVector<GalleryExhibit> outputChoiceExhibits();
