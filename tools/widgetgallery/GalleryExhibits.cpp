@@ -3,9 +3,12 @@
 QVector<GalleryExhibit> galleryExhibits()
 {
     QVector<GalleryExhibit> exhibits = shellExhibits();
+    exhibits += libraryExhibits();
     exhibits += previewBoxExhibits();
     exhibits += propertyDialogExhibits();
-    exhibits += libraryExhibits();
+    exhibits += timelineItemExhibits();
+    exhibits += timelineExhibits();
+    exhibits += previewExhibits();
     exhibits += outputChoiceExhibits();
     return exhibits;
 }
