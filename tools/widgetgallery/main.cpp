@@ -13,6 +13,7 @@
 
 #include "GalleryExhibits.h"
 #include "shell/QBalloonTip.h"
+#include "shell/Startup.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int saveShots(const QString& folder, const QString& only)
 
 int main(int argc, char** argv)
 {
+    setEarlyAttributes(); // as the program: the web view of the sign-in exhibit needs them
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
     QCommandLineParser parser;
