@@ -116,6 +116,8 @@ void initPython()
         PyConfig_InitIsolatedConfig(&config);
         // The program's own crash handlers keep the signals.
         config.install_signal_handlers = 0;
+        // The module folder beside the executable may not be writable, and stays as installed.
+        config.write_bytecode = 0;
         config.site_import = 1;
         const PyStatus status = Py_InitializeFromConfig(&config);
         PyConfig_Clear(&config);

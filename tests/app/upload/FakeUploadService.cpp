@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "TestEnvironment.h"
@@ -33,13 +34,18 @@ MMemoryTokenStore& tokenStore()
 
 FakeUploadService::FakeUploadService()
 {
-    m_process.setProgram(QStandardPaths::findExecutable(QStringLiteral("python3")));
+    // Debian's interpreter where there is one: a version manager's shim on PATH starts slowly.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+        ? QStringLiteral("/usr/bin/python3")
+        : QStandardPaths::findExecutable(QStringLiteral("python3"));
+    m_process.setProgram(python);
     m_process.setArguments({QStringLiteral(VORLIN_UPLOAD_TEST_DIR "/fake_upload_service.py")});
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
-    if (m_process.waitForReadyRead(10000))
+    if (m_process.waitForReadyRead(30000))
         m_port = m_process.readLine().trimmed().toInt();
-    qputenv("VORLIN_ANALYTICS_SERVER", base().toUtf8());
+    // Analytics hits after an upload go to a closed local port: refused at once, never sent out.
+    qputenv("VORLIN_ANALYTICS_SERVER", "http://127.0.0.1:9");
     setUploadModuleFolderForTest(QStringLiteral(VORLIN_UPLOAD_MODULES_DIR));
     MTokenStore::setInstance(&tokenStore());
     setMessageBoxAnswererForTest([this](MessageBoxKind kind, const QString& title, const QString& text) {
@@ -51,6 +57,9 @@ FakeUploadService::FakeUploadService()
 
 FakeUploadService::~FakeUploadService()
 {
+    // The analytics hits after an upload run on the global pool and need the GUI thread's
+    // events to end; the application's exit would otherwise wait for them for ever.
+    waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 15000);
     setMessageBoxAnswererForTest({});
     m_process.kill();
     m_process.waitForFinished(3000);
