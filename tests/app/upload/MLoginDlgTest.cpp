@@ -9,6 +9,7 @@
 #include "FakeUploadService.h"
 #include "export/MLoginDlg.h"
 #include "export/WebAxWidget.h"
+#include "shell/Logging.h"
 
 namespace {
 
@@ -88,6 +89,33 @@ TEST_F(MLoginDlgTest, AlertsShowNothingAndClosingReportsNothing)
     dialog->close();
     ASSERT_TRUE(waitFor([&] { return dialog.isNull(); }, 5000));
     EXPECT_EQ(urls.size(), reported);
+}
+
+class MLoginDlgTlsTest : public ::testing::Test
+{
+protected:
+    FakeUploadService service{true};
+};
+
+TEST_F(MLoginDlgTlsTest, AnUntrustedCertificateFailsTheLoad)
+{
+    ASSERT_TRUE(service.isRunning());
+    useWebEngineUnderTest();
+    logFilePath(QString());
+    qInstallMessageHandler(logMessageHandler);
+    QPointer<MLoginDlg> dialog = new MLoginDlg(1056, 640);
+    QSignalSpy titles(dialog->webView(), &WebAxWidget::TitleChange);
+    QSignalSpy urls(dialog.data(), &MLoginDlg::urlChanged);
+    dialog->show();
+    dialog->openUrl(service.base() + QStringLiteral("/links.html?state=abc"));
+    ASSERT_TRUE(waitFor([&] { return !urls.isEmpty(); }, 30000));
+    for (const QList<QVariant>& title : titles)
+        EXPECT_NE(title.at(0).toString(), QStringLiteral("Links"));
+    const QString log = dayLogText();
+    EXPECT_TRUE(log.contains(QStringLiteral("Web:certificate refused for ") + service.base()));
+    EXPECT_FALSE(log.contains(QStringLiteral("abc")));
+    qInstallMessageHandler(nullptr);
+    dialog->close();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include "FakeUploadService.h"
@@ -17,6 +18,7 @@
 #include "export/MYouTubeAPI.h"
 #include "export/MYoutubUpload.h"
 #include "shell/MConfig.h"
+#include "shell/MProgressDlg.h"
 #include "shell/SharedConstants.h"
 
 namespace {
@@ -187,6 +189,30 @@ TEST_F(MYoutubUploadTest, AFailedUploadShowsTheFailureBox)
     EXPECT_EQ(service.boxes.last().title, QStringLiteral("Upload failed."));
     EXPECT_EQ(service.boxes.last().text, QStringLiteral("Upload video failed X:HTTP 401: Invalid Credentials"));
     EXPECT_FALSE(isUploading);
+}
+
+// Cancel in the progress dialog, answered Yes, stops the upload: no box, the site sees it abandoned.
+TEST_F(MYoutubUploadTest, ConfirmedCancelInTheProgressDialogStopsTheUpload)
+{
+    service.writeSettings(256 * 1024);
+    service.control(QStringLiteral("slow=100"));
+    storeToken(&MConfig::youtubeToken, &MConfig::youtubeExpired, service.mintToken(QStringLiteral("youtube")),
+               QDateTime::currentDateTime().addSecs(3600).toString(DATETIME_FORMAT));
+    MYoutubUpload page(0, 0, 0, 1000);
+    QSignalSpy progress(page.uploadApi(), &MYouTubeAPI::progressSign);
+    QSignalSpy finished(page.uploadApi(), &MYouTubeAPI::onFinished);
+    page.uploadSlot(makeUploadFile(QStringLiteral("movie.mp4"), 8));
+    ASSERT_TRUE(waitFor([&] { return !progress.isEmpty(); }, 30000));
+    QPointer<MProgressDlg> dialog = page.findChild<MProgressDlg*>();
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Upload to YouTube..."));
+    dialog->cancelTaskButton()->click();
+    ASSERT_TRUE(waitFor([&] { return !finished.isEmpty() && !isUploading; }, 30000));
+    waitFor([] { return false; }, 200);
+    ASSERT_EQ(service.boxes.size(), 1);
+    EXPECT_EQ(service.boxes.at(0).title, QStringLiteral("Cancel"));
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_TRUE(service.onlyUpload().value(QStringLiteral("abandoned")).toBool());
 }
 
 } // namespace
