@@ -340,6 +340,16 @@ TEST_F(MYouTubeAPITest, WithoutAClientIdTheSignInAddressFails)
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures.at(0).at(0).toString(), QStringLiteral("Get Login Url Failed."));
     EXPECT_EQ(api.loginDialog(), nullptr);
+
+    // A module answering something other than text is no address either.
+    {
+        PythonGil gil;
+        ASSERT_EQ(PyRun_SimpleString("import facebookauth\nfacebookauth.FacebookAU.GetLoginURL = lambda self: 42\n"), 0);
+    }
+    api.login();
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_EQ(failures.at(1).at(0).toString(), QStringLiteral("Get Login Url Failed."));
+    EXPECT_EQ(api.loginDialog(), nullptr);
 }
 
 
