@@ -116,7 +116,10 @@ void initPython()
         PyConfig_InitIsolatedConfig(&config);
         // The program's own crash handlers keep the signals.
         config.install_signal_handlers = 0;
-        config.site_import = 1;
+        // The module folder beside the executable may not be writable, and stays as installed.
+        config.write_bytecode = 0;
+        // The modules use the standard library only: no site-packages, and a quicker start.
+        config.site_import = 0;
         const PyStatus status = Py_InitializeFromConfig(&config);
         PyConfig_Clear(&config);
         const bool started = !PyStatus_Exception(status) && Py_IsInitialized();

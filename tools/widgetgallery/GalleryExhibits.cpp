@@ -10,5 +10,6 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += timelineExhibits();
     exhibits += previewExhibits();
     exhibits += outputChoiceExhibits();
+    exhibits += uploadExhibits();
     return exhibits;
 }

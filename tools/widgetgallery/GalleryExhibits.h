@@ -29,3 +29,4 @@ QVector<GalleryExhibit> timelineItemExhibits();
 QVector<GalleryExhibit> timelineExhibits();
 QVector<GalleryExhibit> previewExhibits();
 QVector<GalleryExhibit> outputChoiceExhibits();
+QVector<GalleryExhibit> uploadExhibits();

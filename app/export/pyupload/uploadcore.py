@@ -10,11 +10,9 @@ or as exceptions, which the program logs with query values removed.
 
 import base64
 import hashlib
-import http.client
 import json
 import os
 import secrets
-import ssl
 import threading
 import urllib.parse
 
@@ -79,7 +77,10 @@ def b64url(data):
 
 class Connection:
     """One persistent connection to a host, reopened after a drop; certificates are always
-    verified (against the system store plus the settings' extra CA file)."""
+    verified (against the system store plus the settings' extra CA file).
+
+    http.client and ssl are imported at the first exchange: a module is loaded when its page
+    is built, long before anything is sent, and these two make most of its import time."""
 
     def __init__(self, settings, user_agent):
         self.settings = settings
@@ -88,6 +89,7 @@ class Connection:
         self._origin = None
 
     def _context(self):
+        import ssl
         context = ssl.create_default_context()
         extra = self.settings.get("ca_file", "")
         if extra:
@@ -95,6 +97,7 @@ class Connection:
         return context
 
     def _open(self, parts):
+        import http.client
         origin = (parts.scheme, parts.hostname, parts.port)
         if self._conn is not None and self._origin == origin:
             return self._conn
@@ -115,6 +118,8 @@ class Connection:
 
     def request(self, method, url, headers=None, body=None):
         """(status, headers, body) of one exchange. A broken connection raises TransferDropped."""
+        import http.client
+        import ssl
         parts = checked_address(url)
         target = urllib.parse.urlunsplit(("", "", parts.path or "/", parts.query, ""))
         all_headers = {"User-Agent": self.user_agent}

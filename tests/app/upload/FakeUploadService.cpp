@@ -10,7 +10,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSettings>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "TestEnvironment.h"
@@ -31,15 +34,35 @@ MMemoryTokenStore& tokenStore()
 
 } // namespace
 
-FakeUploadService::FakeUploadService()
+FakeUploadService::FakeUploadService(bool tls)
+    : m_tls(tls)
 {
-    m_process.setProgram(QStandardPaths::findExecutable(QStringLiteral("python3")));
-    m_process.setArguments({QStringLiteral(VORLIN_UPLOAD_TEST_DIR "/fake_upload_service.py")});
+    // Debian's interpreter where there is one: a version manager's shim on PATH starts slowly.
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+        ? QStringLiteral("/usr/bin/python3")
+        : QStandardPaths::findExecutable(QStringLiteral("python3"));
+    m_process.setProgram(python);
+    QStringList arguments{QStringLiteral(VORLIN_UPLOAD_TEST_DIR "/fake_upload_service.py")};
+    if (tls) {
+        m_certificatePath = TestEnvironment::home() + QStringLiteral("/service-cert.pem");
+        const QString keyPath = TestEnvironment::home() + QStringLiteral("/service-key.pem");
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                       QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"), QStringLiteral("-keyout"),
+                       keyPath, QStringLiteral("-out"), m_certificatePath});
+        openssl.waitForFinished(30000);
+        arguments << m_certificatePath << keyPath;
+    }
+    m_process.setArguments(arguments);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start();
-    if (m_process.waitForReadyRead(10000))
+    if (m_process.waitForReadyRead(30000))
         m_port = m_process.readLine().trimmed().toInt();
-    qputenv("VORLIN_ANALYTICS_SERVER", base().toUtf8());
+    // Analytics hits after an upload go to a closed local port: refused at once, never sent out.
+    qputenv("VORLIN_ANALYTICS_SERVER", "http://127.0.0.1:9");
     setUploadModuleFolderForTest(QStringLiteral(VORLIN_UPLOAD_MODULES_DIR));
     MTokenStore::setInstance(&tokenStore());
     setMessageBoxAnswererForTest([this](MessageBoxKind kind, const QString& title, const QString& text) {
@@ -51,6 +74,9 @@ FakeUploadService::FakeUploadService()
 
 FakeUploadService::~FakeUploadService()
 {
+    // The analytics hits after an upload run on the global pool and need the GUI thread's
+    // events to end; the application's exit would otherwise wait for them for ever.
+    waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 15000);
     setMessageBoxAnswererForTest({});
     m_process.kill();
     m_process.waitForFinished(3000);
@@ -58,12 +84,13 @@ FakeUploadService::~FakeUploadService()
 
 QString FakeUploadService::base() const
 {
-    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+    return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_port);
 }
 
-void FakeUploadService::writeSettings(qint64 partSize)
+void FakeUploadService::writeSettings(qint64 partSize, bool trustCertificate)
 {
     QSettings file(UploadSettings::filePath(), QSettings::IniFormat);
+    file.setValue(QStringLiteral("upload/caFile"), m_tls && trustCertificate ? m_certificatePath : QString());
     file.setValue(QStringLiteral("upload/redirectBase"), base());
     file.setValue(QStringLiteral("upload/partSize"), partSize);
     for (const QString& site : {QStringLiteral("youtube"), QStringLiteral("facebook"), QStringLiteral("vimeo")}) {
@@ -78,7 +105,13 @@ void FakeUploadService::writeSettings(qint64 partSize)
 QByteArray FakeUploadService::get(const QString& path)
 {
     QNetworkAccessManager manager;
-    QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(base() + path)));
+    QNetworkRequest request(QUrl(base() + path));
+    if (m_tls) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setCaCertificates(QSslCertificate::fromPath(m_certificatePath));
+        request.setSslConfiguration(configuration);
+    }
+    QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(10000, &loop, &QEventLoop::quit);
@@ -136,8 +169,11 @@ bool waitFor(const std::function<bool()>& done, int ms)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < ms)
+    while (!done() && timer.elapsed() < ms) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // Outside an event loop deleteLater would never run.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     return done();
 }
 

@@ -18,7 +18,8 @@ public:
         QString text;
     };
 
-    FakeUploadService();
+    /// With `tls` the service speaks https with a certificate for 127.0.0.1 made by openssl.
+    explicit FakeUploadService(bool tls = false);
     ~FakeUploadService();
 
     bool isRunning() const { return m_port > 0; }
@@ -30,8 +31,9 @@ public:
     QJsonObject onlyUpload();
     /// A token the service accepts for `site`, without a sign-in.
     QString mintToken(const QString& site);
-    /// Writes the upload settings with an upload part size.
-    void writeSettings(qint64 partSize);
+    /// Writes the upload settings with an upload part size; with TLS the extra CA file names
+    /// the service's certificate unless `trustCertificate` is false.
+    void writeSettings(qint64 partSize, bool trustCertificate = true);
 
     QList<Box> boxes;
 
@@ -40,6 +42,8 @@ private:
 
     QProcess m_process;
     int m_port = 0;
+    bool m_tls = false;
+    QString m_certificatePath;
 };
 
 /// A file of `megabytes` MB of varied bytes in the test's HOME.

@@ -340,6 +340,59 @@ TEST_F(MYouTubeAPITest, WithoutAClientIdTheSignInAddressFails)
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures.at(0).at(0).toString(), QStringLiteral("Get Login Url Failed."));
     EXPECT_EQ(api.loginDialog(), nullptr);
+
+    // A module answering something other than text is no address either.
+    {
+        PythonGil gil;
+        ASSERT_EQ(PyRun_SimpleString("import facebookauth\nfacebookauth.FacebookAU.GetLoginURL = lambda self: 42\n"), 0);
+    }
+    api.login();
+    ASSERT_EQ(failures.size(), 2);
+    EXPECT_EQ(failures.at(1).at(0).toString(), QStringLiteral("Get Login Url Failed."));
+    EXPECT_EQ(api.loginDialog(), nullptr);
+}
+
+
+// Every address must be https, or plain http on 127.0.0.1 only.
+TEST_F(MYouTubeAPITest, PlainHttpElsewhereIsRefused)
+{
+    {
+        QSettings file(UploadSettings::filePath(), QSettings::IniFormat);
+        file.setValue(QStringLiteral("youtube/uploadUrl"), QStringLiteral("http://localhost:1/youtube/upload"));
+    }
+    MYouTubeAPI api;
+    ASSERT_TRUE(api.loadModule(0));
+    const Outcome outcome = upload(api, QStringLiteral("tok"), makeUploadFile(QStringLiteral("movie.mp4"), 1));
+    EXPECT_EQ(outcome.failed, QStringList{QStringLiteral("Upload video failed X:Refused address scheme or host: http://localhost")});
+}
+
+class MYouTubeAPITlsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(service.isRunning()); }
+    FakeUploadService service{true};
+};
+
+// Certificates are verified: the upload passes only with the service's certificate trusted
+// through the extra CA file setting.
+TEST_F(MYouTubeAPITlsTest, UploadsOverTlsOnlyWithATrustedCertificate)
+{
+    const QString file = makeUploadFile(QStringLiteral("movie.mp4"), 2);
+    MYouTubeAPI api;
+    ASSERT_TRUE(api.loadModule(2));
+    QSignalSpy succeeded(&api, &MYouTubeAPI::onSucess);
+    QSignalSpy failed(&api, &MYouTubeAPI::onFailed);
+    api.startUpload(service.mintToken(QStringLiteral("vimeo")), file, QStringLiteral("t"), QString(), QString(),
+                    QStringLiteral("Anyone"), QStringLiteral("Others"));
+    ASSERT_TRUE(waitFor([&] { return succeeded.size() + failed.size() == 1; }, 30000));
+    ASSERT_EQ(succeeded.size(), 1) << failed.value(0).value(0).toString().toStdString();
+
+    service.writeSettings(1024 * 1024, false);
+    api.startUpload(service.mintToken(QStringLiteral("vimeo")), file, QStringLiteral("t"), QString(), QString(),
+                    QStringLiteral("Anyone"), QStringLiteral("Others"));
+    ASSERT_TRUE(waitFor([&] { return succeeded.size() + failed.size() == 2; }, 30000));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("Upload video failed X:Certificate not accepted"));
 }
 
 } // namespace
