@@ -19,6 +19,7 @@
 #include "export/MSavePanel.h"
 #include "shell/AppFolders.h"
 #include "shell/MFolderTextEdit.h"
+#include "shell/MSystemServices.h"
 
 namespace {
 
@@ -264,4 +265,42 @@ TEST_F(OutputPage, TheOutputFolderIsShownWhenItExistsAndStoredWhenChosen)
     EXPECT_EQ(page->folderLine()->getPath(), folder.path());
     emit page->folderLine()->folderSelected(folder.path() + "/chosen");
     EXPECT_EQ(storedValue("dir/outputDir"), folder.path() + "/chosen");
+}
+
+namespace {
+
+// Records what the page asks the file manager to show.
+class RecordingServices : public MSystemServices {
+public:
+    bool showInFileManager(const QString& absolutePath, bool isFolder) override
+    {
+        shown << absolutePath;
+        folders << isFolder;
+        return true;
+    }
+    bool powerOff() override { return false; }
+
+    QStringList shown;
+    QList<bool> folders;
+};
+
+} // namespace
+
+TEST_F(OutputPage, OpenTargetShowsTheFolderInTheFileManager)
+{
+    RecordingServices services;
+    MSystemServices::setInstance(&services);
+    openPage(0);
+    page->folderLine()->setPath(folder.path());
+    QTest::mouseClick(page->openTargetBtn(), Qt::LeftButton);
+    MSystemServices::setInstance(nullptr);
+    EXPECT_EQ(services.shown, QStringList({folder.path()}));
+    EXPECT_EQ(services.folders, QList<bool>({true}));
+}
+
+TEST_F(OutputPage, SettingsNeedASelectedTile)
+{
+    MOutputFormat loading(0, 0, nullptr, true);
+    QTest::mouseClick(loading.settingsBtn(), Qt::LeftButton);
+    EXPECT_EQ(loading.lastSettingsDialog(), nullptr);
 }
