@@ -263,3 +263,37 @@ TEST_F(SettingsDialog, CancelLeavesNoResult)
     EXPECT_EQ(dialog->encodeResult(), nullptr);
     EXPECT_FALSE(dialog->isVisible());
 }
+
+TEST_F(SettingsDialog, QualityButtonsPairTheAudioRatesTheOtherWayRound)
+{
+    OddProfile odd;
+    odd.profile.audioList->enabled = true;
+    odd.profile.audioList->defEncoder = QStringLiteral("aac");
+    auto* audio = new AudioEncParam;
+    audio->encoder = QStringLiteral("aac");
+    audio->channel = 2;
+    audio->defSampleRate = QStringLiteral("44100 Hz");
+    audio->defAudioBitrate = QStringLiteral("128 kbps");
+    audio->sampleRateList = QStringLiteral("44100 Hz");
+    audio->bitrateList = QStringLiteral("96 kbps;128 kbps;192 kbps");
+    audio->lw = QStringLiteral("192 kbps");
+    audio->mi = QStringLiteral("128 kbps");
+    audio->hi = QStringLiteral("96 kbps");
+    odd.profile.audioList->entries << audio;
+    open(&odd.profile);
+
+    const struct {
+        QRadioButton* button;
+        const char* video;
+        const char* audio;
+    } cases[] = {
+        {dialog->bestRadio(), "1000 kbps", "192 kbps"}, // the odd profile's video hi is no item
+        {dialog->goodRadio(), "500 kbps", "96 kbps"},
+        {dialog->betterRadio(), "1000 kbps", "128 kbps"},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseClick(c.button, Qt::LeftButton);
+        EXPECT_EQ(dialog->videoBitrateList()->currentText(), c.video) << c.button->text().toStdString();
+        EXPECT_EQ(dialog->audioBitrateList()->currentText(), c.audio) << c.button->text().toStdString();
+    }
+}
