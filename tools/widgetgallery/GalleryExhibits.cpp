@@ -9,5 +9,7 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += timelineItemExhibits();
     exhibits += timelineExhibits();
     exhibits += previewExhibits();
+    exhibits += outputChoiceExhibits();
+    exhibits += uploadExhibits();
     return exhibits;
 }
