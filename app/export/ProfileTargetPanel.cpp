@@ -26,6 +26,7 @@ ProfileTargetPanel::ProfileTargetPanel(QWidget* parent)
     , m_target(new QLabel(this))
 {
     setObjectName(QStringLiteral("ProfileTargetPanel"));
+    m_profiles->setMaximumWidth(400);
     auto* layout = new QFormLayout(this);
     layout->addRow(tr("Format:"), m_profiles);
     layout->addRow(tr("Output file:"), m_target);

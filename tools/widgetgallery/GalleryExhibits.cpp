@@ -4,5 +4,6 @@ QVector<GalleryExhibit> galleryExhibits()
 {
     QVector<GalleryExhibit> exhibits = shellExhibits();
     exhibits += previewBoxExhibits();
+    exhibits += exportWindowExhibits();
     return exhibits;
 }

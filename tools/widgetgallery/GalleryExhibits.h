@@ -23,3 +23,4 @@ QVector<GalleryExhibit> galleryExhibits();
 /// The exhibits of one area, each defined in <Area>Exhibits.cpp.
 QVector<GalleryExhibit> shellExhibits();
 QVector<GalleryExhibit> previewBoxExhibits();
+QVector<GalleryExhibit> exportWindowExhibits();
