@@ -66,11 +66,11 @@ QPoint centreIn(QWidget* child, QWidget* window)
 
 } // namespace
 
-class ExportMode : public ExportFixture
+class ExportEntry : public ExportFixture
 {
 };
 
-TEST_F(ExportMode, RunsTheWindowAndEndsWithTheLoopsResult)
+TEST_F(ExportEntry, RunsTheWindowAndEndsWithTheLoopsResult)
 {
     QObject owner;
     const QString valid = writeDataFile(QStringLiteral("exp_1.data"),
