@@ -389,19 +389,26 @@ double engineOnlySeconds()
     return 0.0;
 }
 
-BENCHMARK(program)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(
+// Three runs by default; VORLIN_BENCH_REPETITIONS sets another count (a busy machine, a quick look).
+int repetitions()
+{
+    const int wanted = qEnvironmentVariableIntValue("VORLIN_BENCH_REPETITIONS");
+    return wanted > 0 ? wanted : 3;
+}
+
+BENCHMARK(program)->Iterations(1)->Repetitions(repetitions())->ReportAggregatesOnly(true)->UseManualTime()->Unit(
     benchmark::kSecond);
 BENCHMARK(ffmpegCli)
     ->Name("ffmpeg_cli")
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(repetitions())
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK(windowShown)
     ->Name("export_window_shown")
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(repetitions())
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
