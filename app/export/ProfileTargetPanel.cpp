@@ -61,6 +61,8 @@ MEncodeResult* ProfileTargetPanel::getEncodeResult()
     MEncodeResult* result = profile->toEncodeResult(kDefaultQuality);
     if (!result)
         return nullptr;
+    // The configured folder may not exist yet on a first export.
+    QDir().mkpath(g_config.outputDir);
     result->outputPath = QDir(g_config.outputDir).filePath(m_name + result->extension);
     result->outputType = 0;
     return result;
