@@ -225,6 +225,7 @@ public:
         result->outputType = 0;
         return result;
     }
+    bool canBuildTarget() const override { return true; }
     void uploadExported(bool, const QString&) override {}
 };
 

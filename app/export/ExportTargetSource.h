@@ -9,8 +9,8 @@ class QWidget;
 
 // What the export window needs of the output chooser it hosts: a widget to show, the
 // project's name and duration, the target of the current page, and the hand-over of a
-// finished file to an upload page. The output chooser fills this role through an adapter;
-// tests install sources of their own.
+// finished file to an upload page. The output chooser fills this role through SavePanelTarget;
+// tests and benchmarks install sources of their own.
 class ExportTargetSource
 {
 public:
@@ -23,10 +23,12 @@ public:
     /// A new result with the output path and the page kind, owned by the caller; null when
     /// the current page can build no target (it has told the user why).
     virtual MEncodeResult* getEncodeResult() = 0;
+    /// Whether getEncodeResult can build a target now; Export is offered only then.
+    virtual bool canBuildTarget() const = 0;
     /// Hands a finished file to the current page when it is an upload page.
     virtual void uploadExported(bool exportSucceeded, const QString& file) = 0;
-    /// Called whenever the current page changes, so the window can ask again whether a
-    /// target can be built.
+    /// Called whenever the target the chooser can give may have changed, so the window asks
+    /// canBuildTarget again.
     void setTargetChangedHandler(std::function<void()> handler) { m_targetChanged = std::move(handler); }
 
 protected:

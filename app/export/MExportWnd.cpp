@@ -14,7 +14,7 @@
 #include "export/MEncodeResult.h"
 #include "export/MExportData.h"
 #include "export/MExportPanel.h"
-#include "export/ProfileTargetPanel.h"
+#include "export/SavePanelTarget.h"
 #include "online/MTraceUrl.h"
 #include "online/MUATracker.h"
 #include "project/MItemData.h"
@@ -39,7 +39,7 @@ ExportTargetSource* makeTargetSource(int outputType, QWidget* parent)
 {
     if (targetFactory())
         return targetFactory()(outputType, parent);
-    return new ProfileTargetPanel(parent);
+    return SavePanelTarget::create(outputType, parent);
 }
 
 bool isUploadTarget(int outputType)
@@ -73,10 +73,7 @@ MExportWnd::MExportWnd(QString dataFile, int outputType, QWidget* parent)
     content->setContentsMargins(int(10 * s), int(10 * s), int(10 * s), 2);
 
     savePanel = makeTargetSource(outputType, this);
-    savePanel->setTargetChangedHandler([this] {
-        m_targetMissing = false;
-        updateExportButton();
-    });
+    savePanel->setTargetChangedHandler([this] { updateExportButton(); });
 
     footPanel = new MPanel(Qt::Horizontal, this);
     footPanel->setFixedHeight(int(60 * s));
@@ -182,7 +179,6 @@ void MExportWnd::startExport()
     const std::unique_ptr<MEncodeResult> result(savePanel->getEncodeResult());
     if (!result) {
         // The page has told the user why; nothing starts until it can build a target.
-        m_targetMissing = true;
         updateExportButton();
         return;
     }
@@ -278,7 +274,7 @@ bool MExportWnd::isExporting() const
 
 void MExportWnd::updateExportButton()
 {
-    btnExport->setEnabled(!m_loadFailed && !m_targetMissing && !isExporting());
+    btnExport->setEnabled(!m_loadFailed && !isExporting() && savePanel->canBuildTarget());
 }
 
 void MExportWnd::sendExportEvent()

@@ -66,6 +66,5 @@ private:
     void updateExportButton();
     void sendExportEvent();
 
-    bool m_targetMissing = false;
     bool m_loadFailed = true; // until a load reaches its end
 };

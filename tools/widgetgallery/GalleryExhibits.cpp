@@ -9,6 +9,7 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += timelineItemExhibits();
     exhibits += timelineExhibits();
     exhibits += previewExhibits();
+    exhibits += outputChoiceExhibits();
     exhibits += exportWindowExhibits();
     return exhibits;
 }

@@ -28,4 +28,5 @@ QVector<GalleryExhibit> propertyDialogExhibits();
 QVector<GalleryExhibit> timelineItemExhibits();
 QVector<GalleryExhibit> timelineExhibits();
 QVector<GalleryExhibit> previewExhibits();
+QVector<GalleryExhibit> outputChoiceExhibits();
 QVector<GalleryExhibit> exportWindowExhibits();

@@ -144,6 +144,8 @@ void ExportFixture::SetUp()
     });
     MSystemServices::setInstance(&services);
     MExportWnd::setTargetFactory([](int, QWidget* parent) { return new FakeTarget(parent); });
+    // A chooser that can give a target, unless a test takes it away.
+    FakeTarget::s_result = profileResult(folder.filePath(QStringLiteral("target.mp4")));
 }
 
 void ExportFixture::TearDown()

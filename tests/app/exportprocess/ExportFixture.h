@@ -51,6 +51,7 @@ public:
     void setName(const QString& name) override { names << name; }
     void setDuration(qint64 durationMs) override { durations << durationMs; }
     MEncodeResult* getEncodeResult() override;
+    bool canBuildTarget() const override { return s_result != nullptr; }
     void uploadExported(bool exportSucceeded, const QString& file) override;
     void announceTargetChanged() { targetChanged(); }
 

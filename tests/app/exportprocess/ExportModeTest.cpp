@@ -25,7 +25,7 @@ MExportWnd* loadedExportWindow()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         auto* window = qobject_cast<MExportWnd*>(widget);
-        if (window && window->isVisible() && (window->dataLoaded || !window->btnExport->isEnabled()))
+        if (window && window->isVisible() && window->dataLoaded)
             return window;
     }
     return nullptr;

@@ -39,6 +39,7 @@ protected:
 TEST_F(ExportWindow, ExportRendersTheFileRevealsItAndCloses)
 {
     const QString output = folder.filePath(QStringLiteral("Trip.mp4"));
+    delete FakeTarget::s_result;
     FakeTarget::s_result = profileResult(output);
     auto window = openWindow({pictureItem(&owner, 0, 1000), toneItem(&owner, 0, 1000)}, 20);
     window->btnExport->click();
@@ -68,6 +69,7 @@ TEST_F(ExportWindow, ExportRendersTheFileRevealsItAndCloses)
 TEST_F(ExportWindow, ACancelBeforeTheRenderStartsReportsTheRecordAndWritesNothing)
 {
     const QString output = folder.filePath(QStringLiteral("early.mp4"));
+    delete FakeTarget::s_result;
     FakeTarget::s_result = profileResult(output);
     auto window = openWindow({pictureItem(&owner, 0, 1000)}, 20);
     window->btnExport->click();
@@ -85,6 +87,7 @@ TEST_F(ExportWindow, ACancelBeforeTheRenderStartsReportsTheRecordAndWritesNothin
 TEST_F(ExportWindow, ClosingWhileRenderingAsksThePanelsQuestion)
 {
     const QString output = folder.filePath(QStringLiteral("long.mp4"));
+    delete FakeTarget::s_result;
     FakeTarget::s_result = profileResult(output);
     auto window = openWindow({pictureItem(&owner, 0, 60000)}, 1200);
     window->btnExport->click();
@@ -109,6 +112,7 @@ TEST_F(ExportWindow, ClosingWhileRenderingAsksThePanelsQuestion)
 
 TEST_F(ExportWindow, AFailedExportIsShownAsFailed)
 {
+    delete FakeTarget::s_result;
     FakeTarget::s_result = profileResult(folder.filePath(QStringLiteral("missing/folder/out.mp4")));
     auto window = openWindow({pictureItem(&owner, 0, 1000)}, 20);
     window->btnExport->click();
@@ -123,6 +127,7 @@ TEST_F(ExportWindow, AFailedExportIsShownAsFailed)
 
 TEST_F(ExportWindow, RefusesToStartWithoutItemsOrTarget)
 {
+    delete FakeTarget::s_result;
     FakeTarget::s_result = profileResult(folder.filePath(QStringLiteral("none.mp4")));
     auto empty = openWindow({}, 20);
     empty->btnExport->click();
@@ -136,9 +141,11 @@ TEST_F(ExportWindow, RefusesToStartWithoutItemsOrTarget)
     delete FakeTarget::s_result;
     FakeTarget::s_result = nullptr;
     auto noTarget = openWindow({pictureItem(&owner, 0, 1000)}, 20);
-    noTarget->btnExport->click();
-    EXPECT_FALSE(noTarget->exportPanel);
     EXPECT_FALSE(noTarget->btnExport->isEnabled());
+    noTarget->startExport();
+    EXPECT_FALSE(noTarget->exportPanel);
+    delete FakeTarget::s_result;
+    FakeTarget::s_result = profileResult(folder.filePath(QStringLiteral("later.mp4")));
     FakeTarget::s_last->announceTargetChanged();
     EXPECT_TRUE(noTarget->btnExport->isEnabled());
 }
