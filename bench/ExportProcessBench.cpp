@@ -256,7 +256,14 @@ void program(benchmark::State& state)
         int status = 1;
         bool reported = false;
         QObject::connect(panel->exporter, &Exporter::sigPositionChanged, panel,
-                         [panel] { g_lastTimings = panel->exporter->timings(); });
+                         [panel] {
+                             g_lastTimings = panel->exporter->timings();
+                             if (panel->writer) {
+                                 const ExportTimings writer = panel->writer->Timings();
+                                 g_lastTimings.convert = writer.convert;
+                                 g_lastTimings.encode = writer.encode;
+                             }
+                         });
         QObject::connect(panel, &MExportPanel::signalExportFinished, panel, [&](int s) {
             status = s;
             reported = true;
