@@ -18,6 +18,8 @@ packages=(
     libgl-dev libgl1-mesa-dri libglx-mesa0
     # tests: GoogleTest, a virtual display with software OpenGL, fonts
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openssl
+    # tests that drive the export process's window with synthesized X input
+    xdotool
     fonts-dejavu-core fonts-wqy-microhei
 )
 

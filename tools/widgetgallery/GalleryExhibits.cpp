@@ -11,5 +11,6 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += previewExhibits();
     exhibits += outputChoiceExhibits();
     exhibits += uploadExhibits();
+    exhibits += exportWindowExhibits();
     return exhibits;
 }

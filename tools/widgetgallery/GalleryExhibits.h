@@ -30,3 +30,4 @@ QVector<GalleryExhibit> timelineExhibits();
 QVector<GalleryExhibit> previewExhibits();
 QVector<GalleryExhibit> outputChoiceExhibits();
 QVector<GalleryExhibit> uploadExhibits();
+QVector<GalleryExhibit> exportWindowExhibits();
