@@ -124,6 +124,8 @@ void MDownloadThread::run()
     qInfo().noquote() << "Start download:" << m_address << m_target;
 
     const QString partial = partialFile();
+    // A category's first track may arrive before its folder exists.
+    QDir().mkpath(QFileInfo(m_target).path());
     auto* network = new MNetwork(m_address, partial);
     // These run in the GUI thread, where this thread object lives, and reach the tile only
     // while it exists.
