@@ -143,13 +143,17 @@ void measureFill(const char* label)
     QObject::connect(panel->getListView(ResTypeMusic), &MListView::finishedLoadSign,
                      [&done, &clock] { done.insert(ResTypeMusic, clock.elapsed()); });
     const int samples = sampleList.size();
-    while (clock.elapsed() < 120000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    // A real event loop, as the program runs: the stall meter's timer turns only in one.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         if (!done.contains(ResTypeMedia) && panel->getListView(ResTypeMedia)->getItems(false)->size() >= samples)
             done.insert(ResTypeMedia, clock.elapsed());
-        if (done.size() == 7)
-            break;
-    }
+        if (done.size() == 7 || clock.elapsed() > 120000)
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
     const char* names[] = {"media", "music", "transitions", "captions", "filters", "overlays", "elements"};
     std::printf("%s (samples %d, music %d, captions %d, transitions %d, filters %d, overlays %d, elements %d):\n",
                 label, samples, int(musicList.size()), int(captionList.size()), int(transitionList.size()),

@@ -64,6 +64,11 @@ MResourcePanel::~MResourcePanel()
 {
     cancelDownloads();
     m_musicControl->stop(false);
+    // Probes still running touch the music records: let them end, then free what was never
+    // handed to the list.
+    m_musicProbes.waitForFinished();
+    if (m_musicRecords && !m_musicRecordsHanded)
+        qDeleteAll(*m_musicRecords);
     delete m_musicRecords;
     delete m_captionRecords;
     delete m_transitionRecords;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QFutureWatcher>
 #include <QMap>
 #include <QPointer>
 #include <QStringList>
@@ -216,6 +217,8 @@ private:
     QPushButton* m_musicApplyButton = nullptr;
     MListView* m_musicList = nullptr;
     QList<MItemData*>* m_musicRecords = nullptr;
+    QFutureWatcher<void> m_musicProbes;
+    bool m_musicRecordsHanded = false; // the music list owns the records once they are handed over
     MPanel* m_musicBar = nullptr;
     QStringList m_audioFilters;
     QMenu* m_musicDownloadMenu = nullptr;

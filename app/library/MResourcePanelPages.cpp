@@ -17,6 +17,7 @@
 #include <QStackedLayout>
 #include <QThread>
 #include <QTimer>
+#include <QtConcurrent>
 
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
@@ -555,7 +556,7 @@ void MResourcePanel::loadMusicSlot()
 {
     m_musicRecords = new QList<MItemData*>;
     qInfo().noquote() << "MResourcePanel: loadMusicSlot start.";
-    bool rewrite = false;
+    auto unknownLengths = std::make_shared<QList<bool>>();
     for (MMusic* music : musicList) {
         auto* record = new MItemData(getMusicThumbnailPath(music), music->name, QString());
         record->setObjectName(QStringLiteral("ThemeItem"));
@@ -565,20 +566,28 @@ void MResourcePanel::loadMusicSlot()
         record->category = music->category;
         record->setTitle(music->name);
         record->initDuration(music->duration);
-        const QString file = getMusicFilePath(music);
-        record->downloaded = QFileInfo::exists(file);
+        record->downloaded = QFileInfo::exists(getMusicFilePath(music));
         record->imageFiles.append(getMusicThumbnailPath(music));
         record->closable = 0;
-        const bool lengthUnknown = music->duration < 10;
-        record->setFilePath(file, true);
-        music->duration = record->getDuration();
-        rewrite = rewrite || lengthUnknown;
+        unknownLengths->append(music->duration < 10);
         m_musicRecords->append(record);
     }
-    if (rewrite)
-        saveMusicList(QString());
-    m_musicList->addItemsAsync(m_musicRecords);
-    qInfo().noquote() << "MResourcePanel: loadMusicSlot finished.";
+
+    // Every track is probed at each start: on the pool, so the window stays responsive. The
+    // records are nobody else's until the probes have ended.
+    const QList<MItemData*> records = *m_musicRecords;
+    m_musicProbes.setFuture(QtConcurrent::map(*m_musicRecords, [](MItemData* record) {
+        record->setFilePath(getMusicFilePath(static_cast<MMusic*>(record->tag)), true);
+    }));
+    connect(&m_musicProbes, &QFutureWatcher<void>::finished, this, [this, records, unknownLengths]() {
+        for (int i = 0; i < records.size(); ++i)
+            static_cast<MMusic*>(records.at(i)->tag)->duration = records.at(i)->getDuration();
+        if (unknownLengths->contains(true))
+            saveMusicList(QString());
+        m_musicList->addItemsAsync(m_musicRecords);
+        m_musicRecordsHanded = true;
+        qInfo().noquote() << "MResourcePanel: loadMusicSlot finished.";
+    });
 }
 
 // --- Media handlers
