@@ -13,8 +13,11 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
+#include "export/PythonRuntime.h"
 #include "online/MCrashHandler.h"
 #include "online/MCrashReporter.h"
 #include "project/CatalogueLoading.h"
@@ -128,6 +131,14 @@ void setEarlyAttributes()
     // stays off. Qt 5.15 always initialises X11 for threads.
     QGuiApplication::setDesktopSettingsAware(true);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+    // The web view of the sign-in and theme pages shares its GL context with Qt's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium refuses to start as root with its sandbox on; everyone else keeps the sandbox.
+    if (geteuid() == 0) {
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--no-sandbox"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());
+    }
 }
 
 int runStartup(QApplication& app, const QStringList& arguments)
@@ -228,6 +239,8 @@ void cleanupOnExit()
     clearCatalogues();
     reportCleanupStep(QStringLiteral("clearFormatLists"));
     clearFormatLists();
+    reportCleanupStep(QStringLiteral("finalizePython"));
+    finalizePython();
     reportCleanupStep(QStringLiteral("closeLogFile"));
     closeLogFile();
     reportCleanupStep(QStringLiteral("killProcessesByName"));

@@ -10,5 +10,7 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += timelineItemExhibits();
     exhibits += timelineExhibits();
     exhibits += previewExhibits();
+    exhibits += outputChoiceExhibits();
+    exhibits += uploadExhibits();
     return exhibits;
 }

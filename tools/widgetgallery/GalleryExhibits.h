@@ -29,3 +29,5 @@ QVector<GalleryExhibit> propertyDialogExhibits();
 QVector<GalleryExhibit> timelineItemExhibits();
 QVector<GalleryExhibit> timelineExhibits();
 QVector<GalleryExhibit> previewExhibits();
+QVector<GalleryExhibit> outputChoiceExhibits();
+QVector<GalleryExhibit> uploadExhibits();
