@@ -4,6 +4,7 @@ QVector<GalleryExhibit> galleryExhibits()
 {
     QVector<GalleryExhibit> exhibits = shellExhibits();
     exhibits += libraryExhibits();
+    exhibits += libraryPanelExhibits();
     exhibits += previewBoxExhibits();
     exhibits += propertyDialogExhibits();
     exhibits += timelineItemExhibits();

@@ -23,6 +23,7 @@ QVector<GalleryExhibit> galleryExhibits();
 /// The exhibits of one area, each defined in <Area>Exhibits.cpp.
 QVector<GalleryExhibit> shellExhibits();
 QVector<GalleryExhibit> libraryExhibits();
+QVector<GalleryExhibit> libraryPanelExhibits();
 QVector<GalleryExhibit> previewBoxExhibits();
 QVector<GalleryExhibit> propertyDialogExhibits();
 QVector<GalleryExhibit> timelineItemExhibits();

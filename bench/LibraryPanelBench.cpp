@@ -1,0 +1,327 @@
+// Library panel: the time from constructing the panel until every page has its tiles (the
+// catalogue pages' finishedLoadSign, all samples and all music tiles), with the shipped
+// content and with 1000-entry catalogues of every kind, and the GUI thread's longest stall
+// meanwhile (largest gap between turns of a 1 ms timer; samples are paced at 10 ms each and
+// every track is probed at each start, both on the GUI thread). Goals: every page filled
+// within 1 s, no stall above 250 ms. Then a 50 MB caption download through MDownloadThread from
+// a local https server beside a bare QNetworkAccessManager GET of the same body, with the
+// longest GUI stall during the download. Needs a display: run under scripts/headless.sh.
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSettings>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+#include "BenchHome.h"
+#include "library/MDownloadThread.h"
+#include "library/MListView.h"
+#include "library/MListViewItem.h"
+#include "library/MResourcePanel.h"
+#include "project/CatalogueLists.h"
+#include "project/CatalogueLoading.h"
+#include "project/MCaption.h"
+
+namespace {
+
+constexpr qint64 kDownloadBytes = 50LL * 1024 * 1024;
+
+class StallMeter
+{
+public:
+    StallMeter()
+    {
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = qMax(m_longest, now - m_last);
+            m_last = now;
+        });
+        m_timer.start(1);
+    }
+    qint64 longestMs() const { return m_longest; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+QString appData()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+void copyContent()
+{
+    const QString source = QStringLiteral(VORLIN_CONTENT_DIR);
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString to = appData() + file.mid(source.size());
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::copy(file, to);
+    }
+}
+
+// 1000 entries of every catalogue: each one a copy of the shipped catalogue's first entry under
+// its own group, name and id, so every entry's files are present.
+void replicateFirstEntry(const QString& fileName)
+{
+    QSettings shipped(QStringLiteral(VORLIN_CONTENT_DIR "/") + fileName, QSettings::IniFormat);
+    shipped.setIniCodec("UTF-8");
+    const QString first = shipped.childGroups().value(0);
+    shipped.beginGroup(first);
+    QMap<QString, QVariant> values;
+    for (const QString& key : shipped.childKeys())
+        values.insert(key, shipped.value(key));
+    shipped.endGroup();
+
+    const QString path = appData() + QLatin1Char('/') + fileName;
+    QFile::remove(path);
+    QSettings large(path, QSettings::IniFormat);
+    large.setIniCodec("UTF-8");
+    for (int i = 0; i < 1000; ++i) {
+        large.beginGroup(QStringLiteral("Entry%1").arg(i, 4, 10, QLatin1Char('0')));
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            QVariant value = it.value();
+            if (it.key() == QLatin1String("Name") || it.key().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+                value = value.toString() + QString::number(i);
+            large.setValue(it.key(), value);
+        }
+        large.endGroup();
+    }
+}
+
+void writeLargeCatalogues()
+{
+    for (const char* name : {"transition.ini", "filter.ini", "caption_new.ini", "overlay.ini", "element.ini",
+                             "music_ex.ini"})
+        replicateFirstEntry(QString::fromLatin1(name));
+    QDir(appData() + QStringLiteral("/sample")).removeRecursively();
+    QDirIterator it(QStringLiteral(VORLIN_CONTENT_DIR "/sample/colors"), QDir::Files);
+    const QString colour = it.next();
+    QDir().mkpath(appData() + QStringLiteral("/sample/colors"));
+    for (int i = 0; i < 1000; ++i)
+        QFile::copy(colour, appData() + QStringLiteral("/sample/colors/c%1.png").arg(i, 4, 10, QLatin1Char('0')));
+}
+
+void measureFill(const char* label)
+{
+    clearCatalogues();
+    loadCatalogues(true);
+    StallMeter stalls;
+    QElapsedTimer clock;
+    clock.start();
+    auto panel = std::make_unique<MResourcePanel>();
+    const qint64 constructed = clock.elapsed();
+    panel->resize(1000, 560);
+    panel->show();
+    QMap<ResType, qint64> done;
+    for (ResType type : {ResTypeCaption, ResTypeTransition, ResTypeFilter, ResTypeOverlay, ResTypeElement})
+        QObject::connect(panel->getListView(type), &MListView::finishedLoadSign,
+                         [&done, &clock, type] { done.insert(type, clock.elapsed()); });
+    QObject::connect(panel->getListView(ResTypeMusic), &MListView::finishedLoadSign,
+                     [&done, &clock] { done.insert(ResTypeMusic, clock.elapsed()); });
+    const int samples = sampleList.size();
+    // A real event loop, as the program runs: the stall meter's timer turns only in one.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!done.contains(ResTypeMedia) && panel->getListView(ResTypeMedia)->getItems(false)->size() >= samples)
+            done.insert(ResTypeMedia, clock.elapsed());
+        if (done.size() == 7 || clock.elapsed() > 120000)
+            loop.quit();
+    });
+    poll.start(5);
+    loop.exec();
+    const char* names[] = {"media", "music", "transitions", "captions", "filters", "overlays", "elements"};
+    std::printf("%s (samples %d, music %d, captions %d, transitions %d, filters %d, overlays %d, elements %d):\n",
+                label, samples, int(musicList.size()), int(captionList.size()), int(transitionList.size()),
+                int(filterList.size()), int(overlayList.size()), int(elementList.size()));
+    for (int type = 0; type < 7; ++type)
+        std::printf("  %-12s filled after %6lld ms   (goal 1000 ms)\n", names[type],
+                    done.value(static_cast<ResType>(type), -1));
+    std::printf("  constructor took %lld ms; longest GUI stall %lld ms   (goal under 250 ms)\n\n", constructed,
+                stalls.longestMs());
+}
+
+// An https server on a thread of its own that answers every request with kDownloadBytes.
+class TlsServer : public QTcpServer
+{
+public:
+    TlsServer(const QSslKey& key, const QSslCertificate& certificate)
+    {
+        m_configuration = QSslConfiguration::defaultConfiguration();
+        m_configuration.setPrivateKey(key);
+        m_configuration.setLocalCertificate(certificate);
+        m_configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto* socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        socket->setSslConfiguration(m_configuration);
+        auto remaining = std::make_shared<qint64>(kDownloadBytes);
+        auto pump = [socket, remaining] {
+            static const QByteArray block(256 * 1024, 'v');
+            while (*remaining > 0 && socket->encryptedBytesToWrite() + socket->bytesToWrite() < 1024 * 1024) {
+                const qint64 count = std::min<qint64>(block.size(), *remaining);
+                socket->write(block.constData(), count);
+                *remaining -= count;
+            }
+            if (*remaining == 0 && socket->bytesToWrite() == 0 && socket->encryptedBytesToWrite() == 0)
+                socket->disconnectFromHost();
+        };
+        connect(socket, &QSslSocket::readyRead, socket, [socket, pump] {
+            if (!socket->readAll().contains("\r\n\r\n"))
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(kDownloadBytes)
+                          + "\r\nConnection: close\r\n\r\n");
+            connect(socket, &QSslSocket::encryptedBytesWritten, socket, pump);
+            pump();
+        });
+        connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+        socket->startServerEncryption();
+    }
+
+private:
+    QSslConfiguration m_configuration;
+};
+
+bool makeCertificate(QSslKey& key, QSslCertificate& certificate)
+{
+    QTemporaryDir folder;
+    const QString keyPath = folder.filePath(QStringLiteral("key.pem"));
+    const QString certificatePath = folder.filePath(QStringLiteral("certificate.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+                   "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath, "-out",
+                   certificatePath});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+        return false;
+    QFile keyFile(keyPath);
+    QFile certificateFile(certificatePath);
+    if (!keyFile.open(QIODevice::ReadOnly) || !certificateFile.open(QIODevice::ReadOnly))
+        return false;
+    key = QSslKey(keyFile.readAll(), QSsl::Ec);
+    certificate = QSslCertificate(certificateFile.readAll());
+    return !key.isNull() && !certificate.isNull();
+}
+
+void measureDownload()
+{
+    QSslKey key;
+    QSslCertificate certificate;
+    if (!makeCertificate(key, certificate)) {
+        std::printf("download: no openssl to make a certificate; skipped\n");
+        return;
+    }
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    trusting.addCaCertificate(certificate);
+    QSslConfiguration::setDefaultConfiguration(trusting);
+
+    QThread serverThread;
+    serverThread.start();
+    TlsServer server(key, certificate);
+    server.moveToThread(&serverThread);
+    quint16 port = 0;
+    QMetaObject::invokeMethod(
+        &server, [&] { server.listen(QHostAddress::LocalHost, 0); port = server.serverPort(); },
+        Qt::BlockingQueuedConnection);
+    const QString address = QStringLiteral("https://127.0.0.1:%1/big.mp4").arg(port);
+
+    // The bare GET, into memory chunk by chunk, as a reference.
+    {
+        QNetworkAccessManager manager;
+        QElapsedTimer clock;
+        clock.start();
+        QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(address)));
+        qint64 received = 0;
+        QObject::connect(reply, &QNetworkReply::readyRead, [&] { received += reply->readAll().size(); });
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+        received += reply->readAll().size();
+        const double seconds = clock.elapsed() / 1000.0;
+        std::printf("download 50 MB, bare QNetworkAccessManager GET: %.2f s, %.1f MB/s (%lld bytes)\n", seconds,
+                    received / 1048576.0 / seconds, received);
+        reply->deleteLater();
+    }
+
+    // The panel's download thread for a caption tile; the body is no video, so it is refused
+    // after the transfer: the time includes that probe and the clean-up.
+    {
+        QTemporaryDir folder;
+        MCaption caption;
+        caption.rootDir = folder.path() + QStringLiteral("/mcatpion/");
+        caption.folder = QStringLiteral("big");
+        caption.video = QStringLiteral("video.mp4");
+        caption.downloadUrl = address;
+        auto* record = new MItemData;
+        record->tag = &caption;
+        record->itemtype = ItemTypeCaption;
+        MListViewItem tile(ItemTypeCaption);
+        tile.setItemData(record);
+        MDownloadThread thread(&tile);
+        StallMeter stalls;
+        QElapsedTimer clock;
+        clock.start();
+        bool ended = false;
+        QObject::connect(&thread, &QThread::finished, [&] { ended = true; });
+        int lastProgress = 0;
+        QObject::connect(tile.progressBar(), &QProgressBar::valueChanged, [&](int value) { lastProgress = value; });
+        thread.start();
+        while (!ended)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const double seconds = clock.elapsed() / 1000.0;
+        std::printf("download 50 MB, MDownloadThread (with the refusing probe): %.2f s, %.1f MB/s, last progress "
+                    "%d %%; longest GUI stall %lld ms\n",
+                    seconds, kDownloadBytes / 1048576.0 / seconds, lastProgress, stalls.longestMs());
+    }
+    QMetaObject::invokeMethod(&server, [&] { server.close(); server.moveToThread(QCoreApplication::instance()->thread()); },
+                              Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+}
+
+void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    BenchHome home;
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    qInstallMessageHandler(quietMessages);
+    copyContent();
+    measureFill("shipped content");
+    writeLargeCatalogues();
+    measureFill("1000-entry catalogues");
+    measureDownload();
+    clearCatalogues();
+    return 0;
+}
