@@ -545,7 +545,6 @@ void MTimelineItem::startWaveJob()
         std::unique_ptr<WaveSource> source = WaveSource::open(path);
         if (total <= 0)
             return;
-        state.resetCancel();
         qint64 chunk = kChunkFrames;
         qint64 start = 0;
         do {
