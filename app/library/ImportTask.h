@@ -48,8 +48,8 @@ private:
     QList<MItemData*> m_items;
     QStringList m_files;
     QObject* m_owner;
-    int m_recordsPerPause = 25;
-    int m_pauseMs = 8;
+    int m_recordsPerPause = 50;
+    int m_pauseMs = 4;
     // --- Task thread while it runs; read by the destructor after it ended
     int m_finished = 0;
     int m_handedOver = 0;

@@ -4,6 +4,8 @@
 #include <QBoxLayout>
 #include <QDebug>
 #include <QDrag>
+#include <QEventLoop>
+#include <QFutureWatcher>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -15,9 +17,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QThread>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 
 #include "library/ImportTask.h"
 #include "library/MListViewItem.h"
@@ -33,14 +37,60 @@ const char* const kSourceProperty = "MListViewSource";
 std::atomic<qulonglong> s_nextViewSerial{1};
 
 // A record made from a file is kept only when the file was found and could be read: a
-// missing or empty path leaves the record without a file, a failed probe without a size.
+// missing or empty path leaves the record without a file, a failed probe without streams or
+// a picture size.
 bool isUsableRecord(const MItemData& record)
 {
     if (!record.fileLoaded || record.getFilePath().isEmpty())
         return false;
     if (!record.videoFile.isEmpty() || !record.audioFile.isEmpty())
-        return record.mediaInfo.valid;
+        return record.mediaInfo.valid && (record.mediaInfo.hasVideo || record.mediaInfo.hasAudio);
     return record.probeWidth > 0 && record.probeHeight > 0;
+}
+
+// Makes the record of one file; null when the file cannot be used. Runs on any thread and
+// hands the record to the GUI thread, where tiles are made.
+MItemData* recordFromFile(const QString& path, bool applyToTimeline)
+{
+    auto* record = new MItemData;
+    record->applyToTimeline = applyToTimeline;
+    record->setFilePath(path, true);
+    if (!isUsableRecord(*record)) {
+        delete record;
+        return nullptr;
+    }
+    record->moveToThread(QCoreApplication::instance()->thread());
+    return record;
+}
+
+// A video's record with its whole length as its trim; null when the video has no length.
+MItemData* wholeVideoRecord(const QString& path)
+{
+    const qint64 duration = qint64(double(MTimelineUtils::getMediaDuration(path)) * 1000.0);
+    if (duration == 0) {
+        qInfo().noquote() << QStringLiteral("\"%1\" duration is 0").arg(path);
+        return nullptr;
+    }
+    MItemData* record = recordFromFile(path, false);
+    if (record) {
+        record->setStartTime(0);
+        record->setEndTime(duration);
+    }
+    return record;
+}
+
+// Probes run on a worker while the GUI thread keeps handling events: a large picture or a
+// slow video would otherwise freeze the window for as long as its probe takes.
+MItemData* probeResponsively(const std::function<MItemData*()>& probe)
+{
+    QFuture<MItemData*> future = QtConcurrent::run(probe);
+    QFutureWatcher<MItemData*> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcher<MItemData*>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(future);
+    if (!future.isFinished())
+        loop.exec();
+    return future.result();
 }
 
 } // namespace
@@ -54,6 +104,10 @@ MListView::MListView(ItemType listType, QWidget* parent)
     , m_listType(listType)
     , m_serial(s_nextViewSerial++)
 {
+    // Tiles, records and kinds travel through queued connections and signal spies.
+    qRegisterMetaType<MListViewItem*>();
+    qRegisterMetaType<MItemData*>();
+    qRegisterMetaType<ItemType>("ItemType");
     setTranslucent(false);
     setFocusPolicy(Qt::StrongFocus);
     QBoxLayout* layout = getLayout(2);
@@ -332,25 +386,18 @@ void MListView::connectTile(MListViewItem* tile)
 
 void MListView::addImageItemFromFile(QString imageFile, bool applyToTimeline)
 {
-    auto* record = new MItemData;
-    record->applyToTimeline = applyToTimeline;
-    record->setFilePath(imageFile, true);
-    if (!isUsableRecord(*record)) {
-        delete record;
+    MItemData* record = recordFromFile(imageFile, applyToTimeline);
+    if (!record)
         return;
-    }
     addItem(record, false);
     emit listViewChanged();
 }
 
 void MListView::addVideoItem(QString videoFile, bool bSimple)
 {
-    const qint64 duration = qint64(double(MTimelineUtils::getMediaDuration(videoFile)) * 1000.0);
-    if (duration == 0) {
-        qInfo().noquote() << QStringLiteral("\"%1\" duration is 0").arg(videoFile);
-        return;
-    }
-    addVideoItemEx(videoFile, 0, duration, duration, QString(), QString(), bSimple);
+    Q_UNUSED(bSimple)
+    if (MItemData* record = wholeVideoRecord(videoFile))
+        addItem(record, false);
 }
 
 void MListView::addVideoItemEx(QString videoFile, qlonglong startTime, qlonglong endTime, qlonglong duration,
@@ -390,7 +437,15 @@ void MListView::importFiles(QStringList files, bool applyToTimeline)
     for (const QString& path : qAsConst(files)) {
         if (path.isEmpty())
             continue;
-        addImageItemFromFile(path, applyToTimeline);
+        MItemData* record = probeResponsively([path, applyToTimeline] { return recordFromFile(path, applyToTimeline); });
+        if (!self) {
+            delete record;
+            return;
+        }
+        if (record) {
+            addItem(record, false);
+            emit listViewChanged();
+        }
         if (dialog)
             QMetaObject::invokeMethod(dialog, "setProgress", Qt::QueuedConnection, Q_ARG(int, n));
         QCoreApplication::processEvents();
@@ -424,7 +479,13 @@ void MListView::importVideos(QStringList files)
     const QPointer<MListView> self(this);
     int n = 1;
     for (const QString& path : qAsConst(files)) {
-        addVideoItem(path, true);
+        MItemData* record = probeResponsively([path] { return wholeVideoRecord(path); });
+        if (!self) {
+            delete record;
+            return;
+        }
+        if (record)
+            addItem(record, false);
         if (dialog)
             QMetaObject::invokeMethod(dialog, "setProgress", Qt::QueuedConnection, Q_ARG(int, n));
         QCoreApplication::processEvents();

@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -35,10 +36,20 @@ const QString kHandCursor = QStringLiteral(":/Skin/hand.ico");
 const QString kBadge = QStringLiteral(":/Skin/Main/rightdown.png");
 const QTime kLatestEditorTime(9, 59, 59, 99);
 
-QCursor handCursor()
+// Made once: lists add tiles by the thousand. GUI thread only.
+const QCursor& handCursor()
 {
-    const QPixmap picture(kHandCursor);
-    return picture.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(picture, 0, 0);
+    static const QCursor cursor = [] {
+        const QPixmap picture(kHandCursor);
+        return picture.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(picture, 0, 0);
+    }();
+    return cursor;
+}
+
+const QImage& usedBadge()
+{
+    static const QImage badge(kBadge);
+    return badge;
 }
 
 QString defaultPicture(const MItemData& record)
@@ -78,7 +89,7 @@ QThreadPool* MListViewItem::thumbnailPool()
 MListViewItem::MListViewItem(ItemType type, QWidget* parent)
     : MBaseWidget(parent)
     , m_type(type)
-    , m_badge(kBadge)
+    , m_badge(usedBadge())
     , m_normalStyle(kNormalStyle)
     , m_selectedStyle(kSelectedStyle)
 {
@@ -571,6 +582,12 @@ void MListViewItem::layoutWidget(int width, int height)
 void MListViewItem::createBackImage()
 {
     layoutWidget(width(), height());
+    // The title's new height changes the picture label's size: settle the layout first so
+    // the picture is made for the label's final size.
+    for (MPanel* panel : {m_topBar, m_bottomPanel})
+        panel->getLayout()->activate();
+    if (layout())
+        layout()->activate();
     if (thumbnailRequested || !itemData)
         return;
     startThumbnailJob();

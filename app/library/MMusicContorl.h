@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QPointer>
+#include <QPushButton>
 #include <QString>
 
 #include "shell/MBaseWidget.h"
+#include "shell/MSlider.h"
 
 class QBoxLayout;
-class QPushButton;
-class MSlider;
 
 /// The states of a media player that the play control shows. No player is attached to the
 /// control yet; the values are the ones a player reports.

@@ -474,6 +474,9 @@ void MTimelineView::setTimelineMaxPos()
 
 void MTimelineView::setFrameWidth(double width)
 {
+    // Positions are divided by the frame width: a width of 0 or less is never taken.
+    if (width <= 0)
+        return;
     m_frameWidth = width;
     setTimelineMaxPos();
     movePointerToFrame(m_pointer->currentFrame);

@@ -3,7 +3,9 @@
 QVector<GalleryExhibit> galleryExhibits()
 {
     QVector<GalleryExhibit> exhibits = shellExhibits();
+    exhibits += libraryExhibits();
     exhibits += previewBoxExhibits();
     exhibits += timelineItemExhibits();
+    exhibits += timelineExhibits();
     return exhibits;
 }

@@ -22,5 +22,7 @@ QVector<GalleryExhibit> galleryExhibits();
 
 /// The exhibits of one area, each defined in <Area>Exhibits.cpp.
 QVector<GalleryExhibit> shellExhibits();
+QVector<GalleryExhibit> libraryExhibits();
 QVector<GalleryExhibit> previewBoxExhibits();
 QVector<GalleryExhibit> timelineItemExhibits();
+QVector<GalleryExhibit> timelineExhibits();

@@ -249,6 +249,25 @@ TEST_F(MTimelineTraceDropTest, CrossTrackMoveIsUndoneInOneStep)
     EXPECT_EQ(overlay->itemList->first(), moving);
 }
 
+// Off the main track a clip dragged inside its track keeps the point it was grabbed at:
+// grabbed 30 px into the clip and dropped at x = 230, it starts at 200 px = 5000 ms.
+TEST_F(MTimelineTraceDropTest, InnerMoveKeepsTheGrabOffset)
+{
+    MTimelineTrace* text = trace(2);
+    MTimelineItem* item = add(text, *caption(2000, 0));
+    QTest::mousePress(item, Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
+    QTest::mouseRelease(item, Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
+    std::unique_ptr<QMimeData> mime(text->createDragMimeData());
+    const int commands = stack.count();
+    dragAndDrop(text->mainRow, mime.get(), QPoint(230, 10));
+    EXPECT_EQ(text->itemList->size(), 1);
+    EXPECT_EQ(item->itemData->timelinePostion, 5000);
+    EXPECT_EQ(item->x(), 200);
+    EXPECT_EQ(stack.count(), commands + 1);
+    stack.undo();
+    EXPECT_EQ(item->itemData->timelinePostion, 0) << "the move's undo restores the old place";
+}
+
 TEST_F(MTimelineTraceDropTest, ATraceIdNamingNoTrackMovesNothing)
 {
     addPicture(trace(1), 1000);

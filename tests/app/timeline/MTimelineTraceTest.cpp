@@ -1,6 +1,7 @@
 #include <QDomDocument>
 #include <QLabel>
 #include <QAction>
+#include <QRegularExpression>
 #include <QPushButton>
 
 #include "TimelineFixture.h"
@@ -172,14 +173,16 @@ TEST_F(MTimelineTraceTest, TraceElementReadingSkipsForeignNodesAndKeysNegativeTr
     MTimelineItem* first = main()->itemList->first();
     QString transition = record(ItemTypeTransition, 600)->toXml();
     transition.replace(QStringLiteral("transIndexKey='0'"), QStringLiteral("transIndexKey='-1'"));
-    const QString text = QStringLiteral("<Trace type='x' index='zz'><Other/>text<!-- c -->%1<itemdata/></Trace>")
-                             .arg(transition);
+    QString vanished = picture(1000)->toXml();
+    vanished.replace(QRegularExpression(QStringLiteral("filepath='[^']*'")), QStringLiteral("filepath='/gone/x.png'"));
+    const QString text = QStringLiteral("<Trace type='x' index='zz'><Other/>text<!-- c -->%1<itemdata/>%2</Trace>")
+                             .arg(transition, vanished);
     QDomDocument doc;
     ASSERT_TRUE(doc.setContent(text));
     main()->fromXmlDom(doc.documentElement());
     EXPECT_EQ(main()->traceIndex, 0);
     EXPECT_EQ(main()->traceType, TraceTypeMain);
-    EXPECT_EQ(main()->itemList->size(), 3) << "what the track held stays";
+    EXPECT_EQ(main()->itemList->size(), 4) << "what the track held stays; vanished media still make a clip";
     EXPECT_EQ(main()->itemList->first(), first);
     EXPECT_EQ(main()->transMap->keys(), (QList<int>{3}));
 }
