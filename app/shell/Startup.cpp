@@ -13,6 +13,8 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include "export/FormatProfiles.h"
+#include "export/FourCCTable.h"
 #include "online/MCrashHandler.h"
 #include "online/MCrashReporter.h"
 #include "project/CatalogueLoading.h"
@@ -178,6 +180,10 @@ void loadResources(bool full)
         ++g_config.startCount;
         saveConfig(QString(), true);
     }
+    // The loader converts codes while it reads, so the table comes first.
+    initFourCCTable();
+    for (int kind : {0, 1, 2})
+        loadFormatList(kind);
     loadCatalogues(full);
 }
 
@@ -214,12 +220,14 @@ int runExportMode(QApplication& app, const QString& dataFile, int outputType)
 
 void cleanupOnExit()
 {
-    // The project record, the output-profile lists, the theme records and the export
-    // bridge are freed here once their subsystems exist.
+    // The project record, the theme records and the export bridge are freed here once their
+    // subsystems exist.
     reportCleanupStep(QStringLiteral("clearWorkFolders"));
     clearWorkFolders();
     reportCleanupStep(QStringLiteral("clearCatalogues"));
     clearCatalogues();
+    reportCleanupStep(QStringLiteral("clearFormatLists"));
+    clearFormatLists();
     reportCleanupStep(QStringLiteral("closeLogFile"));
     closeLogFile();
     reportCleanupStep(QStringLiteral("killProcessesByName"));

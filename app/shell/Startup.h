@@ -40,8 +40,8 @@ void setEarlyAttributes();
 /// (program path first); returns the process's exit code.
 int runStartup(QApplication& app, const QStringList& arguments);
 
-/// Loads the configuration and the catalogues; `full` in the editor process, which also
-/// counts and saves the start.
+/// Loads the configuration, the output profiles and the catalogues; `full` in the editor
+/// process, which also counts and saves the start.
 void loadResources(bool full);
 
 /// Checks the export process's arguments (the words after the mode word). Returns 0 and

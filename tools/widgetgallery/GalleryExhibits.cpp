@@ -7,5 +7,6 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += previewBoxExhibits();
     exhibits += timelineItemExhibits();
     exhibits += timelineExhibits();
+    exhibits += propertyDialogExhibits();
     return exhibits;
 }

@@ -26,3 +26,4 @@ QVector<GalleryExhibit> libraryExhibits();
 QVector<GalleryExhibit> previewBoxExhibits();
 QVector<GalleryExhibit> timelineItemExhibits();
 QVector<GalleryExhibit> timelineExhibits();
+QVector<GalleryExhibit> propertyDialogExhibits();

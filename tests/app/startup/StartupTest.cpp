@@ -85,7 +85,7 @@ TEST_F(EditorStartup, ShowsTheEditorFrameAndCleansUpInOrder)
     EXPECT_TRUE(shownVisible);
     EXPECT_TRUE(splashGoneBeforeClose);
     EXPECT_EQ(steps, (QStringList{QStringLiteral("clearWorkFolders"), QStringLiteral("clearCatalogues"),
-                                  QStringLiteral("closeLogFile"),
+                                  QStringLiteral("clearFormatLists"), QStringLiteral("closeLogFile"),
                                   QStringLiteral("killProcessesByName")}));
     EXPECT_EQ(processMode, QStringLiteral("Preview"));
     const QString log = readFile(logPath);

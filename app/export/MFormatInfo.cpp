@@ -1,0 +1,60 @@
+#include "export/MFormatInfo.h"
+
+#include "export/MEncodeResult.h"
+#include "export/ProfileValues.h"
+
+namespace {
+
+const QString kBitrateUnit = QStringLiteral("kbps");
+const QString kFrameRateUnit = QStringLiteral("fps");
+const QString kSampleRateUnit = QStringLiteral("Hz");
+
+const QString& videoBitrateFor(const VideoEncParam& entry, int quality)
+{
+    if (quality == 0)
+        return entry.lw;
+    if (quality == 2)
+        return entry.hi;
+    return entry.defVideoBitrate;
+}
+
+} // namespace
+
+MFormatInfo::MFormatInfo()
+    : videoList(new VideoEncoderList)
+    , audioList(new AudioEncoderList)
+{
+}
+
+MFormatInfo::~MFormatInfo()
+{
+    delete videoList;
+    delete audioList;
+}
+
+MEncodeResult* MFormatInfo::toEncodeResult(int quality) const
+{
+    auto* result = new MEncodeResult;
+    if (videoList->enabled) {
+        result->videoCodec = videoList->defEncoder;
+        // The default size is the profile's even when no entry has it: the entry only lends
+        // its rates.
+        result->resolution = videoList->defResolution;
+        if (const VideoEncParam* entry = videoList->current) {
+            result->videoBitrate = profileInt(videoBitrateFor(*entry, quality), kBitrateUnit);
+            result->frameRate = profileDouble(entry->defFrameRate, kFrameRateUnit);
+        }
+    }
+    if (audioList->enabled) {
+        result->audioCodec = audioList->defEncoder;
+        result->channels = audioList->defChannel;
+        if (const AudioEncParam* entry = audioList->current) {
+            result->sampleRate = profileInt(entry->defSampleRate, kSampleRateUnit);
+            result->audioBitrate = profileInt(entry->defAudioBitrate, kBitrateUnit);
+        }
+    }
+    result->extension = format.startsWith(QLatin1Char('.')) ? format : QLatin1Char('.') + format;
+    result->muxer = fourCCMuxer;
+    result->profileId = id;
+    return result;
+}
