@@ -48,45 +48,39 @@ bool isUsableRecord(const MItemData& record)
     return record.probeWidth > 0 && record.probeHeight > 0;
 }
 
-// Makes the record of one file; null when the file cannot be used. Runs on any thread and
-// hands the record to the GUI thread, where tiles are made.
-MItemData* recordFromFile(const QString& path, bool applyToTimeline)
+// Gives the record its file; false when the file cannot be used. May run on a worker while
+// no other thread touches the record (records themselves are made in the GUI thread: their
+// constructor counts ids).
+bool loadFile(MItemData* record, const QString& path)
 {
-    auto* record = new MItemData;
-    record->applyToTimeline = applyToTimeline;
     record->setFilePath(path, true);
-    if (!isUsableRecord(*record)) {
-        delete record;
-        return nullptr;
-    }
-    record->moveToThread(QCoreApplication::instance()->thread());
-    return record;
+    return isUsableRecord(*record);
 }
 
-// A video's record with its whole length as its trim; null when the video has no length.
-MItemData* wholeVideoRecord(const QString& path)
+// Gives the record a video with its whole length as its trim; false when the video has no
+// length or cannot be used.
+bool loadWholeVideo(MItemData* record, const QString& path)
 {
     const qint64 duration = qint64(double(MTimelineUtils::getMediaDuration(path)) * 1000.0);
     if (duration == 0) {
         qInfo().noquote() << QStringLiteral("\"%1\" duration is 0").arg(path);
-        return nullptr;
+        return false;
     }
-    MItemData* record = recordFromFile(path, false);
-    if (record) {
-        record->setStartTime(0);
-        record->setEndTime(duration);
-    }
-    return record;
+    if (!loadFile(record, path))
+        return false;
+    record->setStartTime(0);
+    record->setEndTime(duration);
+    return true;
 }
 
 // Probes run on a worker while the GUI thread keeps handling events: a large picture or a
 // slow video would otherwise freeze the window for as long as its probe takes.
-MItemData* probeResponsively(const std::function<MItemData*()>& probe)
+bool probeResponsively(const std::function<bool()>& probe)
 {
-    QFuture<MItemData*> future = QtConcurrent::run(probe);
-    QFutureWatcher<MItemData*> watcher;
+    QFuture<bool> future = QtConcurrent::run(probe);
+    QFutureWatcher<bool> watcher;
     QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcher<MItemData*>::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&watcher, &QFutureWatcher<bool>::finished, &loop, &QEventLoop::quit);
     watcher.setFuture(future);
     if (!future.isFinished())
         loop.exec();
@@ -386,9 +380,12 @@ void MListView::connectTile(MListViewItem* tile)
 
 void MListView::addImageItemFromFile(QString imageFile, bool applyToTimeline)
 {
-    MItemData* record = recordFromFile(imageFile, applyToTimeline);
-    if (!record)
+    auto* record = new MItemData;
+    record->applyToTimeline = applyToTimeline;
+    if (!loadFile(record, imageFile)) {
+        delete record;
         return;
+    }
     addItem(record, false);
     emit listViewChanged();
 }
@@ -396,8 +393,11 @@ void MListView::addImageItemFromFile(QString imageFile, bool applyToTimeline)
 void MListView::addVideoItem(QString videoFile, bool bSimple)
 {
     Q_UNUSED(bSimple)
-    if (MItemData* record = wholeVideoRecord(videoFile))
+    auto* record = new MItemData;
+    if (loadWholeVideo(record, videoFile))
         addItem(record, false);
+    else
+        delete record;
 }
 
 void MListView::addVideoItemEx(QString videoFile, qlonglong startTime, qlonglong endTime, qlonglong duration,
@@ -406,8 +406,7 @@ void MListView::addVideoItemEx(QString videoFile, qlonglong startTime, qlonglong
     Q_UNUSED(duration)
     Q_UNUSED(bSimple)
     auto* record = new MItemData;
-    record->setFilePath(videoFile, true);
-    if (!isUsableRecord(*record)) {
+    if (!loadFile(record, videoFile)) {
         delete record;
         return;
     }
@@ -437,12 +436,14 @@ void MListView::importFiles(QStringList files, bool applyToTimeline)
     for (const QString& path : qAsConst(files)) {
         if (path.isEmpty())
             continue;
-        MItemData* record = probeResponsively([path, applyToTimeline] { return recordFromFile(path, applyToTimeline); });
-        if (!self) {
+        auto* record = new MItemData;
+        record->applyToTimeline = applyToTimeline;
+        const bool usable = probeResponsively([record, path] { return loadFile(record, path); });
+        if (!self || !usable) {
             delete record;
-            return;
-        }
-        if (record) {
+            if (!self)
+                return;
+        } else {
             addItem(record, false);
             emit listViewChanged();
         }
@@ -479,13 +480,15 @@ void MListView::importVideos(QStringList files)
     const QPointer<MListView> self(this);
     int n = 1;
     for (const QString& path : qAsConst(files)) {
-        MItemData* record = probeResponsively([path] { return wholeVideoRecord(path); });
-        if (!self) {
+        auto* record = new MItemData;
+        const bool usable = probeResponsively([record, path] { return loadWholeVideo(record, path); });
+        if (!self || !usable) {
             delete record;
-            return;
-        }
-        if (record)
+            if (!self)
+                return;
+        } else {
             addItem(record, false);
+        }
         if (dialog)
             QMetaObject::invokeMethod(dialog, "setProgress", Qt::QueuedConnection, Q_ARG(int, n));
         QCoreApplication::processEvents();

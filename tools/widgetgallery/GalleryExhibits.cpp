@@ -5,8 +5,12 @@ QVector<GalleryExhibit> galleryExhibits()
     QVector<GalleryExhibit> exhibits = shellExhibits();
     exhibits += libraryExhibits();
     exhibits += previewBoxExhibits();
+    exhibits += propertyDialogExhibits();
     exhibits += timelineItemExhibits();
     exhibits += timelineExhibits();
-    exhibits += propertyDialogExhibits();
+    exhibits += previewExhibits();
+    exhibits += outputChoiceExhibits();
+    exhibits += uploadExhibits();
+    exhibits += exportWindowExhibits();
     return exhibits;
 }

@@ -15,6 +15,7 @@
 #include "GalleryExhibits.h"
 #include "shell/MConfig.h"
 #include "shell/QBalloonTip.h"
+#include "shell/Startup.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ int saveShots(const QString& folder, const QString& only)
 
 int main(int argc, char** argv)
 {
+    setEarlyAttributes(); // as the program: the web view of the sign-in exhibit needs them
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
     // The windows read names, addresses and sizes from the settings, as in the program.

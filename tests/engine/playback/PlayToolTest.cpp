@@ -41,7 +41,9 @@ TEST(PlayTool, PlaysTheDescribedTimelineToItsEnd)
 
     QString output;
     QString errors;
-    ASSERT_EQ(run({json, QStringLiteral("2.5")}, &output, &errors), 0) << errors.toStdString();
+    // The player stops at the end, so a generous play time only guards against a slow start
+    // on a loaded machine; the count stays 20.
+    ASSERT_EQ(run({json, QStringLiteral("8")}, &output, &errors), 0) << errors.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("positions reported: 20, first 1, last 20, timeline length 20 frames")))
         << output.toStdString();
 }
