@@ -18,7 +18,8 @@ class QThreadPool;
 QThreadPool* itemJobPool();
 
 /// Process-wide: a clip widget's job key → the cancel flag its jobs check. An entry exists
-/// while its widget lives. Thread-safe.
+/// while its widget lives; the flag starts false and only the widget's destruction sets it
+/// (a job never clears it, so a destructor waiting for the job cannot be undone). Thread-safe.
 class ItemJobCancelFlags
 {
 public:
@@ -48,8 +49,6 @@ public:
     /// Queues `body` on itemJobPool(). The body runs once, unless cancelAndWait() comes first.
     void start(std::function<void(ItemJobState& state)> body);
     bool isCancelled() const { return m_cancelled->load(); }
-    /// Clears the flag (a waveform job does so when it starts reading).
-    void resetCancel() { m_cancelled->store(false); }
     /// Sets the flag, drops this widget's queued jobs, waits for its running ones and removes
     /// the flag from ItemJobCancelFlags. GUI thread.
     void cancelAndWait();

@@ -1,8 +1,10 @@
 #include "timeline/MTimelineItem.h"
 
 #include <QBoxLayout>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPen>
 #include <QThreadPool>
 
@@ -270,7 +272,7 @@ bool MTimelineItem::eventFilter(QObject* watched, QEvent* event)
         return filterHandle(static_cast<QWidget*>(watched), event);
     if (watched == m_strip) {
         if (event->type() == QEvent::Paint)
-            paintStrip();
+            paintStrip(static_cast<QPaintEvent*>(event)->rect());
         return MBaseWidget::eventFilter(watched, event);
     }
     if (watched == this) {
@@ -360,7 +362,7 @@ bool MTimelineItem::filterHandle(QWidget* handle, QEvent* event)
 
 // --- Strip painting
 
-void MTimelineItem::paintStrip()
+void MTimelineItem::paintStrip(const QRect& exposed)
 {
     const double s = uiScale();
     QPainter painter(m_strip);
@@ -398,34 +400,45 @@ void MTimelineItem::paintStrip()
         hasWave = !m_waveImages.isEmpty();
     }
     if (hasWave)
-        drawWaveImages(painter);
+        drawWaveImages(painter, exposed);
     else
         drawTitle(painter);
 }
 
-void MTimelineItem::drawWaveImages(QPainter& painter)
+void MTimelineItem::drawWaveImages(QPainter& painter, const QRect& exposed)
 {
     const double s = uiScale();
     const double frameWidth = trackFrameWidth();
     m_painting = true;
-    const QMap<qint64, QImage> images = waveImages();
     const int stripHeight = m_strip->height();
-    for (auto it = images.constBegin(); it != images.constEnd(); ++it) {
-        const QImage& image = it.value();
-        painter.drawImage(int(it.key() * frameWidth - 2 * s), stripHeight - image.height(), image);
+    const int imageHeight = stripHeight / 2;
+    // Only images that reach the exposed rectangle are drawn (and, after a zoom change,
+    // rebuilt): the others would put no pixel there.
+    auto reaches = [&](int left, int width) {
+        return QRect(left, stripHeight - imageHeight, width, imageHeight).intersects(exposed);
+    };
+    const QList<qint64> keys = waveValues().keys();
+    for (qint64 key : keys) {
+        const int left = int(key * frameWidth - 2 * s);
+        if (reaches(left, waveImageWidth(key))) {
+            const QImage image = freshWaveImage(key);
+            painter.drawImage(left, stripHeight - image.height(), image);
+        }
     }
     // The clip is longer than its source (a repeating clip): the waveform repeats.
     int startX = itemData->getMaxDurationWidth(frameWidth);
     int remaining = int(width() - startX - 5 * s);
     for (qint64 key = 0; remaining > 0; key += kChunkFrames) {
-        QImage image = images.value(key);
-        if (image.isNull())
-            image = images.value(0);
-        if (image.isNull() || image.width() <= 0)
+        const qint64 shown = keys.contains(key) ? key : 0;
+        const int imageWidth = keys.contains(shown) ? waveImageWidth(shown) : 0;
+        if (imageWidth <= 0)
             break;
-        painter.drawImage(startX, stripHeight - image.height(), image);
-        remaining -= image.width();
-        startX += image.width();
+        if (reaches(startX, imageWidth)) {
+            const QImage image = freshWaveImage(shown);
+            painter.drawImage(startX, stripHeight - image.height(), image);
+        }
+        remaining -= imageWidth;
+        startX += imageWidth;
     }
     drawTitle(painter);
     m_painting = false;
@@ -472,8 +485,13 @@ void MTimelineItem::startThumbnailJob()
     const int pictureHeight = m_strip->height() - 2 * m_margin;
     // The record caches a video's picture in its own lists: only the GUI thread asks it.
     const QString path = itemData->getThumbnailPath(0);
-    QImage first(path);
-    if (!first.isNull())
+    QImageReader reader(path);
+    const QSize target = reader.size().scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio);
+    // A format that decodes at a reduced size (JPEG) skips most of a large photo's pixels.
+    if (reader.supportsOption(QImageIOHandler::ScaledSize) && !target.isEmpty())
+        reader.setScaledSize(target);
+    QImage first = reader.read();
+    if (!first.isNull() && first.size() != target)
         first = first.scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
     {
         QMutexLocker lock(&m_imageLock);
@@ -527,7 +545,6 @@ void MTimelineItem::startWaveJob()
         std::unique_ptr<WaveSource> source = WaveSource::open(path);
         if (total <= 0)
             return;
-        state.resetCancel();
         qint64 chunk = kChunkFrames;
         qint64 start = 0;
         do {
@@ -589,16 +606,43 @@ void MTimelineItem::buildWaveImage(QVector<double>* values, qint64 frameIndex)
     {
         QMutexLocker lock(&m_imageLock);
         m_waveImages.insert(frameIndex, image);
+        m_staleWaveImages.remove(frameIndex);
     }
-    emit refreshImage();
+    // An image rebuilt while the strip paints is drawn by that same paint.
+    if (!m_painting)
+        emit refreshImage();
 }
 
 void MTimelineItem::rebuildWaveImages()
 {
+    // The images are rebuilt at the new zoom when they are next painted, and only those
+    // painted: a zoom change of a long timeline would otherwise redraw every chunk of every
+    // clip, most of them far outside the view.
     QMutexLocker rebuild(&m_rebuildLock);
-    const QMap<qint64, QVector<double>> chunks = waveValues();
-    for (auto it = chunks.constBegin(); it != chunks.constEnd(); ++it) {
-        QVector<double> values = it.value();
-        buildWaveImage(&values, it.key());
+    QMutexLocker lock(&m_imageLock);
+    for (auto it = m_waveValues.constBegin(); it != m_waveValues.constEnd(); ++it)
+        m_staleWaveImages.insert(it.key());
+}
+
+int MTimelineItem::waveImageWidth(qint64 frameIndex) const
+{
+    QMutexLocker lock(&m_imageLock);
+    return int(m_waveValues.value(frameIndex).size() * barStep * trackFrameWidth());
+}
+
+QImage MTimelineItem::freshWaveImage(qint64 frameIndex)
+{
+    QMutexLocker rebuild(&m_rebuildLock);
+    bool stale = false;
+    QVector<double> values;
+    {
+        QMutexLocker lock(&m_imageLock);
+        stale = m_staleWaveImages.remove(frameIndex);
+        if (stale)
+            values = m_waveValues.value(frameIndex);
     }
+    if (stale)
+        buildWaveImage(&values, frameIndex);
+    QMutexLocker lock(&m_imageLock);
+    return m_waveImages.value(frameIndex);
 }

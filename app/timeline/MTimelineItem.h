@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QMutex>
 #include <QPixmap>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -114,8 +115,8 @@ private slots:
 
 private:
     bool filterHandle(QWidget* handle, QEvent* event);
-    void paintStrip();
-    void drawWaveImages(QPainter& painter);
+    void paintStrip(const QRect& exposed);
+    void drawWaveImages(QPainter& painter, const QRect& exposed);
     void drawTitle(QPainter& painter);
     double trackFrameWidth() const;
 
@@ -125,6 +126,10 @@ private:
     void takeThumbnail(const QImage& picture);
     void buildWaveImage(QVector<double>* values, qint64 frameIndex);
     void rebuildWaveImages();
+    /// Width in pixels of a chunk's image at the current zoom.
+    int waveImageWidth(qint64 frameIndex) const;
+    /// The chunk's image, first rebuilt at the current zoom when a zoom change left it stale.
+    QImage freshWaveImage(qint64 frameIndex);
 
     bool m_handlePressed = false;
     int m_pressGlobalX = 0;
@@ -141,6 +146,7 @@ private:
     bool m_selected = false;
     bool m_macroOpen = false;  // the current edge drag opened an undo macro
     QMap<qint64, QImage> m_waveImages;             // --- guarded by m_imageLock
+    QSet<qint64> m_staleWaveImages;                // built at an older zoom; GUI thread
     QMap<qint64, QVector<double>> m_waveValues;    // --- guarded by m_imageLock
     bool m_painting = false;
     bool m_thumbnailStarted = false;

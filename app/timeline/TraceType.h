@@ -1,8 +1,11 @@
 #pragma once
 
-/// The kind of a timeline track; stored as a number in the project file's Trace element.
+/// The kind of a timeline track; stored as a number in the project file's Trace element and
+/// passed as an int, which the editor's property pages also take it as.
 /// Only the main track carries transitions.
-enum TraceType {
+using TraceType = int;
+
+enum TraceTypeValue : int {
     TraceTypeMain = 0,         // main media track with its transition row
     TraceTypeOverlayMedia = 1, // picture in picture
     TraceTypeText = 2,

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "LogCapture.h"
 #include "MediaFixtures.h"
 #include "TestEnvironment.h"
 #include "project/MItemData.h"
@@ -264,4 +265,31 @@ TEST_F(MTimelineItemJobsTest, AGeneratedSineClipGivesVisibleChunks)
     ASSERT_EQ(values.size(), 8); // 40 frames, every fifth
     for (double v : values)
         EXPECT_NEAR(v, 0.52, 0.1);
+}
+
+TEST_F(MTimelineItemJobsTest, ATruncatedSourceGivesWhatItHasAndLogsTheFramesThatFail)
+{
+    WaveSource::setFactory({});
+    const QString path = TestEnvironment::home() + QStringLiteral("/cut.wav");
+    MediaFixtures::ToneSpec tone;
+    tone.seconds = 4.0;
+    ASSERT_TRUE(MediaFixtures::makeTone(path, tone));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() / 2)); // the header still promises four seconds
+    file.close();
+
+    LogCapture log;
+    auto* record = new MItemData;
+    record->itemtype = ItemTypeAudio;
+    record->audioFile = path;
+    record->hasAudioStream = true;
+    record->max_duration = 4000;
+    record->endtime = 4000;
+    MTimelineItem* item = show(record);
+    ASSERT_TRUE(waitFor([&] { return item->waveValues().size() == 1; }, 20000));
+    const QVector<double> values = item->waveValues().value(0);
+    EXPECT_GE(values.size(), 6);  // the first half is there
+    EXPECT_LT(values.size(), 16); // the missing half adds nothing
+    EXPECT_TRUE(log.contains(QStringLiteral("GetWaveData Frame Failed:")));
 }

@@ -339,3 +339,31 @@ TEST_F(MTimelineItemTest, TheStripShowsTitleBadgeAndWaveformOnlyWhereTheyBelong)
         delete item;
     }
 }
+
+TEST_F(MTimelineItemTest, AfterAZoomChangeTheWaveformLooksAsIfBuiltAtThatZoom)
+{
+    MTimelineTrace* audio = trace(3);
+    auto r = record(ItemTypeAudio, 60000);
+    r->max_duration = 40000; // shorter than the clip: the waveform repeats
+    r->imageFiles = QStringList{darkPicture()};
+    auto feed = [](MTimelineItem* item) {
+        for (qint64 chunk : {0, 500}) {
+            QVector<double> values(100);
+            for (int v = 0; v < 100; ++v)
+                values[v] = 0.2 + 0.7 * ((v * 13 + chunk) % 17) / 17.0;
+            emit item->signalGetWaveData(chunk, values);
+        }
+    };
+    MTimelineItem* zoomed = add(audio, *r);
+    feed(zoomed);
+    audio->scaleChanged(0.75); // every image goes stale, none is rebuilt yet
+    audio->scaleChanged(0.5);
+
+    MTimelineItem* built = add(audio, *r); // fed only at the new zoom
+    feed(built);
+    built->move(zoomed->pos());
+    ASSERT_EQ(built->size(), zoomed->size());
+    QApplication::processEvents(); // the new widget's layout
+    EXPECT_EQ(built->grab().toImage(), zoomed->grab().toImage());
+    EXPECT_GT(pixelsNear(zoomed, kWave, 4), 100);
+}
