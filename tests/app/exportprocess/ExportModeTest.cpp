@@ -39,12 +39,15 @@ QString xdotool(const QStringList& arguments)
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }
 
-// The first X window whose name matches `pattern`, waiting up to `timeoutMs`; empty if none.
-QString findWindow(const QString& pattern, int timeoutMs)
+// The first X window of process `pid` whose name matches `pattern`, waiting up to `timeoutMs`;
+// empty if none. Tests run side by side on one display, so the name alone could find another
+// test's window.
+QString findWindow(qint64 pid, const QString& pattern, int timeoutMs)
 {
     QString id;
     for (int waited = 0; waited < timeoutMs; waited += 100) {
-        id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+        id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                      QString::number(pid), QStringLiteral("--name"), pattern})
                  .section('\n', 0, 0);
         if (!id.isEmpty())
             return id;
@@ -154,14 +157,14 @@ TEST_F(ExportProcess, ExportsWhenDrivenLikeAUser)
     delete layoutPanel;
 
     start({QStringLiteral("-1"), data});
-    const QString window = findWindow(QStringLiteral("^Export $"), 20000);
+    const QString window = findWindow(program.processId(), QStringLiteral("^Export $"), 20000);
     ASSERT_FALSE(window.isEmpty());
     EXPECT_TRUE(waitUntil([] { return activateWindowByTitle(QStringLiteral("Export ")); }, 5000));
     EXPECT_FALSE(activateWindowByTitle(QStringLiteral("Exporting...")));
     QTest::qWait(500); // past the delayed load
     click(window, exportButton);
 
-    const QString panel = findWindow(QStringLiteral("^Exporting\\.\\.\\.$"), 10000);
+    const QString panel = findWindow(program.processId(), QStringLiteral("^Exporting\\.\\.\\.$"), 10000);
     ASSERT_FALSE(panel.isEmpty());
     EXPECT_TRUE(activateWindowByTitle(QStringLiteral("Exporting...")));
     click(panel, finishChoice);
@@ -169,7 +172,7 @@ TEST_F(ExportProcess, ExportsWhenDrivenLikeAUser)
     xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
 
     // "Do Nothing" ends with the information box; its default button answers Return.
-    const QString box = findWindow(QStringLiteral("^Export successfully$"), 180000);
+    const QString box = findWindow(program.processId(), QStringLiteral("^Export successfully$"), 180000);
     ASSERT_FALSE(box.isEmpty());
     xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
@@ -194,7 +197,7 @@ TEST_F(ExportProcess, CloseEndsTheProcessWithZero)
     layoutWindow.hide();
 
     start({QStringLiteral("0"), data});
-    const QString window = findWindow(QStringLiteral("^Export $"), 20000);
+    const QString window = findWindow(program.processId(), QStringLiteral("^Export $"), 20000);
     ASSERT_FALSE(window.isEmpty());
     QTest::qWait(300);
     click(window, closeButton);
@@ -217,9 +220,7 @@ TEST_F(ExportProcess, BadArgumentsAndMissingFilesEndWithoutAWindow)
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         start(c.arguments);
         ASSERT_TRUE(program.waitForFinished(20000));
+        // The process ended with its code on its own: no window waited for an answer.
         EXPECT_EQ(program.exitCode(), c.code);
-        EXPECT_TRUE(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                             QStringLiteral("^Export $")})
-                        .isEmpty());
     }
 }
