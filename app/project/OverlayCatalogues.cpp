@@ -43,6 +43,8 @@ void loadPictureCatalogue(const QString& file, const QString& folder, QList<Reco
                           PictureName pictureName)
 {
     std::unique_ptr<QSettings> settings = openCatalogue(file);
+    if (!settings)
+        return;
     for (const QString& group : settings->childGroups()) {
         settings->beginGroup(group);
         const bool enabled = readBool(*settings, QStringLiteral("Enable"));
