@@ -425,4 +425,46 @@ TEST(ItemDataGeometry, ConversionsOfExtremeValuesStayInRange)
     EXPECT_EQ(huge, QPoint(extreme / 2, extreme / 2));
 }
 
+
+// A value read with a character XML forbids is written so that the element parses again; plain
+// values come back as they were.
+TEST(ItemDataXmlRoundTrip, WhatIsReadCanBeWrittenAndReadAgain)
+{
+    const char* const elements[] = {
+        "<ItemData itemtype='9' itemid='&#xFFFF;' title='a&#xFFFE;b' />",
+        "<ItemData itemtype='9' itemid='&#x10FFFF;' montionId='x&#x1F600;y' />",
+        "<ItemData itemtype='9' effectId='ctl&#1;&#x1F;' itemid='&#xD800;' />",
+        "<ItemData itemtype='9' itemid='plain &amp; &lt;fine&gt;' montionId='caf&#xE9;' />",
+    };
+    // Everything after the record's own id, which every record makes anew.
+    const auto withoutId = [](const QString& text) { return text.mid(text.indexOf(QLatin1Char('\n'))); };
+    for (const char* element : elements) {
+        QDomDocument first;
+        ASSERT_TRUE(first.setContent(QString::fromUtf8(element))) << element;
+        MItemData record;
+        record.fromXml(first.documentElement());
+        const QString written = record.toXml();
+        QDomDocument again;
+        QString error;
+        ASSERT_TRUE(again.setContent(written, &error)) << element << ": " << error.toStdString();
+        MItemData back;
+        back.fromXml(again.documentElement());
+        EXPECT_EQ(withoutId(back.toXml()), withoutId(written)) << element;
+    }
+
+    MItemData plain;
+    plain.itemid = QStringLiteral("plain & <fine>");
+    plain.montionId = QStringLiteral("caf\u00e9 \U0001F600");
+    std::unique_ptr<MItemData> back(readBack(plain.toXml()));
+    EXPECT_EQ(back->itemid, plain.itemid);
+    EXPECT_EQ(back->montionId, plain.montionId);
+    EXPECT_EQ(withoutId(back->toXml()), withoutId(plain.toXml()));
+
+    MItemData hostile;
+    hostile.itemid = QString(QChar(0xFFFF)) + QChar(0x01);
+    hostile.assContent = QStringLiteral("line") + QChar(0x02) + QChar(0xFFFE);
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(hostile.toXml()));
+}
+
 } // namespace
