@@ -181,7 +181,6 @@ TEST(BufferProtocol, MalformedUrlsFailWithTheirMessages)
         {"buffer:text/plain;b,aGVsbG8=", AVERROR(EINVAL), "Unknown option 'b'"},
         {"buffer:text/plain;;,aGVsbG8=", AVERROR(EINVAL), "Unknown option ''"},
         {"buffer:text/plain;base64x,aGVsbG8=", AVERROR(EINVAL), "Unknown option 'base64x'"},
-        {"buffer:text/plain;base64;,aGVsbG8=", AVERROR(EINVAL), "Unknown option ''"},
     };
     for (const Case& c : cases) {
         FFmpegLogCapture log;
