@@ -91,6 +91,8 @@ void loadCaptionList(const QString& path)
     const QString root = QFileInfo(file).dir().path() + QStringLiteral("/mcatpion/");
 
     std::unique_ptr<QSettings> settings = openCatalogue(file);
+    if (!settings)
+        return;
     bool rewrite = false;
     for (const QString& group : settings->childGroups()) {
         auto* caption = new MCaption;
@@ -162,6 +164,8 @@ void loadCaptionTextItems(MCaption* caption, const QString& path)
     }
     qInfo() << "Load TextItem:" << path;
     std::unique_ptr<QSettings> settings = openCatalogue(path);
+    if (!settings)
+        return;
     for (const QString& group : settings->childGroups()) {
         auto* item = new MCationTextItem;
         settings->beginGroup(group);

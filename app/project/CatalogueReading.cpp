@@ -2,9 +2,12 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QVariant>
+
+#include "shell/IniFileCheck.h"
 
 QString catalogueFilePath(const QString& path, const QString& fileName)
 {
@@ -15,6 +18,18 @@ QString catalogueFilePath(const QString& path, const QString& fileName)
 
 std::unique_ptr<QSettings> openCatalogue(const QString& path)
 {
+    // Real catalogues are a few hundred kilobytes; a larger or malformed file would stall the
+    // start for minutes in Qt's ini reader (see IniFileCheck.h).
+    constexpr qint64 kLargest = 4 * 1024 * 1024;
+    QFile input(path);
+    if (input.size() > kLargest) {
+        qInfo() << "Catalogue file refused, larger than 4 MB:" << path;
+        return nullptr;
+    }
+    if (input.open(QIODevice::ReadOnly) && hasUnclosedSection(input.readAll())) {
+        qInfo() << "Catalogue file refused, a section is never closed:" << path;
+        return nullptr;
+    }
     auto settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
     settings->setIniCodec("UTF-8");
     return settings;

@@ -13,7 +13,8 @@ class QSettings;
 
 /// `path`, or the app data folder + "/" + fileName when `path` is empty.
 QString catalogueFilePath(const QString& path, const QString& fileName);
-/// The catalogue file as ini settings with the UTF-8 codec; a missing file has no groups.
+/// The catalogue file as ini settings with the UTF-8 codec; a missing file has no groups. Null,
+/// with a log line, for a file larger than 4 MB or with a section line never closed by "]".
 std::unique_ptr<QSettings> openCatalogue(const QString& path);
 
 QString readText(const QSettings& settings, const QString& key);

@@ -36,6 +36,8 @@ void loadTransitionList(const QString& path)
     qInfo() << "Load Transition:" << file;
     const QString folder = transitionDir();
     std::unique_ptr<QSettings> settings = openCatalogue(file);
+    if (!settings)
+        return;
     forEachEnabledGroup(*settings, [&](const QString& group) {
         auto* transition = new MTransition;
         transition->demoA = folder + QStringLiteral("demoA.jpg");
@@ -62,6 +64,8 @@ void loadFilterList(const QString& path)
     qInfo() << "Load Filter:" << file;
     const QString folder = filterDir();
     std::unique_ptr<QSettings> settings = openCatalogue(file);
+    if (!settings)
+        return;
     forEachEnabledGroup(*settings, [&](const QString& group) {
         auto* filter = new MFilter;
         filter->demoVideo = folder + QStringLiteral("Demo.mp4");
@@ -88,6 +92,8 @@ void loadMotionList(const QString& path)
     qInfo() << "Load Motion:" << file;
     const QString folder = motionDir();
     std::unique_ptr<QSettings> settings = openCatalogue(file);
+    if (!settings)
+        return;
     forEachEnabledGroup(*settings, [&](const QString& group) {
         const QString thumbnail = QStringLiteral("thumbnail/") + readText(*settings, QStringLiteral("ThumImage"));
         if (!staysInside(folder, thumbnail)) {

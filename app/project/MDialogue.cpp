@@ -105,7 +105,7 @@ void MDialogue::refreshTags()
 QString MDialogue::textField() const
 {
     if (tags.isEmpty())
-        return plainText;
+        return plainText + trailingSegment;
     QString text = QStringLiteral("{");
     for (auto it = tags.cbegin(); it != tags.cend(); ++it)
         text += QLatin1Char('\\') + it.key() + it.value();
@@ -126,13 +126,20 @@ void MDialogue::fromString(const QString& fields)
 {
     if (fields.isEmpty())
         return;
-    const QStringList pieces =
-        splitOutsideBrackets(fields, QStringLiteral(","), QStringLiteral("{"), QStringLiteral("}"));
     QString* heads[] = {&layer, &start, &end, &style, &name, &marginLeft, &marginRight, &marginVertical, &effect};
     constexpr int headCount = int(sizeof(heads) / sizeof(heads[0]));
+    // The text is everything after the ninth comma, as it stands: commas and blanks in it, a
+    // comma at its end, are the author's.
+    int textComma = -1;
+    for (int i = 0; i < headCount; ++i) {
+        textComma = fields.indexOf(QLatin1Char(','), textComma + 1);
+        if (textComma < 0)
+            break;
+    }
+    const QStringList pieces = (textComma < 0 ? fields : fields.left(textComma)).split(QLatin1Char(','));
     for (int i = 0; i < headCount && i < pieces.size(); ++i)
         *heads[i] = pieces.at(i);
-    rawText = pieces.mid(headCount).join(QLatin1Char(',')).trimmed();
+    rawText = textComma < 0 ? QString() : fields.mid(textComma + 1);
     if (rawText.isEmpty())
         return;
     if (!rawText.startsWith(QLatin1Char('{'))) {
@@ -144,8 +151,9 @@ void MDialogue::fromString(const QString& fields)
         plainText = rawText;
     if (segments.size() >= 2)
         plainText = segments.at(1);
+    // Only the first block is the model's; whatever follows its text is kept verbatim.
     if (segments.size() >= 3)
-        trailingSegment = segments.at(2);
+        trailingSegment = segments.mid(2).join(QString());
     QString block = segments.first().mid(1);
     if (block.endsWith(QLatin1Char('}')))
         block.chop(1);

@@ -10,7 +10,8 @@
 
 // One Dialogue event of an ASS script with the override tags of its leading "{...}" block.
 // The recognised tags are mirrored in typed fields; toString writes those fields back into
-// the tag map, so a caller edits a caption by setting the fields.
+// the tag map, so a caller edits a caption by setting the fields. The text after the block's
+// own text (trailingSegment: later blocks and texts) is written back as it was read.
 class MDialogue : public QObject
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 
 #include "project/MCaption.h"
 #include "project/MTimelineUtils.h"
+#include "project/ReferenceCanvas.h"
 #include "shell/MConfig.h"
 #include "shell/SharedUtils.h"
 
@@ -478,7 +479,7 @@ QRect MItemData::getCropRect() const
 {
     if (cropWidth == -1 || cropHeight == -1)
         return QRect();
-    return QRect(posX, posY, cropWidth, cropHeight);
+    return ReferenceCanvas::storedBox(posX, posY, cropWidth, cropHeight);
 }
 
 void MItemData::setCropRect(int cropWidth, int cropHeight, int posX, int posY, bool notify)
@@ -494,7 +495,7 @@ void MItemData::setCropRect(int cropWidth, int cropHeight, int posX, int posY, b
 QRect MItemData::getOverlayRect(bool wholeIfUnset) const
 {
     if (overlayMaxW != -1 && overlayMaxH != -1)
-        return QRect(overlayPosX, overlayPosY, overlayMaxW, overlayMaxH);
+        return ReferenceCanvas::storedBox(overlayPosX, overlayPosY, overlayMaxW, overlayMaxH);
     if (wholeIfUnset)
         return QRect(0, 0, getWidth(), getHeight());
     return QRect();

@@ -31,10 +31,11 @@ QString joinedSteps(const QVector<int>& steps)
     return parts.join(QLatin1Char(','));
 }
 
-// A CDATA section cannot hold "]]>", so that sequence is split over two sections.
+// A CDATA section cannot hold "]]>", so that sequence is split over two sections; nor any
+// character XML forbids, which a subtitle file may have brought in.
 QString cdata(const QString& text)
 {
-    QString safe = text;
+    QString safe = xmlChars(text);
     safe.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
     return QStringLiteral("<![CDATA[") + safe + QStringLiteral("]]>");
 }

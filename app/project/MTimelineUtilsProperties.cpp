@@ -49,7 +49,7 @@ void applyCrop(ReaderBase* reader, MItemData* item)
     }
     const QSize picture = sourcePictureSize(reader, item);
     const QRect crop = ReferenceCanvas::cropInPicturePixels(
-        QRect(item->posX, item->posY, item->cropWidth, item->cropHeight), picture);
+        ReferenceCanvas::storedBox(item->posX, item->posY, item->cropWidth, item->cropHeight), picture);
     if (crop.isEmpty()) {
         qInfo() << "MTimelineUtils::applyCropOrOverlay crop box outside the picture. id:" << item->id
                 << "box:" << item->cropWidth << item->cropHeight << item->posX << item->posY << "picture:" << picture;

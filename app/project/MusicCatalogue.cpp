@@ -64,6 +64,8 @@ void loadMusicList(const QString& path)
     qInfo() << "Load Music:" << file;
     const QString folder = musicDir();
     std::unique_ptr<QSettings> settings = openCatalogue(file);
+    if (!settings)
+        return;
     for (const QString& group : settings->childGroups()) {
         auto* music = new MMusic;
         music->groupName = group;

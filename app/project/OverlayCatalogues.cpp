@@ -25,9 +25,17 @@ QString withoutPng(QString name)
     return name.remove(QStringLiteral(".png"), Qt::CaseInsensitive);
 }
 
-QString overlayPictureName(const QString& thumimage)
+// The picture names below are what the loader checks against the folder and what the getters
+// build their paths from: one function per kind, so no getter can name a file the check did not
+// see.
+QString overlayPictureName(const MOverlay& overlay)
 {
-    return QStringLiteral("%1_%2.png").arg(withoutPng(thumimage)).arg(g_config.defaultAspect);
+    return QStringLiteral("%1_%2.png").arg(withoutPng(overlay.thumimage)).arg(g_config.defaultAspect);
+}
+
+QString elementPictureName(const MElement& element)
+{
+    return element.thumimage;
 }
 
 template <typename Record>
@@ -43,6 +51,8 @@ void loadPictureCatalogue(const QString& file, const QString& folder, QList<Reco
                           PictureName pictureName)
 {
     std::unique_ptr<QSettings> settings = openCatalogue(file);
+    if (!settings)
+        return;
     for (const QString& group : settings->childGroups()) {
         settings->beginGroup(group);
         const bool enabled = readBool(*settings, QStringLiteral("Enable"));
@@ -79,7 +89,7 @@ void loadOverlayList(const QString& path)
             overlay.id = readText(settings, QStringLiteral("ID"));
             overlay.order = readInt(settings, QStringLiteral("Order"));
         },
-        [](const MOverlay& overlay) { return overlayPictureName(overlay.thumimage); });
+        overlayPictureName);
     qInfo() << "Load Overlay Finished,Count:" << overlayList.size();
 }
 
@@ -97,16 +107,15 @@ void loadElementList(const QString& path)
             element.thumimage = readText(settings, QStringLiteral("Thumimage"));
             element.order = readInt(settings, QStringLiteral("Order"));
         },
-        [](const MElement& element) { return element.thumimage; });
+        elementPictureName);
 }
 
-QString getOverlayImagePath(MOverlay* overlay)
+QString getOverlayImagePath(const MOverlay* overlay)
 {
-    overlay->thumimage = withoutPng(overlay->thumimage);
-    return appDataPath("overlay") + QLatin1Char('/') + overlayPictureName(overlay->thumimage);
+    return appDataPath("overlay") + QLatin1Char('/') + overlayPictureName(*overlay);
 }
 
 QString getElementImagePath(const MElement* element)
 {
-    return appDataPath("element") + QLatin1Char('/') + element->thumimage;
+    return appDataPath("element") + QLatin1Char('/') + elementPictureName(*element);
 }

@@ -14,8 +14,8 @@ void loadOverlayList(const QString& path);
 /// "element.ini" into elementList, sorted by order.
 void loadElementList(const QString& path);
 
-/// <app data>/overlay/<thumimage without ".png">_<configured aspect>.png. Strips every ".png"
-/// (any letter case) from the record's thumimage in place.
-QString getOverlayImagePath(MOverlay* overlay);
+/// <app data>/overlay/<thumimage without any ".png", any letter case>_<configured aspect>.png:
+/// the name the loader checked.
+QString getOverlayImagePath(const MOverlay* overlay);
 /// <app data>/element/<thumimage>.
 QString getElementImagePath(const MElement* element);

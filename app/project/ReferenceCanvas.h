@@ -10,10 +10,19 @@ namespace ReferenceCanvas {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 360;
+/// How far outside the canvas a value of a box still counts: a project file may hold any 32-bit
+/// value, and every edge farther out than this is as good as this far, so no arithmetic on a box
+/// or its conversion to canvas pixels can overflow.
+constexpr int kFarthest = 8 * kWidth;
+
+/// The box stored as origin and size, its edges computed in 64 bits and held within kFarthest of
+/// the canvas; the part of the canvas it covers is unchanged. A width or height of 0 or less
+/// keeps its value (down to -kFarthest), as it stands for "the whole extent" or "not set".
+QRect storedBox(int x, int y, int width, int height);
 
 /// A horizontal value x and a vertical value y of the reference canvas on a canvas of `canvas`
-/// pixels (the reference canvas stretched to it), each truncated toward zero. The canvas must
-/// not be empty.
+/// pixels (the reference canvas stretched to it), each truncated toward zero; values beyond
+/// kFarthest count as kFarthest. The canvas must not be empty.
 QPoint toCanvas(int x, int y, const QSize& canvas);
 
 /// Where a picture of `picture` pixels sits in the reference canvas (empty for an empty size).

@@ -22,6 +22,7 @@
 
 #include "shell/AppFolders.h"
 #include "shell/ConfigValueCipher.h"
+#include "shell/IniFileCheck.h"
 #include "shell/MTokenStore.h"
 #include "shell/ProcessHelpers.h"
 #include "shell/SharedConstants.h"
@@ -158,11 +159,10 @@ std::unique_ptr<QSettings> openSettings(const QString& file)
 }
 
 // The settings file is small UTF-8 text. QSettings reads almost anything as some keys, so
-// a damaged file (binary garbage, say) is recognised here.
-bool isDamaged(const QString& file, const QSettings& settings)
+// a damaged file (binary garbage, say) is recognised here, before QSettings parses it: the parse
+// of a large or malformed file can take minutes.
+bool isDamagedText(const QString& file)
 {
-    if (settings.status() == QSettings::FormatError)
-        return true;
     constexpr qint64 kLargest = 1024 * 1024;
     QFile input(file);
     if (input.size() > kLargest)
@@ -170,11 +170,22 @@ bool isDamaged(const QString& file, const QSettings& settings)
     if (!input.open(QIODevice::ReadOnly))
         return false; // missing or unreadable: nothing to set aside
     const QByteArray bytes = input.readAll();
-    if (bytes.contains('\0'))
+    if (bytes.contains('\0') || hasUnclosedSection(bytes))
         return true;
     QTextCodec::ConverterState state;
     QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     return state.invalidChars > 0;
+}
+
+// The parsed settings file, or null when it is damaged.
+std::unique_ptr<QSettings> openUndamaged(const QString& file)
+{
+    if (isDamagedText(file))
+        return nullptr;
+    std::unique_ptr<QSettings> settings = openSettings(file);
+    if (settings->status() == QSettings::FormatError)
+        return nullptr;
+    return settings;
 }
 
 bool anotherInstanceRuns()
@@ -201,11 +212,9 @@ void MConfig::previewSize(int& width, int& height) const
 void loadConfig(const QString& path)
 {
     const QString file = path.isEmpty() ? defaultConfigPath() : path;
-    std::unique_ptr<QSettings> settings = openSettings(file);
-    if (isDamaged(file, *settings)) {
+    const std::unique_ptr<QSettings> settings = openUndamaged(file);
+    if (!settings)
         qInfo() << "loadConfig: settings file damaged, defaults used:" << file;
-        settings.reset();
-    }
     auto value = [&settings](const QString& key) { return settings ? settings->value(key) : QVariant(); };
     auto text = [&value](const char* key) { return value(QLatin1String(key)).toString(); };
     auto number = [&value](const char* key) { return value(QLatin1String(key)).toInt(); };
@@ -340,11 +349,10 @@ bool saveConfig(const QString& path, bool withFolders)
     bool written = false;
     QHash<QString, QString> writtenOurs;
     {
-        std::unique_ptr<QSettings> settings = openSettings(file);
-        if (isDamaged(file, *settings)) {
+        std::unique_ptr<QSettings> settings = openUndamaged(file);
+        if (!settings) {
             // Kept aside for inspection; the values that made sense were read at load.
             qInfo() << "saveConfig: corrupt settings file moved aside:" << file;
-            settings.reset();
             QFile::remove(file + QStringLiteral(".corrupt"));
             QFile::rename(file, file + QStringLiteral(".corrupt"));
             settings = openSettings(file);

@@ -253,11 +253,39 @@ QString secondCapture(const QString& pattern, const QString& text)
 
 // --- XML
 
+namespace {
+
+// XML 1.0's Char production: tab, line feed, carriage return, and U+0020 to U+10FFFF except the
+// surrogates, U+FFFE and U+FFFF. No escape can carry any other character.
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD)
+           || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+} // namespace
+
+QString xmlChars(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            kept += c;
+            kept += text.at(++i);
+        } else {
+            kept += isXmlChar(c.unicode()) && !c.isSurrogate() ? c : QChar(QChar::ReplacementCharacter);
+        }
+    }
+    return kept;
+}
+
 QString xmlEscape(const QString& text)
 {
     QString escaped;
     escaped.reserve(text.size());
-    for (const QChar c : text) {
+    for (const QChar c : xmlChars(text)) {
         switch (c.unicode()) {
         case '&':
             escaped += QLatin1String("&amp;");

@@ -72,7 +72,11 @@ QString secondCapture(const QString& pattern, const QString& text);
 
 // --- XML
 
-/// Escapes & < > ' " as entities.
+/// The text with every character that XML 1.0 does not allow (control characters other than
+/// tab and line ends, U+FFFE, U+FFFF, unpaired surrogates) replaced by U+FFFD, so a document
+/// holding it parses again.
+QString xmlChars(const QString& text);
+/// xmlChars of the text with & < > ' " escaped as entities.
 QString xmlEscape(const QString& text);
 /// Inverse of xmlEscape ("&amp;" last, so "&amp;lt;" gives "&lt;").
 QString xmlUnescape(const QString& text);

@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 
 #include "CatalogueFixture.h"
+#include "LogCapture.h"
 #include "project/CaptionCatalogue.h"
 #include "project/EffectCatalogues.h"
 #include "project/MCaption.h"
@@ -118,6 +119,9 @@ TEST_F(CatalogueLoadingTest, GarbageCatalogueFilesLoadWithoutHarm)
     QRandomGenerator generator(20240613);
     for (char& byte : garbage)
         byte = static_cast<char>(generator.bounded(256));
+    // A "[" opening a line without its "]" gets the whole file refused (tested below); this noise
+    // is to reach the parser.
+    garbage.replace('[', ' ');
     // Some bytes that ini parsing treats specially, so groups and keys do come out of it.
     static const char tail[] = "\n[\x01\xff]\nName=\xc3\x28\nEnable=1\nCategory=\x00x\n[ok]\nEnable=1\nName=ok\n";
     garbage.append(tail, sizeof(tail) - 1);
@@ -145,6 +149,35 @@ TEST_F(CatalogueLoadingTest, AGivenPathIsReadInsteadOfTheDefaultFile)
     ASSERT_EQ(transitionList.size(), 2);
     EXPECT_EQ(transitionList[0]->name, "Other");
     EXPECT_EQ(transitionList[1]->name, "Default");
+}
+
+// Qt's ini reader would stall the start for minutes on these; each is refused alone, with a
+// log line, and the other catalogues load.
+TEST_F(CatalogueLoadingTest, SlowToParseCatalogueFilesAreRefused)
+{
+    const QByteArray transitions("[t]\nEnable=1\nName=Fade\nCategory=Basic\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* logLine;
+    } cases[] = {
+        {"over 4 MB", transitions + QByteArray(4 * 1024 * 1024, ';'), "Catalogue file refused, larger than 4 MB:"},
+        {"320 KB of unterminated sections", QByteArray("[t\n").repeated(320 * 1024 / 3),
+         "Catalogue file refused, a section is never closed:"},
+        {"one unterminated section", transitions + "[u\nEnable=1\n",
+         "Catalogue file refused, a section is never closed:"},
+    };
+    for (const auto& c : cases) {
+        resetCatalogues();
+        writeEveryCatalogue();
+        writeFile("transition.ini", c.bytes);
+        LogCapture log;
+        loadCatalogues(true);
+        EXPECT_TRUE(transitionList.isEmpty()) << c.name;
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.logLine))) << c.name;
+        EXPECT_EQ(filterList.size(), 1) << c.name;
+        EXPECT_EQ(overlayList.size(), 1) << c.name;
+    }
 }
 
 } // namespace

@@ -66,7 +66,7 @@ TEST_F(OverlayCataloguesTest, OverlayPicturesFollowTheConfiguredAspect)
     g_config.defaultAspect = 169;
 
     EXPECT_EQ(getOverlayImagePath(&overlay), appData() + "/overlay/heart_169.png");
-    EXPECT_EQ(overlay.thumimage, "heart");
+    EXPECT_EQ(overlay.thumimage, "heart.PNG");
     EXPECT_EQ(getOverlayImagePath(&overlay), appData() + "/overlay/heart_169.png");
 
     g_config.defaultAspect = 43;
@@ -117,6 +117,27 @@ TEST_F(OverlayCataloguesTest, PictureNamesThatLeadOutOfTheirFolderDropTheGroup)
     EXPECT_EQ(overlayList[0]->name, "Fine");
     ASSERT_EQ(elementList.size(), 1);
     EXPECT_EQ(elementList[0]->name, "Fine");
+}
+
+// Names whose ".png" removal makes a new ".png" or ".." part: the picture path a getter gives,
+// call after call, is the one the loader checked, inside the overlay folder.
+TEST_F(OverlayCataloguesTest, GettersNameThePictureTheLoaderChecked)
+{
+    writeFile("overlay.ini", "[a]\nEnable=1\nName=Twice\nThumimage=..pngpng/../config_new\n"
+                             "[b]\nEnable=1\nName=Nested\nThumimage=sub/.p.pngng/../../x\n"
+                             "[c]\nEnable=1\nName=Fine\nThumimage=sub/x.png\n");
+    g_config.defaultAspect = 169;
+
+    loadOverlayList(QString());
+
+    const QString folder = appData() + "/overlay/";
+    ASSERT_FALSE(overlayList.isEmpty());
+    for (const MOverlay* overlay : qAsConst(overlayList)) {
+        const QString first = getOverlayImagePath(overlay);
+        EXPECT_EQ(getOverlayImagePath(overlay), first) << overlay->name.toStdString();
+        EXPECT_TRUE(QDir::cleanPath(first).startsWith(folder)) << first.toStdString();
+    }
+    EXPECT_EQ(getOverlayImagePath(overlayList.last()), folder + "sub/x_169.png");
 }
 
 } // namespace

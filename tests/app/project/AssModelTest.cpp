@@ -103,7 +103,12 @@ TEST(AssModelTest, TagBlockRewriteTable)
         {"{\\alpha&H80&}Hi", "{\\alpha&H80&\\b0\\c&HFFFFFF&\\i0}Hi"},
         {"{\\c&H0000FF&}Hi", "{\\b0\\c&H0000FF&\\i0}Hi"},
         {"Hello, world", "{\\b0\\c&HFFFFFF&\\i0}Hello, world"},
-        {"{\\i1}A{\\i0}B", "{\\b0\\c&HFFFFFF&\\i1}A{\\i0}"},
+        {"{\\i1}A{\\i0}B", "{\\b0\\c&HFFFFFF&\\i1}A{\\i0}B"},
+        // Everything after the first block's text is kept as it was, commas and all.
+        {"{\\b1}one{\\i1}two{\\u1}three", "{\\b1\\c&HFFFFFF&\\i0}one{\\i1}two{\\u1}three"},
+        {"{\\b1}a,b{\\i1}c,", "{\\b1\\c&HFFFFFF&\\i0}a,b{\\i1}c,"},
+        {"tail comma,", "{\\b0\\c&HFFFFFF&\\i0}tail comma,"},
+        {"a,,b", "{\\b0\\c&HFFFFFF&\\i0}a,,b"},
         {"{\\an8\\bord2}Top", "{\\an8\\b0\\bord2\\c&HFFFFFF&\\i0}Top"},
         {"{\\FS20\\b1\\b0}X", "{\\b1\\c&HFFFFFF&\\fs20\\i0}X"},
         {"{\\1c&H00FF00&\\xbord3}Y", "{\\b0\\c&HFFFFFF&\\i0}Y"},
@@ -140,7 +145,7 @@ TEST(AssModelTest, TagFieldsReadFromTheBlock)
     MDialogue* segments = parsedDialogue(split, QStringLiteral("{\\i1}A{\\i0}B"));
     ASSERT_NE(segments, nullptr);
     EXPECT_EQ(segments->plainText, QStringLiteral("A"));
-    EXPECT_EQ(segments->trailingSegment, QStringLiteral("{\\i0}"));
+    EXPECT_EQ(segments->trailingSegment, QStringLiteral("{\\i0}B"));
     EXPECT_TRUE(segments->tagItalic);
 
     MAssInfo font;
@@ -274,6 +279,12 @@ TEST(AssModelTest, OwnCorpusRoundTripsAfterOnePass)
         QStringLiteral("[Events]\nDialogue: 0,0:00:00.00,0:00:02.00,Default,,0000,0000,0000,,plain text, comma\n"
                        "Dialogue: 0,0:00:00.00,0:00:02.00,Default,,0000,0000,0000,,{\\c&H00FF00&\\fs48\\b1}Big\n"
                        "Dialogue: 0,0:00:00.00,0:00:02.00,Missing,,0000,0000,0000,,{\\k20}ka{\\k30}ra\n"),
+        // Lines that once lost text: later blocks, a trailing comma, commas inside the text.
+        QStringLiteral("[Events]\n"
+                       "Dialogue: 0,0:00:00.00,0:00:02.00,Default,,0000,0000,0000,,{\\b1}one{\\i1}two{\\u1}three\n"
+                       "Dialogue: 0,0:00:00.00,0:00:02.00,Default,,0000,0000,0000,,first\\h{\\an8}second\n"
+                       "Dialogue: 0,0:00:00.00,0:00:02.00,Default,,0000,0000,0000,,{\\pos(1,2)}a,{b},c,\n"
+                       "Dialogue: 0,0:00:00.00,0:00:02.00,Default,,0000,0000,0000,,x{\\i1}y{\\i0}z{}w\n"),
         QStringLiteral("[Script Info]\r\nVideo File: clip.mkv\r\n[V4+ Styles]\r\n"
                        "Style: B,Mono,12,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,1,0,0,100,100,0,0,1,2,2,7,"
                        "10,10,10,1\r\nStyle: A,Mono,14,&H00FFFFFF,&H000000FF,&H00000000,&H00000000,0,0,0,0,100,"

@@ -4,6 +4,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
 #include <memory>
 
 #include "MediaFixtures.h"
@@ -13,6 +14,7 @@
 #include "project/MFilter.h"
 #include "project/MItemData.h"
 #include "project/MTransition.h"
+#include "project/ReferenceCanvas.h"
 
 namespace {
 
@@ -357,6 +359,112 @@ TEST_F(ItemDataXmlTest, DebugStringListsEveryAttribute)
     EXPECT_EQ(lines.at(4), QStringLiteral("title='A &amp; B'"));
     EXPECT_EQ(lines.at(19), QStringLiteral("cropX='0'"));
     EXPECT_EQ(lines.last(), QStringLiteral("rotate='-90'"));
+}
+
+} // namespace
+
+namespace {
+
+// A project file may hold any 32-bit number in the box attributes: the boxes made from them hold
+// their edges near the canvas (a box far outside stays outside and so crops nothing), the
+// conversions to pixels cannot overflow, and the record writes back the numbers it read.
+TEST(ItemDataGeometry, ExtremeBoxesAreHeldAtUseAndWrittenBackAsRead)
+{
+    const QSize picture(1920, 1080);
+    const QSize canvas(1920, 1080);
+    struct Case {
+        const char* attributes;
+        QRect cropBox;
+        QRect cropPixels;
+        QRect overlayBox;
+    };
+    const Case cases[] = {
+        {"posX='10' posY='0' cropWidth='2147483647' cropHeight='100'", QRect(10, 0, 5110, 100),
+         QRect(30, 0, 1890, 300), QRect()},
+        {"posX='0' posY='0' cropWidth='-2147483648' cropHeight='100'", QRect(0, 0, -5120, 100),
+         QRect(0, 0, 1920, 300), QRect()},
+        {"posX='2147483647' posY='2147483647' cropWidth='2147483647' cropHeight='2147483647'",
+         QRect(5119, 5119, 1, 1), QRect(), QRect()},
+        {"posX='-2147483648' posY='0' cropWidth='2147483647' cropHeight='100'", QRect(-5120, 0, 5119, 100),
+         QRect(), QRect()},
+        {"cropWidth='-1' cropHeight='-1' overlayPosX='2147483647' overlayPosY='0' overlayMaxW='2147483647' "
+         "overlayMaxH='100'",
+         QRect(), QRect(), QRect(5119, 0, 1, 100)},
+        {"cropWidth='-1' cropHeight='-1' overlayPosX='-2147483648' overlayPosY='-2147483648' "
+         "overlayMaxW='-2147483648' overlayMaxH='2147483647'",
+         QRect(), QRect(), QRect(-5120, -5120, -5120, 5119)},
+    };
+    for (const Case& c : cases) {
+        const QString text = QStringLiteral("<ItemData itemtype='9' %1 />").arg(QLatin1String(c.attributes));
+        std::unique_ptr<MItemData> record(readBack(text));
+        EXPECT_EQ(record->getCropRect(), c.cropBox) << c.attributes;
+        if (!c.cropBox.isNull())
+            EXPECT_EQ(ReferenceCanvas::cropInPicturePixels(record->getCropRect(), picture), c.cropPixels)
+                << c.attributes;
+        EXPECT_EQ(record->getOverlayRect(false), c.overlayBox) << c.attributes;
+
+        const QString written = record->toXml();
+        for (const QString& attribute : QString::fromLatin1(c.attributes).split(QLatin1Char(' ')))
+            EXPECT_TRUE(written.contains(attribute)) << attribute.toStdString();
+    }
+}
+
+TEST(ItemDataGeometry, ConversionsOfExtremeValuesStayInRange)
+{
+    const QSize picture(1920, 1080);
+    QRect everything;
+    everything.setCoords(std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::max(), 359);
+    EXPECT_EQ(ReferenceCanvas::cropInPicturePixels(everything, picture), QRect(0, 0, 1920, 1080));
+    QRect beyond;
+    beyond.setCoords(std::numeric_limits<int>::max() - 1, 0, std::numeric_limits<int>::max(), 359);
+    EXPECT_TRUE(ReferenceCanvas::cropInPicturePixels(beyond, picture).isEmpty());
+
+    const int extreme = std::numeric_limits<int>::max();
+    EXPECT_EQ(ReferenceCanvas::toCanvas(extreme, -extreme - 1, QSize(1920, 1080)), QPoint(15360, -15360));
+    const QPoint huge = ReferenceCanvas::toCanvas(extreme, extreme, QSize(extreme, extreme));
+    EXPECT_EQ(huge, QPoint(extreme / 2, extreme / 2));
+}
+
+
+// A value read with a character XML forbids is written so that the element parses again; plain
+// values come back as they were.
+TEST(ItemDataXmlRoundTrip, WhatIsReadCanBeWrittenAndReadAgain)
+{
+    const char* const elements[] = {
+        "<ItemData itemtype='9' itemid='&#xFFFF;' title='a&#xFFFE;b' />",
+        "<ItemData itemtype='9' itemid='&#x10FFFF;' montionId='x&#x1F600;y' />",
+        "<ItemData itemtype='9' effectId='ctl&#1;&#x1F;' itemid='&#xD800;' />",
+        "<ItemData itemtype='9' itemid='plain &amp; &lt;fine&gt;' montionId='caf&#xE9;' />",
+    };
+    // Everything after the record's own id, which every record makes anew.
+    const auto withoutId = [](const QString& text) { return text.mid(text.indexOf(QLatin1Char('\n'))); };
+    for (const char* element : elements) {
+        QDomDocument first;
+        ASSERT_TRUE(first.setContent(QString::fromUtf8(element))) << element;
+        MItemData record;
+        record.fromXml(first.documentElement());
+        const QString written = record.toXml();
+        QDomDocument again;
+        QString error;
+        ASSERT_TRUE(again.setContent(written, &error)) << element << ": " << error.toStdString();
+        MItemData back;
+        back.fromXml(again.documentElement());
+        EXPECT_EQ(withoutId(back.toXml()), withoutId(written)) << element;
+    }
+
+    MItemData plain;
+    plain.itemid = QStringLiteral("plain & <fine>");
+    plain.montionId = QStringLiteral("caf\u00e9 \U0001F600");
+    std::unique_ptr<MItemData> back(readBack(plain.toXml()));
+    EXPECT_EQ(back->itemid, plain.itemid);
+    EXPECT_EQ(back->montionId, plain.montionId);
+    EXPECT_EQ(withoutId(back->toXml()), withoutId(plain.toXml()));
+
+    MItemData hostile;
+    hostile.itemid = QString(QChar(0xFFFF)) + QChar(0x01);
+    hostile.assContent = QStringLiteral("line") + QChar(0x02) + QChar(0xFFFE);
+    QDomDocument doc;
+    ASSERT_TRUE(doc.setContent(hostile.toXml()));
 }
 
 } // namespace

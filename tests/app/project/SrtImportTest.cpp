@@ -85,6 +85,24 @@ TEST_F(SrtImportTest, ImportedEntryWritesTheDialogueLine)
     EXPECT_EQ(script.findChildren<QObject*>(QString(), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
+// A tag block inside an entry's text is text after the first block: import, write and read
+// keep it and everything after it.
+TEST_F(SrtImportTest, TagBlocksInsideTheTextSurviveWriteAndRead)
+{
+    MAssInfo imported;
+    imported.importSrt(writeFile("1\n00:00:01,000 --> 00:00:02,000\nfirst {\\an8}second\n\n"));
+    ASSERT_EQ(imported.dialogues.size(), 1);
+    const QString written = imported.toAssText();
+    const QString line = QStringLiteral("Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0000,0000,0000,,"
+                                        "{\\b0\\c&HFFFFFF&\\i0}first\\h{\\an8}second");
+    EXPECT_TRUE(written.contains(line)) << written.toStdString();
+
+    MAssInfo reread;
+    reread.fromAssText(written);
+    ASSERT_EQ(reread.dialogues.size(), 1);
+    EXPECT_EQ(reread.dialogues.first()->toString(), line);
+}
+
 TEST_F(SrtImportTest, BinaryGarbageNeverCrashes)
 {
     QByteArray garbage(64 * 1024, '\0');

@@ -14,6 +14,7 @@
 #include "ShellPeer.h"
 #include "shell/AppFolders.h"
 #include "shell/ConfigValueCipher.h"
+#include "shell/IniFileCheck.h"
 #include "shell/MConfig.h"
 #include "shell/MMemoryTokenStore.h"
 
@@ -448,3 +449,49 @@ TEST_F(WorkFolderTest, DoesNothingWhileAnotherInstanceRuns)
     EXPECT_EQ(clearInPeer(), QStringLiteral("cleared 0"));
     EXPECT_TRUE(QFileInfo::exists(g_config.videoTempDir + QStringLiteral("exp_2.data")));
 }
+
+namespace {
+
+// Files Qt's ini reader would take seconds or minutes over are damaged before it reads them.
+TEST_F(ConfigTest, SlowToParseFilesAreDamagedAtOnce)
+{
+    QByteArray oversized("[save]\nvolNumer=42\n");
+    oversized.append(QByteArray(1024 * 1024, ';'));
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"320 KB of unterminated sections", QByteArray("[save\n").repeated(320 * 1024 / 6)},
+        {"one unterminated section", "[save]\nvolNumer=42\n  [base\nlang=3\n"},
+        {"just over 1 MB", oversized},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(writeBytes(m_path, c.bytes));
+        LogCapture capture;
+        loadConfig(m_path);
+        EXPECT_TRUE(capture.contains(QStringLiteral("loadConfig: settings file damaged"))) << c.name;
+        EXPECT_EQ(g_config.volNumer, 85) << c.name;
+        EXPECT_EQ(g_config.lang, 0) << c.name;
+    }
+}
+
+TEST(IniFileCheck, FindsLinesThatOpenASectionAndNeverCloseIt)
+{
+    const struct {
+        const char* text;
+        bool unclosed;
+    } cases[] = {
+        {"", false},
+        {"[save]\nvolNumer=42\n", false},
+        {"  \t[save] trailing\r\nkey=[x\n", false},
+        {"key=value\n; [comment\n", false},
+        {"[save", true},
+        {"[save]\n[base\nlang=1\n", true},
+        {"key=1\r  [base\r", true},
+        {"[a\n]\n", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(hasUnclosedSection(QByteArray(c.text)), c.unclosed) << c.text;
+}
+
+} // namespace

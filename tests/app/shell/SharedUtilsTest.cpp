@@ -176,6 +176,32 @@ TEST(SharedUtils, XmlEscaping)
     EXPECT_EQ(xmlEscape(QStringLiteral("&amp;")), QStringLiteral("&amp;amp;"));
 }
 
+// Characters no XML document may hold become U+FFFD; every other one keeps its place.
+TEST(SharedUtils, XmlEscapingKeepsOnlyXmlCharacters)
+{
+    const QChar replaced(QChar::ReplacementCharacter);
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    const QString last = QString::fromUcs4(U"\U0010FFFF");
+    const struct {
+        QString text;
+        QString kept;
+    } cases[] = {
+        {QStringLiteral("plain \u00e9\u4e2d\ufffd\ue000"), QStringLiteral("plain \u00e9\u4e2d\ufffd\ue000")},
+        {QStringLiteral("tab\tline\nreturn\r"), QStringLiteral("tab\tline\nreturn\r")},
+        {QString(QChar(0xFFFF)) + QChar(0xFFFE), QString(2, replaced)},
+        {QStringLiteral("a") + QChar(0x01) + QChar(0x1F) + QChar(0x0B) + QStringLiteral("b"),
+         QStringLiteral("a") + QString(3, replaced) + QStringLiteral("b")},
+        {emoji + last, emoji + last},
+        {QString(QChar(0xD800)) + QStringLiteral("x") + QChar(0xDC00), replaced + QStringLiteral("x") + replaced},
+        {emoji.left(1), QString(replaced)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(xmlChars(c.text), c.kept) << c.text.toStdString();
+        EXPECT_EQ(xmlEscape(c.text), c.kept) << c.text.toStdString();
+    }
+    EXPECT_EQ(xmlEscape(QString(QChar(0xFFFF)) + QStringLiteral("<")), QString(replaced) + QStringLiteral("&lt;"));
+}
+
 TEST(SharedUtils, DomReadersAssignStreamReadersKeepOrAppend)
 {
     QDomDocument document;

@@ -151,10 +151,10 @@ TEST(BufferProtocol, PayloadsWithLeadingZeroAreInlineText)
     }
 }
 
-TEST(BufferProtocol, Base64PayloadIsDecodedAndOtherOptionsIgnored)
+TEST(BufferProtocol, Base64PayloadIsDecodedAndParametersIgnored)
 {
     const std::string bytes("Vorlin\0\x01\xff buffer", 16);
-    for (const std::string marker : {"BASE64", "base64", "Base"}) {
+    for (const std::string marker : {"BASE64", "base64", "Base64"}) {
         FFmpegLogCapture log;
         OpenedUrl opened("buffer:text/plain;charset=x;" + marker + "," + base64(bytes), AVIO_FLAG_READ);
         ASSERT_EQ(opened.result(), 0) << marker;
@@ -175,6 +175,12 @@ TEST(BufferProtocol, MalformedUrlsFailWithTheirMessages)
         {"buffer:plain,hello", AVERROR(EINVAL), "Invalid content-type 'plain'"},
         {"buffer:text/plain", AVERROR(EINVAL), "No ',' delimiter in URI"},
         {"buffer:text/plain;base64,@@@@", AVERROR_INVALIDDATA, "Invalid base64 in URI"},
+        // Only the exact word turns base64 on; anything else that is no name=value parameter
+        // fails rather than change how the payload is read.
+        {"buffer:text/plain;Base,aGVsbG8=", AVERROR(EINVAL), "Unknown option 'Base'"},
+        {"buffer:text/plain;b,aGVsbG8=", AVERROR(EINVAL), "Unknown option 'b'"},
+        {"buffer:text/plain;;,aGVsbG8=", AVERROR(EINVAL), "Unknown option ''"},
+        {"buffer:text/plain;base64x,aGVsbG8=", AVERROR(EINVAL), "Unknown option 'base64x'"},
     };
     for (const Case& c : cases) {
         FFmpegLogCapture log;

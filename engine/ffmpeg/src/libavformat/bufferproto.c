@@ -20,7 +20,7 @@
  * @file
  * "buffer" protocol: like "data", plus memory blocks of this process.
  *
- * buffer:content/type[;base64],payload
+ * buffer:content/type[;name=value...][;base64],payload
  *
  * The payload is inline text (or base64), or, when its leading decimal number is
  * not 0, the number under which a block was registered (libavutil/memblock.h).
@@ -102,10 +102,15 @@ static av_cold int buffer_open(URLContext *h, const char *uri, int flags)
                 return AVERROR(EINVAL);
             }
             av_log(h, AV_LOG_VERBOSE, "Content-type: %.*s\n", (int)(next - opt), opt);
-        } else if (!av_strncasecmp(opt, "base64", next - opt)) {
+        } else if (next - opt == 6 && !av_strncasecmp(opt, "base64", 6)) {
             base64 = 1;
-        } else {
+        } else if (memchr(opt, '=', next - opt)) {
+            /* A parameter of the content type (charset=...) says nothing about the payload. */
             av_log(h, AV_LOG_VERBOSE, "Ignoring option '%.*s'\n", (int)(next - opt), opt);
+        } else {
+            /* A misspelt or empty option must not silently change how the payload is read. */
+            av_log(h, AV_LOG_ERROR, "Unknown option '%.*s'\n", (int)(next - opt), opt);
+            return AVERROR(EINVAL);
         }
         opt = next + 1;
     }
