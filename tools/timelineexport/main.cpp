@@ -23,6 +23,7 @@ extern "C" {
 #include "SceneExport.h"
 #include "export/FFmpegWriter.h"
 #include "model/Timeline.h"
+#include "readers/FFmpegStartup.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ int printFailures(const FFmpegWriter& writer)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Encodes a JSON-described timeline into a video file."));
     parser.addHelpOption();

@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "GalleryExhibits.h"
+#include "readers/FFmpegStartup.h"
 #include "shell/QBalloonTip.h"
 
 namespace {
@@ -49,6 +50,7 @@ int saveShots(const QString& folder, const QString& only)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows the widget kit of the program."));
