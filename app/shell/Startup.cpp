@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -23,6 +22,7 @@
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/ProcessHelpers.h"
 #include "shell/SharedUtils.h"
+#include "shell/XmlGuard.h"
 
 namespace {
 
@@ -79,10 +79,9 @@ bool isExportProject(const QString& dataFile)
     QFile file(dataFile);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QDomDocument document;
-    if (!document.setContent(&file))
-        return false;
-    return document.documentElement().tagName() == QLatin1String("Project");
+    // Only the root's name: the export window reads the rest, and a parse of the whole file here
+    // would meet whatever depth the file has.
+    return XmlGuard::rootElementName(file) == QLatin1String("Project");
 }
 
 int runEditorMode(QApplication& app)

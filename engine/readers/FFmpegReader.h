@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "model/PictureOrientation.h"
 #include "readers/AudioThread.h"
 #include "readers/FrameCache.h"
 #include "readers/PlayerState.h"
@@ -134,6 +135,9 @@ public:
     AVPacket* flushPacket = nullptr; // known by its data pointer, its own address
     int op_type = TimelineMode;
     Qt::AspectRatioMode aspectMode = Qt::IgnoreAspectRatio;
+    // How the pictures are turned upright (the stream's display matrix, or a still picture's
+    // EXIF orientation); `info` holds the upright size. Set when the stream opens.
+    PictureOrientation orientation;
 
 private:
     // The passes of a timeline reader: upload, picture attributes, effects, placement.

@@ -28,7 +28,8 @@ int avframe2Frame(const AVFrame* picture, const PlayerState* state, std::shared_
     FFmpegReader* reader = state->reader;
     const QRect placed = reader->placement();
     return frame->AddImage(picture, reader->scaleSwitch, placed.width(), placed.height(), reader->cropWidth,
-                           reader->cropHeight, reader->aspectMode, reader->op_type, reader->scaleFlags);
+                           reader->cropHeight, reader->aspectMode, reader->op_type, reader->scaleFlags,
+                           reader->orientation);
 }
 
 VideoThread::~VideoThread()

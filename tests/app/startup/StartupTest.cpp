@@ -206,6 +206,7 @@ TEST(ExportMode, EndsWithACodeForEveryDataFile)
     const QString wrongRoot = folder.filePath(QStringLiteral("wrong.data"));
     const QString project = folder.filePath(QStringLiteral("exp_1.data"));
     const QString unreadable = folder.filePath(QStringLiteral("unreadable.data"));
+    const QString deep = folder.filePath(QStringLiteral("deep.data"));
     auto write = [](const QString& path, const QByteArray& bytes) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -215,6 +216,9 @@ TEST(ExportMode, EndsWithACodeForEveryDataFile)
     write(wrongRoot, "<Other/>");
     write(project, "<Project count=\"0\" aspect=\"169\" totalframe=\"0\" name=\"a\"/>");
     write(unreadable, "<Project/>");
+    // Nested deeply enough to overflow the stack of a parser that descends per level.
+    write(deep, "<Project>" + QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000)
+                    + "</Project>");
     QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
 
     struct Case {
@@ -225,7 +229,7 @@ TEST(ExportMode, EndsWithACodeForEveryDataFile)
     for (const Case& c : {Case{folder.filePath(QStringLiteral("missing.data")), ExportBadDataFile},
                           Case{garbage, ExportBadDataFile}, Case{wrongRoot, ExportBadDataFile},
                           Case{unreadable, canStillRead ? int(ExportNoWindow) : int(ExportBadDataFile)},
-                          Case{project, ExportNoWindow}}) {
+                          Case{project, ExportNoWindow}, Case{deep, ExportNoWindow}}) {
         EXPECT_EQ(runExportMode(*qApp, c.file, 0), c.code) << c.file.toStdString();
     }
 }
