@@ -485,6 +485,14 @@ void FFmpegReader::UpdateAudioInfo(AVFormatContext* context, AVCodecContext* cod
     }
 }
 
+void FFmpegReader::noteLastFrame(long long number)
+{
+    if (info.video_length != number)
+        qInfo() << "FFmpegReader::noteLastFrame video_length: " << info.video_length << " decodable: " << number
+                << " file: " << mFileName;
+    info.video_length = number;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Seeking and demuxing
 
@@ -593,8 +601,14 @@ int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought)
             if (!empty)
                 front = *std::min_element(m_mapCacheVideoFrame.numbers.begin(), m_mapCacheVideoFrame.numbers.end());
         }
+        // A seek that went back further for a frame the input did not bring (a file cut off
+        // before it) leaves the decoder behind on purpose: it must reach the end of the data.
+        long long aim = number;
+        if (number == m_lastSeekFrame && m_seekBackoff > 0)
+            aim -= static_cast<long long>(std::llround(static_cast<double>(m_seekBackoff) / AV_TIME_BASE
+                                                       * info.fps.ToDouble()));
         if (processing != 0 && !state.video_seek_pending
-            && ((empty && state.eof) || processing + kSeekDistance < number || (!empty && number < front))) {
+            && ((empty && state.eof) || processing + kSeekDistance < aim || (!empty && number < front))) {
             sought = true;
             DealSeek(true);
         }

@@ -98,6 +98,10 @@ public:
     void UpdateVideoInfo(AVFormatContext* context, AVCodecContext* codec, AVStream* stream, int index);
     void UpdateAudioInfo(AVFormatContext* context, AVCodecContext* codec, AVStream* stream, int index);
 
+    // The video thread decoded the stream to its end, the last picture being `number`: the
+    // length is what can be delivered (less than the header says for a file cut off).
+    void noteLastFrame(long long number);
+
     // How many seeks succeeded since construction (for tests and benchmarks).
     int seekCount() const { return m_seekCount; }
 

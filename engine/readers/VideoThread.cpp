@@ -9,6 +9,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/mathematics.h>
 }
 
 #include "model/Frame.h"
@@ -30,6 +31,11 @@ int avframe2Frame(const AVFrame* picture, const PlayerState* state, std::shared_
     return frame->AddImage(picture, reader->scaleSwitch, placed.width(), placed.height(), reader->cropWidth,
                            reader->cropHeight, reader->aspectMode, reader->op_type, reader->scaleFlags,
                            reader->orientation);
+}
+
+VideoThread::VideoThread()
+    : m_previousPts(AV_NOPTS_VALUE)
+{
 }
 
 VideoThread::~VideoThread()
@@ -67,6 +73,8 @@ void VideoThread::startPlayback()
     stop = false;
     videoProcessingNumber = 0;
     lastframenumber = 0;
+    m_previousPts = AV_NOPTS_VALUE;
+    m_maxSinceSeek = 0;
     start();
 }
 
@@ -107,6 +115,8 @@ void VideoThread::run()
             state->faulty_dts_count = 0;
             state->last_pts = AV_NOPTS_VALUE;
             state->last_dts = AV_NOPTS_VALUE;
+            m_previousPts = AV_NOPTS_VALUE;
+            m_maxSinceSeek = 0;
             continue;
         }
         decodePacket(packet, request, seekPending, current);
@@ -129,7 +139,15 @@ void VideoThread::decodePacket(AVPacket* packet, long long request, bool& seekPe
     }
     if (!atEnd)
         return;
-    endFrameNumber = maxFrameNumber;
+    // Without a picture since the seek, the seek landed beyond the data the file holds (it was
+    // cut off): the end is not known yet, and the requester seeks further back.
+    if (m_maxSinceSeek == 0) {
+        state->video_seek_pending = false;
+        seekPending = false;
+        return;
+    }
+    endFrameNumber = m_maxSinceSeek;
+    reader->noteLastFrame(m_maxSinceSeek);
     if (!firstFrame)
         settle(request, seekPending);
 }
@@ -138,6 +156,15 @@ int64_t VideoThread::pictureTimestamp(const AVFrame* picture)
 {
     const int64_t pts = picture->pts;
     const int64_t dts = picture->pkt_dts;
+    if (pts == AV_NOPTS_VALUE && dts == AV_NOPTS_VALUE && m_previousPts != AV_NOPTS_VALUE) {
+        // A picture the decoder held back and gives out at the end may carry no time at all
+        // (MPEG-4 Part 2 in AVI): it follows the one before.
+        const Fraction fps = state->reader->info.fps;
+        const int64_t step = picture->pkt_duration > 0
+                                 ? picture->pkt_duration
+                                 : av_rescale_q(1, AVRational{fps.den, fps.num}, state->video_stream->time_base);
+        return m_previousPts + std::max<int64_t>(step, 1);
+    }
     if (state->pts_source == -1) {
         if (dts != AV_NOPTS_VALUE) {
             if (dts <= state->last_dts)
@@ -181,6 +208,7 @@ void VideoThread::handlePicture(AVFrame* picture, long long request, bool& seekP
     if (aspect.num != 0)
         picture->sample_aspect_ratio = aspect;
     picture->pts = pts;
+    m_previousPts = pts;
 
     const long long number = frameNumberOf(pts);
     if (number < 1) {
@@ -189,6 +217,7 @@ void VideoThread::handlePicture(AVFrame* picture, long long request, bool& seekP
         return;
     }
     maxFrameNumber = std::max(maxFrameNumber, number);
+    m_maxSinceSeek = std::max(m_maxSinceSeek, number);
 
     FrameCache& cache = reader->m_mapCacheVideoFrame;
     if (number + kKeepBefore < request) {
