@@ -682,6 +682,11 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
 
     int count = 1;
     do {
+        if (video && videoThread.nothingDecodes) {
+            qInfo() << "FFmpegReader::GetRealFrame error. no picture decodes. framenumber: " << number
+                    << " file: " << mFileName;
+            return nullptr;
+        }
         if (video) {
             const long long end = videoThread.endFrameNumber;
             if (end > 0 && end < number) {

@@ -75,6 +75,8 @@ void VideoThread::startPlayback()
     lastframenumber = 0;
     m_previousPts = AV_NOPTS_VALUE;
     m_maxSinceSeek = 0;
+    maxFrameNumber = 0;
+    nothingDecodes = false;
     start();
 }
 
@@ -142,6 +144,7 @@ void VideoThread::decodePacket(AVPacket* packet, long long request, bool& seekPe
     // Without a picture since the seek, the seek landed beyond the data the file holds (it was
     // cut off): the end is not known yet, and the requester seeks further back.
     if (m_maxSinceSeek == 0) {
+        nothingDecodes = maxFrameNumber == 0;
         state->video_seek_pending = false;
         seekPending = false;
         return;

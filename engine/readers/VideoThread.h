@@ -58,6 +58,9 @@ public:
     // decoded after pictures came; 0 before. Of a file cut off in the middle, the last picture
     // that could be decoded.
     std::atomic<long long> endFrameNumber{0};
+    // Set when the whole input was decoded without a single picture coming out (a broken
+    // picture file): no request can be served.
+    std::atomic<bool> nothingDecodes{false};
 
 protected:
     void run() override;
