@@ -133,7 +133,8 @@ void AudioThread::decodePacket(AVPacket* packet, long long request)
         placeChunk(chunk, request);
         av_frame_unref(chunk);
     }
-    if (atEnd) {
+    // A drain cut short by closing or a seek says nothing about the end.
+    if (atEnd && !stop && !reader->seeking) {
         // The last frame is as complete as it will get.
         publishPending();
         endFrameNumber = maxFrameNumber;

@@ -139,7 +139,8 @@ void VideoThread::decodePacket(AVPacket* packet, long long request, bool& seekPe
         handlePicture(decodeFrame, request, seekPending, current);
         av_frame_unref(decodeFrame);
     }
-    if (!atEnd)
+    // A drain cut short by closing or a seek says nothing about the end.
+    if (!atEnd || stop || reader->seeking)
         return;
     // Without a picture since the seek, the seek landed beyond the data the file holds (it was
     // cut off): the end is not known yet, and the requester seeks further back.
