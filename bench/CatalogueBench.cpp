@@ -19,6 +19,7 @@
 #include "project/CatalogueLoading.h"
 #include "project/MCaption.h"
 #include "project/MTimelineUtils.h"
+#include "readers/FFmpegStartup.h"
 
 namespace {
 
@@ -176,6 +177,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+
+    useCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
     // The loaders log a line per catalogue; the figures are what this program prints.
     qInstallMessageHandler(quietMessages);

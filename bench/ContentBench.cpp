@@ -18,6 +18,7 @@
 #include "BenchHome.h"
 #include "project/CatalogueLists.h"
 #include "project/CatalogueLoading.h"
+#include "readers/FFmpegStartup.h"
 
 namespace {
 
@@ -130,6 +131,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+
+    useCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
     if (!QFileInfo(contentDir()).isDir()) {
         std::fprintf(stderr, "no content in %s: build first\n", qPrintable(contentDir()));

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "readers/FFmpegStartup.h"
 #include "render/GLHiddenWidget.h"
 #include "render/OvGlobalContext.h"
 
@@ -122,6 +123,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     for (const QString& id : OvGlobalContext::instance()->m_mapeffectsinfo.keys()) {
         benchmark::RegisterBenchmark(("BM_Effect/" + id).toStdString().c_str(),
                                      [id](benchmark::State& state) { effectPass(state, id); })

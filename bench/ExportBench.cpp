@@ -42,6 +42,7 @@ extern "C" {
 #include "model/Clip.h"
 #include "model/Timeline.h"
 #include "readers/FFmpegReader.h"
+#include "readers/FFmpegStartup.h"
 #include "readers/QtImageReader.h"
 #include "readers/SubtitleReader.h"
 #include "render/GLDisplayWidget.h"
@@ -455,6 +456,7 @@ void printComparison()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -27,6 +27,7 @@
 #include "model/ObjectKey.h"
 #include "model/Timeline.h"
 #include "readers/FFmpegReader.h"
+#include "readers/FFmpegStartup.h"
 #include "render/GLDisplayWidget.h"
 #include "render/GLHiddenWidget.h"
 
@@ -197,6 +198,7 @@ void residentMemory(const QString& path)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     const QString path = benchFile();
     if (path.isEmpty())
         return 1;

@@ -24,6 +24,7 @@
 #include "BenchHome.h"
 #include "online/MNetwork.h"
 #include "online/MUATracker.h"
+#include "readers/FFmpegStartup.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ int main(int argc, char** argv)
         return 1;
     qInstallMessageHandler(quietMessages);
     QCoreApplication app(argc, argv);
+    useCNumericLocale();
     QCoreApplication::setApplicationName(QStringLiteral("Vorlin"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

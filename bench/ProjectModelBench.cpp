@@ -13,6 +13,7 @@
 
 #include "project/MAssInfo.h"
 #include "project/MItemData.h"
+#include "readers/FFmpegStartup.h"
 
 namespace {
 
@@ -100,6 +101,7 @@ BENCHMARK(BM_AssParseAndWrite)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    useCNumericLocale();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

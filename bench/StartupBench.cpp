@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "readers/FFmpegStartup.h"
 #include "shell/MConfig.h"
 #include "shell/ProcessHelpers.h"
 #include "shell/Startup.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (home.path() + QStringLiteral("/.local/share")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", home.path().toUtf8());
     QApplication app(argc, argv);
+    useCNumericLocale();
     QCoreApplication::setApplicationName(QStringLiteral("Vorlin"));
     loadConfig();
     benchmark::Initialize(&argc, argv);

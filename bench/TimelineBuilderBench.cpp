@@ -30,6 +30,7 @@
 #include "project/MCaption.h"
 #include "project/MItemData.h"
 #include "project/MTimelineUtils.h"
+#include "readers/FFmpegStartup.h"
 #include "render/GLDisplayWidget.h"
 #include "render/GLHiddenWidget.h"
 
@@ -119,6 +120,7 @@ int main(int argc, char** argv)
     if (!home.isValid())
         return 1;
     QApplication app(argc, argv);
+    useCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
 
     QTemporaryDir media;

@@ -14,6 +14,7 @@
 
 #include <cstdio>
 
+#include "readers/FFmpegStartup.h"
 #include "shell/MMessageBox.h"
 #include "shell/MProgressDlg.h"
 #include "shell/MSlider.h"
@@ -84,6 +85,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    useCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
 
     // The first dialog of a process pays for the style sheet and its pictures.

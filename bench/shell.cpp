@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include "BenchHome.h"
+#include "readers/FFmpegStartup.h"
 #include "shell/Logging.h"
 #include "shell/MConfig.h"
 
@@ -40,6 +41,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QApplication app(argc, argv);
+    useCNumericLocale();
+
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
     logFilePath(QString());
     qInstallMessageHandler(logMessageHandler);

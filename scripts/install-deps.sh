@@ -20,7 +20,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openssl
     # tests that drive the export process's window with synthesized X input
     xdotool
-    fonts-dejavu-core fonts-wqy-microhei
+    fonts-dejavu-core fonts-wqy-microhei locales
 )
 
 missing=()
@@ -28,6 +28,11 @@ for p in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null || true)
     [[ "$status" == ii* ]] || missing+=("$p")
 done
+
+# The tests run under a German locale (decimal commas), so a number read or printed through the
+# locale fails them.
+test_locale=de_DE.UTF-8
+has_test_locale() { locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; }
 
 # FFmpeg is built from Debian's own source package, so apt needs the source index.
 src_list=/etc/apt/sources.list.d/vorlin-deb-src.sources
@@ -53,24 +58,31 @@ SRC
     need_update=1
 fi
 
-if ((${#missing[@]} == 0 && need_update == 0)); then
-    exit 0
-fi
-if [[ $(id -u) -ne 0 ]]; then
-    echo "install-deps: missing packages, run as root: ${missing[*]}" >&2
-    exit 1
+if ((${#missing[@]} > 0 || need_update == 1)); then
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "install-deps: missing packages, run as root: ${missing[*]}" >&2
+        exit 1
+    fi
+    export DEBIAN_FRONTEND=noninteractive
+    echo "install-deps: updating package lists"
+    apt-get update -qq
+    if ((${#missing[@]} > 0)); then
+        echo "install-deps: installing ${missing[*]}"
+        for p in "${missing[@]}"; do
+            if ! apt-cache show "$p" >/dev/null 2>&1; then
+                echo "install-deps: package '$p' is not available from the configured sources" >&2
+                exit 1
+            fi
+        done
+        apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+    fi
 fi
 
-export DEBIAN_FRONTEND=noninteractive
-echo "install-deps: updating package lists"
-apt-get update -qq
-if ((${#missing[@]} > 0)); then
-    echo "install-deps: installing ${missing[*]}"
-    for p in "${missing[@]}"; do
-        if ! apt-cache show "$p" >/dev/null 2>&1; then
-            echo "install-deps: package '$p' is not available from the configured sources" >&2
-            exit 1
-        fi
-    done
-    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if ! has_test_locale; then
+    if [[ $(id -u) -ne 0 ]]; then
+        echo "install-deps: run as root to generate the $test_locale locale" >&2
+        exit 1
+    fi
+    echo "install-deps: generating the $test_locale locale"
+    localedef -i de_DE -f UTF-8 "$test_locale"
 fi

@@ -23,6 +23,7 @@
 #include "shell/MTitleBar.h"
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/SharedUtils.h"
+#include "shell/XmlGuard.h"
 
 namespace {
 
@@ -129,9 +130,12 @@ void MExportWnd::loadExportData()
     QDomDocument document;
     int line = 0;
     int column = 0;
-    if (!document.setContent(text, nullptr, &line, &column) || document.isNull()) {
-        const QString message = tr("Export data is incorrect,error:") + QString::number(line) + QStringLiteral(",")
-            + QString::number(column);
+    QString depthError;
+    // QDom descends once per nesting level: a file nested too deep is refused before it parses.
+    const bool tooDeep = !XmlGuard::checkNesting(text.toUtf8(), &depthError);
+    if (tooDeep || !document.setContent(text, nullptr, &line, &column) || document.isNull()) {
+        const QString message = tr("Export data is incorrect,error:")
+            + (tooDeep ? depthError : QString::number(line) + QStringLiteral(",") + QString::number(column));
         qInfo() << "Export Failed::" << dataFile << message;
         showErrorBox(tr("Bad data"), message);
         close();

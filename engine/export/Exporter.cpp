@@ -65,6 +65,7 @@ void Exporter::restart()
 {
     m_private->m_position = 0;
     m_private->m_renderCount = 0;
+    m_private->clearReaderFailures();
     start();
 }
 
@@ -102,6 +103,11 @@ ExportTimings Exporter::timings() const
         timings.encode = written.encode;
     }
     return timings;
+}
+
+QVector<ReaderFailure> Exporter::ReaderFailures() const
+{
+    return m_private->readerFailures();
 }
 
 void Exporter::durationChanged(qint64 duration)

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QVector>
 
 #include "export/ExportTimings.h"
+#include "model/ReaderFailure.h"
 
 class ExporterPrivate;
 class FFmpegWriter;
@@ -43,6 +45,10 @@ public:
     void stopThread();
     // Time spent so far in each stage, the attached writer's included.
     ExportTimings timings() const;
+    // Clips whose media could not be read since the last restart (a missing, empty, cut-off or
+    // foreign file): the written file lacks their pictures and sound, so the export has failed
+    // even when the writer has not. Any thread.
+    QVector<ReaderFailure> ReaderFailures() const;
 
     ExporterPrivate* m_private = nullptr; // owned
     bool m_started = false;

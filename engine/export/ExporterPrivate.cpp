@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 #include "export/FFmpegWriter.h"
 #include "export/PoolReadBack.h"
 #include "export/VideoPlaybackThread.h"
@@ -147,6 +149,33 @@ ExportTimings ExporterPrivate::timings() const
     return m_timings;
 }
 
+QVector<ReaderFailure> ExporterPrivate::readerFailures() const
+{
+    QMutexLocker lock(&m_failuresMutex);
+    return m_readerFailures;
+}
+
+void ExporterPrivate::clearReaderFailures()
+{
+    QMutexLocker lock(&m_failuresMutex);
+    m_readerFailures.clear();
+}
+
+void ExporterPrivate::noteReaderFailures(const Timeline& timeline)
+{
+    const QVector<ReaderFailure> failures = timeline.readerFailures();
+    if (failures.isEmpty())
+        return;
+    QMutexLocker lock(&m_failuresMutex);
+    for (const ReaderFailure& failure : failures) {
+        const bool known = std::any_of(m_readerFailures.begin(), m_readerFailures.end(), [&](const ReaderFailure& f) {
+            return f.file == failure.file && f.message == failure.message;
+        });
+        if (!known)
+            m_readerFailures.append(failure);
+    }
+}
+
 void ExporterPrivate::GLPainted()
 {
 }
@@ -245,6 +274,8 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
         }
         writer.WriteFrame(frame, audio);
     }
+    // Before the position goes out, so a caller hearing it sees this frame's failures.
+    noteReaderFailures(timeline);
     acknowledgePause();
     emit sigPositionChanged(position);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QVector>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "export/ExportTimings.h"
+#include "model/ReaderFailure.h"
 #include "render/ExportPaintHook.h"
 
 class FFmpegWriter;
@@ -47,6 +49,9 @@ public:
     int waiteRealPaused();
     // Time spent composing and reading back so far.
     ExportTimings timings() const;
+    // Clips whose readers failed to open since the last clearReaderFailures. Any thread.
+    QVector<ReaderFailure> readerFailures() const;
+    void clearReaderFailures();
 
     // --- Set by the GUI thread, read by the loop
     std::atomic<Timeline*> m_reader{nullptr};
@@ -93,6 +98,11 @@ private:
     QWaitCondition m_pauseCondition;
     QMutex m_mutexAsynPauseLock; // held by a pause for its whole duration
 
+    // Takes the timeline's new reader failures.
+    void noteReaderFailures(const Timeline& timeline);
+
     mutable QMutex m_timingsMutex;
     ExportTimings m_timings;
+    mutable QMutex m_failuresMutex;
+    QVector<ReaderFailure> m_readerFailures;
 };

@@ -18,6 +18,33 @@ extern "C" {
 #include "render/GLDisplayWidget.h"
 #include "render/GLHiddenWidget.h"
 
+namespace {
+
+// Bytes a pixel-buffer row is rounded up to; with it av_image_alloc also rounds the width up to
+// 8 pixels, the group swscale's vector converters write at once.
+constexpr int kRowAlignment = 32;
+
+// The size a decoded picture of `source` (already upright) is converted to.
+QSize targetSizeOf(QSize source, bool scale, int maxWidth, int maxHeight, int cropWidth, int cropHeight,
+                   Qt::AspectRatioMode mode, int op_type, const GLHiddenWidget* hidden)
+{
+    if (!scale)
+        return source;
+    if (op_type > 0 && maxWidth > 0 && maxHeight > 0)
+        return source.scaled(maxWidth, maxHeight, mode);
+    // Exactly the maximum: the true aspect is restored when the picture is placed.
+    if (op_type <= 0 && maxWidth > 0 && maxHeight > 0 && source.width() > maxWidth && source.height() > maxHeight)
+        return QSize(maxWidth, maxHeight);
+    // Crop coordinates are in source pixels.
+    if (cropWidth > 0 && cropHeight > 0)
+        return source;
+    if (hidden && hidden->glw > 0 && hidden->glh > 0)
+        return source.scaled(hidden->glw, hidden->glh, Qt::KeepAspectRatio);
+    return source;
+}
+
+} // namespace
+
 Frame::Frame(GLDisplayWidget* widget)
     : Frame(1, widget)
 {
@@ -78,7 +105,8 @@ int Frame::CreateBuffer(int width, int height)
     if (dst_data[0] && width == dst_width && height == dst_height)
         return 0;
     FreeDataBuffer();
-    const int size = av_image_alloc(dst_data, dst_linesize, width, height, static_cast<AVPixelFormat>(dst_pix_fmt), 1);
+    const int size = av_image_alloc(dst_data, dst_linesize, width, height, static_cast<AVPixelFormat>(dst_pix_fmt),
+                                    kRowAlignment);
     if (size < 0) {
         qInfo() << "Frame::CreateBuffer error Could not allocate destination image."
                 << " mwidth:  " << width << " mheight: " << height << " dst_pix_fmt: " << dst_pix_fmt;
@@ -108,50 +136,50 @@ void Frame::FreeDataBuffer()
 }
 
 int Frame::AddImage(const AVFrame* src, bool scale, int maxWidth, int maxHeight, int cropWidth, int cropHeight,
-                    Qt::AspectRatioMode mode, int op_type, int swsFlags)
+                    Qt::AspectRatioMode mode, int op_type, int swsFlags, PictureOrientation orientation)
 {
     if (!src) {
         qInfo() << "Frame::AddImage error srcFrame is null. number: " << number;
         return -1;
     }
     const QSize source(src->width, src->height);
-    QSize target = source;
-    if (!scale) {
-        target = source;
-    } else if (op_type > 0 && maxWidth > 0 && maxHeight > 0) {
-        target = source.scaled(maxWidth, maxHeight, mode);
-    } else if (op_type <= 0 && maxWidth > 0 && maxHeight > 0 && source.width() > maxWidth
-               && source.height() > maxHeight) {
-        // Exactly the maximum: the true aspect is restored when the picture is placed.
-        target = QSize(maxWidth, maxHeight);
-    } else if (cropWidth > 0 && cropHeight > 0) {
-        // Crop coordinates are in source pixels.
-        target = source;
-    } else if (m_glhiddenwidget && m_glhiddenwidget->glw > 0 && m_glhiddenwidget->glh > 0) {
-        target = source.scaled(m_glhiddenwidget->glw, m_glhiddenwidget->glh, Qt::KeepAspectRatio);
-    }
-
-    const int allocated = CreateBuffer(target.width(), target.height());
+    const QSize target = targetSizeOf(orientation.shownSize(source), scale, maxWidth, maxHeight, cropWidth,
+                                      cropHeight, mode, op_type, m_glhiddenwidget);
+    // A turned picture is converted at its stored orientation into a buffer of its own first.
+    Frame stored(number, nullptr);
+    Frame& converted = orientation.isUpright() ? *this : stored;
+    const QSize convertedSize = orientation.shownSize(target);
+    const int allocated = converted.CreateBuffer(convertedSize.width(), convertedSize.height());
     if (allocated < 0)
         return allocated;
 
     const auto format = static_cast<AVPixelFormat>(src->format);
     // swscale asserts on a format it does not know instead of failing: ask first.
     SwsContext* context = sws_isSupportedInput(format)
-                              ? sws_getContext(source.width(), source.height(), format, dst_width, dst_height,
-                                               static_cast<AVPixelFormat>(dst_pix_fmt), swsFlags, nullptr, nullptr,
-                                               nullptr)
+                              ? sws_getContext(source.width(), source.height(), format, convertedSize.width(),
+                                               convertedSize.height(), static_cast<AVPixelFormat>(dst_pix_fmt),
+                                               swsFlags, nullptr, nullptr, nullptr)
                               : nullptr;
     if (!context) {
         const char* sourceName = av_get_pix_fmt_name(format);
         qInfo() << "Frame::AddImage error Impossible to create scale context for "
                 << "the conversion fmt:" << (sourceName ? sourceName : "none") << " s:" << source.width() << "x"
                 << source.height() << " -> fmt:" << av_get_pix_fmt_name(static_cast<AVPixelFormat>(dst_pix_fmt))
-                << " s:" << dst_width << "x" << dst_height;
+                << " s:" << convertedSize.width() << "x" << convertedSize.height();
         return -22;
     }
-    sws_scale(context, src->data, src->linesize, 0, source.height(), dst_data, dst_linesize);
+    sws_scale(context, src->data, src->linesize, 0, source.height(), converted.dst_data, converted.dst_linesize);
     sws_freeContext(context);
+    if (orientation.isUpright())
+        return 0;
+
+    const QImage upright = orientation.apply(QImage(converted.dst_data[0], converted.dst_width, converted.dst_height,
+                                                    converted.dst_linesize[0], QImage::Format_RGBA8888));
+    const int turned = CreateBuffer(upright.width(), upright.height());
+    if (turned < 0)
+        return turned;
+    av_image_copy_plane(dst_data[0], dst_linesize[0], upright.constBits(), static_cast<int>(upright.bytesPerLine()),
+                        4 * dst_width, dst_height);
     return 0;
 }
 
@@ -193,7 +221,7 @@ std::shared_ptr<QImage> Frame::GetImage()
         qInfo() << "Frame::GetImage error no dst_data";
         return nullptr;
     }
-    image = std::make_shared<QImage>(dst_data[0], dst_width, dst_height, 4 * dst_width, QImage::Format_RGBA8888);
+    image = std::make_shared<QImage>(dst_data[0], dst_width, dst_height, dst_linesize[0], QImage::Format_RGBA8888);
     m_imageIsView = true;
     return image;
 }

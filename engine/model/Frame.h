@@ -11,6 +11,7 @@
 #include "model/AudioSampleBuffer.h"
 #include "model/ChannelLayout.h"
 #include "model/Fraction.h"
+#include "model/PictureOrientation.h"
 
 class GLDisplayWidget;
 class GLHiddenWidget;
@@ -43,17 +44,20 @@ public:
     // Makes pool entry `idx` the frame's picture and gives the previous entry back.
     void SetFboIdx(int idx);
 
-    // Makes sure the pixel buffer is width x height (rows of exactly 4 x width bytes). Returns 0
-    // when the buffer already had that size, the allocated byte count after a new allocation,
-    // or FFmpeg's negative code when allocation fails (the buffer is then absent).
+    // Makes sure the pixel buffer is width x height. Rows are dst_linesize[0] bytes apart: at
+    // least 4 x width, rounded up to a multiple of 8 pixels and 32 bytes, because swscale's
+    // converters write whole groups of 8 pixels and leave the last columns of a narrower row
+    // unwritten. Returns 0 when the buffer already had that size, the allocated byte count after
+    // a new allocation, or FFmpeg's negative code when allocation fails (the buffer is then
+    // absent).
     int CreateBuffer(int width, int height);
     void FreeDataBuffer();
 
-    // Converts a decoded picture into the pixel buffer; the target size follows the scale
-    // switch, the maximum and crop sizes and the canvas. 0, -22 when swscale cannot convert, or
-    // the allocation's negative code.
+    // Converts a decoded picture into the pixel buffer, turned upright by `orientation`; the
+    // target size (of the upright picture) follows the scale switch, the maximum and crop sizes
+    // and the canvas. 0, -22 when swscale cannot convert, or the allocation's negative code.
     int AddImage(const AVFrame* src, bool scale, int maxWidth, int maxHeight, int cropWidth, int cropHeight,
-                 Qt::AspectRatioMode mode, int op_type, int swsFlags);
+                 Qt::AspectRatioMode mode, int op_type, int swsFlags, PictureOrientation orientation = {});
     // Copies RGBA planes; any other format is refused with -1.
     int AddImage(unsigned char** src_data, int* src_linesize, int src_w, int src_h, int src_pix_fmt);
     int AddImage(std::shared_ptr<Frame> src);

@@ -39,6 +39,15 @@ bool readerHasAudio(Clip* clip)
     return clip->m_reader && clip->m_reader->info.has_audio;
 }
 
+// The reader of the clip's file, behind the frame mapper the timeline usually puts in front.
+ReaderBase* fileReaderOf(Clip* clip)
+{
+    ReaderBase* reader = clip->m_reader;
+    if (reader && reader->Name() == "FrameMapper")
+        reader = static_cast<FrameMapper*>(reader)->reader;
+    return reader;
+}
+
 } // namespace
 
 Timeline::Timeline(GLDisplayWidget* widget, int width, int height, Fraction fps, int sampleRate, int channels,
@@ -285,6 +294,10 @@ std::vector<Timeline::PlacedClip> Timeline::intersecting(long long frame, int co
     for (const PlacedClip& placed : sorted) {
         Clip* clip = placed.clip;
         const bool crossing = intersects(placed.timing);
+        // A reader that knows neither picture nor sound never opened: try it where its clip is
+        // due, so that a file that cannot be read is recorded instead of silently missing.
+        if (crossing && clip->m_reader && !readerHasVideo(clip) && !readerHasAudio(clip) && !readerFailed(clip))
+            update_open_clips(clip, true, isVideo);
         if (!isVideo) {
             if (!readerHasAudio(clip)) {
                 update_open_clips(clip, false, false);
@@ -329,6 +342,34 @@ void Timeline::update_open_clips(Clip* clip, bool opening, bool isVideo)
     // Open for picture counts as open for sound too until sound closes it, and the other way.
     openClips.insert(clip, OpenInfo{true, true});
     clip->Open();
+    if (clip->m_reader && !clip->m_reader->IsOpen())
+        recordReaderFailure(clip);
+}
+
+bool Timeline::readerFailed(Clip* clip) const
+{
+    QMutexLocker lock(&m_failuresMutex);
+    return m_failedReaders.contains(fileReaderOf(clip));
+}
+
+void Timeline::recordReaderFailure(Clip* clip)
+{
+    ReaderBase* reader = fileReaderOf(clip);
+    if (!reader)
+        return;
+    QMutexLocker lock(&m_failuresMutex);
+    if (m_failedReaders.contains(reader))
+        return;
+    m_failedReaders.insert(reader);
+    const QString name = QString::fromStdString(reader->Name());
+    qInfo() << "Timeline::update_open_clips error." << name << "could not open:" << reader->mFileName;
+    m_readerFailures.append(ReaderFailure{reader->mFileName, QStringLiteral("%1 could not open it").arg(name)});
+}
+
+QVector<ReaderFailure> Timeline::readerFailures() const
+{
+    QMutexLocker lock(&m_failuresMutex);
+    return m_readerFailures;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -520,6 +561,10 @@ void Timeline::Begin()
     for (OvObject* object : qAsConst(existObects))
         object->Clean();
     Clean();
+    // A rebuild opens its clips afresh; a reader pointer of the old build may even be reused.
+    QMutexLocker lock(&m_failuresMutex);
+    m_readerFailures.clear();
+    m_failedReaders.clear();
 }
 
 void Timeline::Clean()

@@ -3,7 +3,9 @@
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QSet>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "model/ChannelLayout.h"
 #include "model/ClipTiming.h"
 #include "model/Fraction.h"
+#include "model/ReaderFailure.h"
 #include "readers/ReaderBase.h"
 #include "render/OvObject.h"
 
@@ -92,6 +95,9 @@ public:
     // frame .. frame + count - 1 and, with `include`, returns the visible clips in that order.
     std::vector<Clip*> FindIntersectingClips(long long frame, int count, bool include, bool isVideo);
     void update_open_clips(Clip* clip, bool open, bool isVideo);
+    // Clips whose readers failed to open when the timeline opened them, one entry per reader,
+    // since the last Begin. Any thread.
+    QVector<ReaderFailure> readerFailures() const;
 
     // --- Composition
     std::shared_ptr<Frame> GetRealFrame(long long number, bool isVideo);
@@ -143,10 +149,18 @@ private:
         ClipTiming timing;
     };
 
+    // Records a clip whose reader stayed closed after opening it.
+    void recordReaderFailure(Clip* clip);
+    bool readerFailed(Clip* clip) const;
+
     std::vector<PlacedClip> intersecting(long long frame, int count, bool include, bool isVideo);
     std::shared_ptr<Frame> composePicture(long long number, const std::vector<PlacedClip>& visible);
     std::shared_ptr<Frame> mixAudio(long long number, const std::vector<PlacedClip>& visible);
     // Texture of a frame's picture: its pool entry's, or its uploaded texture.
     unsigned int textureOf(const Frame& frame);
+
+    mutable QMutex m_failuresMutex;
+    QVector<ReaderFailure> m_readerFailures;
+    QSet<ReaderBase*> m_failedReaders;
     float frameRate() const;
 };

@@ -130,24 +130,27 @@ void AudioThread::decodePacket(AVPacket* packet, long long request)
     FFmpegReader* reader = state->reader;
     AVFrame* chunk = state->audio_frame;
     while (!stop && !reader->seeking && avcodec_receive_frame(codec, chunk) == 0) {
-        placeChunk(chunk, packet->pts, request);
+        placeChunk(chunk, request);
         av_frame_unref(chunk);
     }
-    if (atEnd) {
+    // A drain cut short by closing or a seek says nothing about the end.
+    if (atEnd && !stop && !reader->seeking) {
         // The last frame is as complete as it will get.
         publishPending();
         endFrameNumber = maxFrameNumber;
     }
 }
 
-void AudioThread::placeChunk(const AVFrame* chunk, int64_t packetPts, long long request)
+void AudioThread::placeChunk(const AVFrame* chunk, long long request)
 {
     if (chunk->nb_samples <= 0)
         return;
     const ReaderInfo& info = state->reader->info;
     const Fraction tb = info.audio_timebase;
-    // Drained chunks come without a packet of their own; they carry the decoder's time.
-    const int64_t ts = packetPts != AV_NOPTS_VALUE ? packetPts : chunk->pts;
+    // The chunk's own time, not that of the packet just sent: a decoder that decodes on several
+    // threads (FLAC) gives back the chunk of a packet sent several packets earlier, and drained
+    // chunks have no packet at all.
+    const int64_t ts = chunk->pts != AV_NOPTS_VALUE ? chunk->pts : chunk->best_effort_timestamp;
     if (audio_pts_offset == kUnsetOffset && ts != AV_NOPTS_VALUE) {
         const int minimum = Fraction(10 * tb.num, tb.den).ToInt();
         audio_pts_offset = -static_cast<double>(std::max<int64_t>(minimum, ts));

@@ -68,7 +68,7 @@ protected:
 private:
     // Sends one packet (or the drain request) and places every chunk the decoder gives back.
     void decodePacket(AVPacket* packet, long long request);
-    void placeChunk(const AVFrame* chunk, int64_t packetPts, long long request);
+    void placeChunk(const AVFrame* chunk, long long request);
     // Converts the chunk into sampleBuffer; the number of samples per channel, or -1.
     int convert(const AVFrame* chunk);
     // Writes the converted samples into the frames from `placement` on; frames whose end was

@@ -65,6 +65,17 @@ ChannelLayout layoutOf(const AVChannelLayout& layout)
     return static_cast<ChannelLayout>(layout.order == AV_CHANNEL_ORDER_NATIVE ? layout.u.mask : 0);
 }
 
+// A still picture read as a one-frame video carries its orientation in EXIF, not in a display
+// matrix.
+PictureOrientation orientationOf(const AVFormatContext* context, const AVStream* stream, const QString& path)
+{
+    const PictureOrientation ofStream = PictureOrientation::ofStream(stream);
+    const QByteArray demuxer(context->iformat ? context->iformat->name : "");
+    if (!ofStream.isUpright() || (demuxer != "image2" && !demuxer.endsWith("_pipe")))
+        return ofStream;
+    return PictureOrientation::ofPictureFile(path);
+}
+
 const char* decoderName(const AVCodecContext* codec)
 {
     return codec->codec ? codec->codec->name : "";
@@ -352,6 +363,12 @@ int FFmpegReader::stream_component_open(PlayerState* st, int index)
     av_dict_free(&options);
 
     const AVMediaType type = codec->codec_type;
+    // A picture stream whose size the probe could not learn has nothing that decodes (a text
+    // file named .jpg, say): it is no video.
+    if (type == AVMEDIA_TYPE_VIDEO && (codec->width <= 0 || codec->height <= 0)) {
+        qInfo() << "FFmpegReader::stream_component_open error. no picture size. file: " << st->filename;
+        return fail(AVERROR_INVALIDDATA);
+    }
     if (type == AVMEDIA_TYPE_AUDIO && codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
         const int channels = codec->ch_layout.nb_channels;
         av_channel_layout_uninit(&codec->ch_layout);
@@ -396,8 +413,10 @@ void FFmpegReader::UpdateVideoInfo(AVFormatContext* context, AVCodecContext* cod
     info.video_stream_index = index;
     info.has_video = true;
     info.file_size = context->pb ? avio_size(context->pb) : -1;
-    info.height = codec->height;
-    info.width = codec->width;
+    orientation = orientationOf(context, stream, mFileName);
+    const QSize shown = orientation.shownSize(QSize(codec->width, codec->height));
+    info.height = shown.height();
+    info.width = shown.width();
     info.video_codec_name = decoderName(codec);
     info.video_bit_rate = static_cast<int>(context->bit_rate);
     info.fps = Fraction(stream->avg_frame_rate.num, stream->avg_frame_rate.den);
@@ -407,6 +426,9 @@ void FFmpegReader::UpdateVideoInfo(AVFormatContext* context, AVCodecContext* cod
         info.pixel_ratio = Fraction(codec->sample_aspect_ratio.num, codec->sample_aspect_ratio.den);
     else
         info.pixel_ratio = Fraction(1, 1);
+    // Pixels turned a quarter are as wide as they were high.
+    if (orientation.quarterTurns % 2 == 1)
+        info.pixel_ratio = info.pixel_ratio.Reciprocal();
     info.pixel_format = codec->pix_fmt;
     Fraction display(info.width * info.pixel_ratio.num, info.height * info.pixel_ratio.den);
     display.Reduce();
@@ -461,6 +483,14 @@ void FFmpegReader::UpdateAudioInfo(AVFormatContext* context, AVCodecContext* cod
     } else if (info.video_length <= 0) {
         info.video_length = static_cast<int64_t>(info.duration * info.fps.ToFloat());
     }
+}
+
+void FFmpegReader::noteLastFrame(long long number)
+{
+    if (info.video_length != number)
+        qInfo() << "FFmpegReader::noteLastFrame video_length: " << info.video_length << " decodable: " << number
+                << " file: " << mFileName;
+    info.video_length = number;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -571,8 +601,14 @@ int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought)
             if (!empty)
                 front = *std::min_element(m_mapCacheVideoFrame.numbers.begin(), m_mapCacheVideoFrame.numbers.end());
         }
+        // A seek that went back further for a frame the input did not bring (a file cut off
+        // before it) leaves the decoder behind on purpose: it must reach the end of the data.
+        long long aim = number;
+        if (number == m_lastSeekFrame && m_seekBackoff > 0)
+            aim -= static_cast<long long>(std::llround(static_cast<double>(m_seekBackoff) / AV_TIME_BASE
+                                                       * info.fps.ToDouble()));
         if (processing != 0 && !state.video_seek_pending
-            && ((empty && state.eof) || processing + kSeekDistance < number || (!empty && number < front))) {
+            && ((empty && state.eof) || processing + kSeekDistance < aim || (!empty && number < front))) {
             sought = true;
             DealSeek(true);
         }
@@ -646,6 +682,11 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
 
     int count = 1;
     do {
+        if (video && videoThread.nothingDecodes) {
+            qInfo() << "FFmpegReader::GetRealFrame error. no picture decodes. framenumber: " << number
+                    << " file: " << mFileName;
+            return nullptr;
+        }
         if (video) {
             const long long end = videoThread.endFrameNumber;
             if (end > 0 && end < number) {
@@ -752,7 +793,8 @@ void FFmpegReader::renderTimelinePicture(const std::shared_ptr<Frame>& frame, lo
         }
         if (hidden->makeCurrentOut() != 0)
             qInfo() << "FFmpegReader::GetFrame error m_glhiddenwidget->makeCurrentOut";
-        frame->texture_id = hidden->load2DTextureInOut(frame->dst_width, frame->dst_height, frame->dst_data[0]);
+        frame->texture_id = hidden->load2DTextureInOut(frame->dst_width, frame->dst_height, frame->dst_data[0],
+                                                       frame->dst_linesize[0]);
         hidden->doneCurrentOut();
     }
     auto currentTexture = [&]() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "model/PictureOrientation.h"
 #include "readers/AudioThread.h"
 #include "readers/FrameCache.h"
 #include "readers/PlayerState.h"
@@ -97,6 +98,10 @@ public:
     void UpdateVideoInfo(AVFormatContext* context, AVCodecContext* codec, AVStream* stream, int index);
     void UpdateAudioInfo(AVFormatContext* context, AVCodecContext* codec, AVStream* stream, int index);
 
+    // The video thread decoded the stream to its end, the last picture being `number`: the
+    // length is what can be delivered (less than the header says for a file cut off).
+    void noteLastFrame(long long number);
+
     // How many seeks succeeded since construction (for tests and benchmarks).
     int seekCount() const { return m_seekCount; }
 
@@ -134,6 +139,9 @@ public:
     AVPacket* flushPacket = nullptr; // known by its data pointer, its own address
     int op_type = TimelineMode;
     Qt::AspectRatioMode aspectMode = Qt::IgnoreAspectRatio;
+    // How the pictures are turned upright (the stream's display matrix, or a still picture's
+    // EXIF orientation); `info` holds the upright size. Set when the stream opens.
+    PictureOrientation orientation;
 
 private:
     // The passes of a timeline reader: upload, picture attributes, effects, placement.

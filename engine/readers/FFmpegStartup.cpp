@@ -1,5 +1,6 @@
 #include "readers/FFmpegStartup.h"
 
+#include <clocale>
 #include <cstdint>
 
 #include <QMutexLocker>
@@ -31,4 +32,9 @@ int ffmpegStartupRunCount()
 {
     QMutexLocker locker(&startupMutex);
     return runCount;
+}
+
+void useCNumericLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
 }

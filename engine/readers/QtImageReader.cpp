@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDebug>
+#include <QImage>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@ extern "C" {
 
 #include "model/Frame.h"
 #include "model/ObjectRegistry.h"
+#include "model/PictureOrientation.h"
 #include "model/Timeline.h"
 #include "readers/FFmpegStartup.h"
 #include "readers/LocalInput.h"
@@ -93,6 +95,27 @@ const char* formatName(int format)
 {
     const char* name = av_get_pix_fmt_name(static_cast<AVPixelFormat>(format));
     return name ? name : "none";
+}
+
+// An RGBA picture buffer freed when it goes.
+struct RgbaBuffer {
+    uint8_t* data[4] = {nullptr, nullptr, nullptr, nullptr};
+    int linesize[4] = {0, 0, 0, 0};
+
+    ~RgbaBuffer() { av_freep(&data[0]); }
+};
+
+// Rows are rounded up to 8 pixels and 32 bytes: swscale's vector converters write whole groups
+// of 8 pixels and leave the last columns of a narrower row unwritten. The allocated byte count,
+// or FFmpeg's negative code with the planes left empty.
+int allocateRgba(uint8_t* data[4], int linesize[4], QSize size)
+{
+    const int allocated = av_image_alloc(data, linesize, size.width(), size.height(), AV_PIX_FMT_RGBA, 32);
+    if (allocated < 0) {
+        std::fill(data, data + 4, nullptr);
+        std::fill(linesize, linesize + 4, 0);
+    }
+    return allocated;
 }
 
 QSize canvasOf(Timeline* timeline)
@@ -291,20 +314,20 @@ int QtImageReader::getImageData(const char* path)
         return kNoUsableStream;
     }
 
-    const QSize source(picture->width, picture->height);
+    // Sizes and crops are those of the upright picture.
+    const PictureOrientation orientation = PictureOrientation::ofPictureFile(QString::fromUtf8(path));
+    const QSize stored(picture->width, picture->height);
+    const QSize source = orientation.shownSize(stored);
     m_sourceSize = source;
     const QSize target = targetSize(source, currentSizeRules());
     int result = 0;
     if (!dst_data[0] || target.width() != mwidth || target.height() != mheight) {
         FreeDataBuffer();
-        const int allocated = av_image_alloc(dst_data, dst_linesize, target.width(), target.height(),
-                                             static_cast<AVPixelFormat>(dst_pix_fmt), 1);
+        const int allocated = allocateRgba(dst_data, dst_linesize, target);
         if (allocated < 0) {
             qInfo() << "QtImageReader::getImageData error Could not allocate destination image."
                     << " mwidth: " << target.width() << " mheight: " << target.height()
                     << " dst_pix_fmt: " << dst_pix_fmt;
-            std::fill(std::begin(dst_data), std::end(dst_data), nullptr);
-            std::fill(std::begin(dst_linesize), std::end(dst_linesize), 0);
             return allocated;
         }
         dst_bufsize = allocated;
@@ -313,21 +336,41 @@ int QtImageReader::getImageData(const char* path)
         result = allocated;
     }
 
+    // A turned picture is converted at its stored orientation into a buffer of its own first.
+    const QSize converted = orientation.shownSize(target);
+    RgbaBuffer turned;
+    uint8_t** convertedData = dst_data;
+    int* convertedLinesize = dst_linesize;
+    if (!orientation.isUpright()) {
+        const int allocated = allocateRgba(turned.data, turned.linesize, converted);
+        if (allocated < 0)
+            return allocated;
+        convertedData = turned.data;
+        convertedLinesize = turned.linesize;
+    }
+
     const auto sourceFormat = static_cast<AVPixelFormat>(picture->format);
     // swscale asserts on a format it does not know instead of failing: ask first.
     SwsContext* scaler = sws_isSupportedInput(sourceFormat)
-                             ? sws_getContext(source.width(), source.height(), sourceFormat, mwidth, mheight,
-                                              static_cast<AVPixelFormat>(dst_pix_fmt), scaleFlags, nullptr, nullptr,
-                                              nullptr)
+                             ? sws_getContext(stored.width(), stored.height(), sourceFormat, converted.width(),
+                                              converted.height(), static_cast<AVPixelFormat>(dst_pix_fmt), scaleFlags,
+                                              nullptr, nullptr, nullptr)
                              : nullptr;
     if (!scaler) {
         qInfo() << "QtImageReader::getImageData error Impossible to create scale context for "
-                << "the conversion fmt:" << formatName(sourceFormat) << " s:" << source.width() << "x"
-                << source.height() << " -> fmt:" << formatName(dst_pix_fmt) << " s:" << mwidth << "x" << mheight;
+                << "the conversion fmt:" << formatName(sourceFormat) << " s:" << stored.width() << "x"
+                << stored.height() << " -> fmt:" << formatName(dst_pix_fmt) << " s:" << converted.width() << "x"
+                << converted.height();
         return -22;
     }
-    sws_scale(scaler, picture->data, picture->linesize, 0, source.height(), dst_data, dst_linesize);
+    sws_scale(scaler, picture->data, picture->linesize, 0, stored.height(), convertedData, convertedLinesize);
     sws_freeContext(scaler);
+    if (!orientation.isUpright()) {
+        const QImage upright = orientation.apply(QImage(turned.data[0], converted.width(), converted.height(),
+                                                        turned.linesize[0], QImage::Format_RGBA8888));
+        av_image_copy_plane(dst_data[0], dst_linesize[0], upright.constBits(), static_cast<int>(upright.bytesPerLine()),
+                            4 * mwidth, mheight);
+    }
     return result;
 }
 
@@ -415,7 +458,7 @@ bool QtImageReader::uploadTexture()
     }
     if (m_glhiddenwidget->makeCurrentOut() != 0)
         qInfo() << "QtImageReader::GetFrame error m_glhiddenwidget->makeCurrentOut";
-    m_texture = m_glhiddenwidget->load2DTextureInOut(mwidth, mheight, dst_data[0]);
+    m_texture = m_glhiddenwidget->load2DTextureInOut(mwidth, mheight, dst_data[0], dst_linesize[0]);
     m_glhiddenwidget->doneCurrentOut();
     return true;
 }

@@ -9,6 +9,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
+#include <libavutil/mathematics.h>
 }
 
 #include "model/Frame.h"
@@ -28,7 +29,13 @@ int avframe2Frame(const AVFrame* picture, const PlayerState* state, std::shared_
     FFmpegReader* reader = state->reader;
     const QRect placed = reader->placement();
     return frame->AddImage(picture, reader->scaleSwitch, placed.width(), placed.height(), reader->cropWidth,
-                           reader->cropHeight, reader->aspectMode, reader->op_type, reader->scaleFlags);
+                           reader->cropHeight, reader->aspectMode, reader->op_type, reader->scaleFlags,
+                           reader->orientation);
+}
+
+VideoThread::VideoThread()
+    : m_previousPts(AV_NOPTS_VALUE)
+{
 }
 
 VideoThread::~VideoThread()
@@ -66,6 +73,10 @@ void VideoThread::startPlayback()
     stop = false;
     videoProcessingNumber = 0;
     lastframenumber = 0;
+    m_previousPts = AV_NOPTS_VALUE;
+    m_maxSinceSeek = 0;
+    maxFrameNumber = 0;
+    nothingDecodes = false;
     start();
 }
 
@@ -106,6 +117,8 @@ void VideoThread::run()
             state->faulty_dts_count = 0;
             state->last_pts = AV_NOPTS_VALUE;
             state->last_dts = AV_NOPTS_VALUE;
+            m_previousPts = AV_NOPTS_VALUE;
+            m_maxSinceSeek = 0;
             continue;
         }
         decodePacket(packet, request, seekPending, current);
@@ -126,9 +139,19 @@ void VideoThread::decodePacket(AVPacket* packet, long long request, bool& seekPe
         handlePicture(decodeFrame, request, seekPending, current);
         av_frame_unref(decodeFrame);
     }
-    if (!atEnd)
+    // A drain cut short by closing or a seek says nothing about the end.
+    if (!atEnd || stop || reader->seeking)
         return;
-    endFrameNumber = maxFrameNumber;
+    // Without a picture since the seek, the seek landed beyond the data the file holds (it was
+    // cut off): the end is not known yet, and the requester seeks further back.
+    if (m_maxSinceSeek == 0) {
+        nothingDecodes = maxFrameNumber == 0;
+        state->video_seek_pending = false;
+        seekPending = false;
+        return;
+    }
+    endFrameNumber = m_maxSinceSeek;
+    reader->noteLastFrame(m_maxSinceSeek);
     if (!firstFrame)
         settle(request, seekPending);
 }
@@ -137,6 +160,15 @@ int64_t VideoThread::pictureTimestamp(const AVFrame* picture)
 {
     const int64_t pts = picture->pts;
     const int64_t dts = picture->pkt_dts;
+    if (pts == AV_NOPTS_VALUE && dts == AV_NOPTS_VALUE && m_previousPts != AV_NOPTS_VALUE) {
+        // A picture the decoder held back and gives out at the end may carry no time at all
+        // (MPEG-4 Part 2 in AVI): it follows the one before.
+        const Fraction fps = state->reader->info.fps;
+        const int64_t step = picture->pkt_duration > 0
+                                 ? picture->pkt_duration
+                                 : av_rescale_q(1, AVRational{fps.den, fps.num}, state->video_stream->time_base);
+        return m_previousPts + std::max<int64_t>(step, 1);
+    }
     if (state->pts_source == -1) {
         if (dts != AV_NOPTS_VALUE) {
             if (dts <= state->last_dts)
@@ -180,6 +212,7 @@ void VideoThread::handlePicture(AVFrame* picture, long long request, bool& seekP
     if (aspect.num != 0)
         picture->sample_aspect_ratio = aspect;
     picture->pts = pts;
+    m_previousPts = pts;
 
     const long long number = frameNumberOf(pts);
     if (number < 1) {
@@ -188,6 +221,7 @@ void VideoThread::handlePicture(AVFrame* picture, long long request, bool& seekP
         return;
     }
     maxFrameNumber = std::max(maxFrameNumber, number);
+    m_maxSinceSeek = std::max(m_maxSinceSeek, number);
 
     FrameCache& cache = reader->m_mapCacheVideoFrame;
     if (number + kKeepBefore < request) {

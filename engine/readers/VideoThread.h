@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 #include "readers/FrameRecycler.h"
@@ -29,7 +30,7 @@ class VideoThread : public QThread
 {
     Q_OBJECT
 public:
-    VideoThread() = default;
+    VideoThread();
     ~VideoThread() override;
 
     // Records the decode state and makes the decode buffers; 0. Called when the stream opens.
@@ -53,8 +54,13 @@ public:
     // The number of the picture just decoded.
     std::atomic<long long> videoProcessingNumber{0};
     long long maxFrameNumber = 0;
-    // The highest picture number once the end of the stream was decoded; 0 before.
+    // The number of the last picture of the stream, known once the end of the input was
+    // decoded after pictures came; 0 before. Of a file cut off in the middle, the last picture
+    // that could be decoded.
     std::atomic<long long> endFrameNumber{0};
+    // Set when the whole input was decoded without a single picture coming out (a broken
+    // picture file): no request can be served.
+    std::atomic<bool> nothingDecodes{false};
 
 protected:
     void run() override;
@@ -78,4 +84,9 @@ private:
     // Frames for the pictures and the gap copies; room for the five frames one trim of the
     // cache gives back at once, and the one the requester lets go.
     FrameRecycler m_frames{6};
+    // The time of the picture before (stream time base), for a picture that comes without one;
+    // unknown after a seek.
+    int64_t m_previousPts;
+    // The highest picture number since the last seek; 0 while none came.
+    long long m_maxSinceSeek = 0;
 };

@@ -243,11 +243,14 @@ GLuint GLHiddenWidget::createAndSetupTexture()
     return texture;
 }
 
-GLuint GLHiddenWidget::load2DTextureInOut(int width, int height, const uchar* bytes)
+GLuint GLHiddenWidget::load2DTextureInOut(int width, int height, const uchar* bytes, int bytesPerLine)
 {
     const GLuint texture = createAndSetupTexture();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    // Rows may be padded beyond the picture's width (see Frame::CreateBuffer).
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, bytesPerLine > 0 ? bytesPerLine / 4 : 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
     QMutexLocker lock(&deleteMutex);
     for (GLuint queued : qAsConst(deleteQueue))

@@ -67,9 +67,10 @@ public:
     // --- Textures (the caller holds the context unless stated)
     // A new bound 2D texture, clamped to edge, linear filtering.
     static GLuint createAndSetupTexture();
-    // Uploads width x height RGBA bytes (top row first) into a new texture, then deletes the
-    // textures queued by deleteTextureOut.
-    GLuint load2DTextureInOut(int width, int height, const uchar* bytes);
+    // Uploads width x height RGBA bytes (top row first, rows `bytesPerLine` apart; 0 for rows of
+    // exactly 4 x width bytes) into a new texture, then deletes the textures queued by
+    // deleteTextureOut.
+    GLuint load2DTextureInOut(int width, int height, const uchar* bytes, int bytesPerLine = 0);
     // Queues a texture for deletion at the next upload; no GL call, any thread.
     void deleteTextureOut(GLuint texture);
     // The 10 x 10 transparent black texture, made once.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -66,13 +67,29 @@ bool runFfmpeg(const QStringList& arguments, QString* error)
 
 bool makeVideo(const QString& path, const VideoSpec& video, QString* error)
 {
+    if (video.displayRotation != 0) {
+        // FFmpeg writes a display matrix from the "rotate" tag only when it copies a stream.
+        const QString upright = path + QStringLiteral(".upright.mp4");
+        VideoSpec plain = video;
+        plain.displayRotation = 0;
+        const bool made = makeVideo(upright, plain, error)
+            && runFfmpeg({"-i", upright, "-c", "copy", "-metadata:s:v:0",
+                          QStringLiteral("rotate=%1").arg(video.displayRotation), path},
+                         error);
+        QFile::remove(upright);
+        return made;
+    }
     const double seconds = double(video.frames) * video.fpsDenominator / video.fps;
+    auto channel = [&](const char* colour) {
+        return video.cornerMark ? QStringLiteral("if(lt(X\\,W/4)*lt(Y\\,H/4)\\,255\\,%1)").arg(colour)
+                                : QString::fromLatin1(colour);
+    };
     const QString picture = QStringLiteral("color=c=black:s=%1x%2:r=%3:d=%4,format=rgb24,geq=r='%5':g='%6':b='%7'")
                                 .arg(video.size.width())
                                 .arg(video.size.height())
                                 .arg(QStringLiteral("%1/%2").arg(video.fps).arg(video.fpsDenominator))
                                 .arg(seconds, 0, 'f', 6)
-                                .arg(kRed, kGreen, kBlue);
+                                .arg(channel(kRed), channel(kGreen), channel(kBlue));
     QStringList arguments{"-f", "lavfi", "-i", picture};
     if (video.withAudio) {
         arguments << "-f" << "lavfi" << "-i"
@@ -92,11 +109,20 @@ bool makeVideo(const QString& path, const VideoSpec& video, QString* error)
             arguments << "-bf" << QString::number(video.bFrames);
         if (video.withAudio)
             arguments << "-c:a" << "aac";
+        if (video.indexAtFront)
+            arguments << "-movflags" << "+faststart";
         break;
     case VideoKind::Vp8VorbisMkv:
         arguments << "-c:v" << "libvpx" << "-deadline" << "realtime" << "-b:v" << "1M" << "-pix_fmt" << "yuv420p";
         if (video.withAudio)
             arguments << "-c:a" << "libvorbis";
+        break;
+    case VideoKind::Mpeg4Mp3Avi:
+        arguments << "-c:v" << "mpeg4" << "-q:v" << "2" << "-pix_fmt" << "yuv420p";
+        if (video.bFrames > 0)
+            arguments << "-bf" << QString::number(video.bFrames);
+        if (video.withAudio)
+            arguments << "-c:a" << "libmp3lame";
         break;
     }
     arguments << path;
@@ -121,6 +147,9 @@ bool makeTone(const QString& path, const ToneSpec& tone, QString* error)
     case AudioKind::Aac:
         arguments << "-c:a" << "aac";
         break;
+    case AudioKind::Flac:
+        arguments << "-c:a" << "flac";
+        break;
     }
     arguments << path;
     return runFfmpeg(arguments, error);
@@ -134,6 +163,49 @@ bool makePicture(const QString& path, const QSize& size, const QColor& colour)
     painter.fillRect(QRect(QPoint(0, 0), size / 4), Qt::white);
     painter.end();
     return image.save(path);
+}
+
+bool makeOrientedJpeg(const QString& path, const QSize& size, const QColor& colour, int exifOrientation)
+{
+    const QString plain = path + QStringLiteral(".plain.jpg");
+    const bool made = makePicture(plain, size, colour);
+    QFile source(plain);
+    if (!made || !source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray jpeg = source.readAll();
+    source.close();
+    QFile::remove(plain);
+    if (!jpeg.startsWith("\xff\xd8"))
+        return false;
+
+    // An APP1 segment right after the start marker: "Exif", then a big-endian TIFF header and
+    // one directory holding only the orientation (tag 0x0112, type SHORT, one value).
+    QByteArray exif("Exif\0\0MM\0\x2a\0\0\0\x08", 14);
+    exif += QByteArray("\0\x01\x01\x12\0\x03\0\0\0\x01", 10);
+    exif += char(0);
+    exif += char(exifOrientation);
+    exif += QByteArray(6, '\0'); // value padding, then no further directory
+    QByteArray segment("\xff\xe1", 2);
+    const int length = exif.size() + 2;
+    segment += char(length >> 8);
+    segment += char(length & 0xff);
+    QFile target(path);
+    return target.open(QIODevice::WriteOnly) && target.write(jpeg.left(2) + segment + exif + jpeg.mid(2)) > 0;
+}
+
+bool truncateFile(const QString& path, qint64 bytes)
+{
+    return QFile::resize(path, bytes);
+}
+
+QImage ffmpegFrame(const QString& path, int index)
+{
+    const QString picture = path + QStringLiteral(".frame.png");
+    if (!runFfmpeg({"-i", path, "-vf", QStringLiteral("select=eq(n\\,%1)").arg(index), "-frames:v", "1", picture}))
+        return QImage();
+    QImage image(picture);
+    QFile::remove(picture);
+    return image;
 }
 
 } // namespace MediaFixtures

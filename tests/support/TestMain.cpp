@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "TestEnvironment.h"
+#include "readers/FFmpegStartup.h"
 
 // Every test program starts here: a private HOME and XDG tree, the display defaults of the
 // test run, and one QApplication for the whole program (ctest runs each test in its own
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     // As in the program: the web view shares its GL context with Qt's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    useCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
     return RUN_ALL_TESTS();
 }

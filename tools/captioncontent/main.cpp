@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "CaptionContentBuilder.h"
+#include "readers/FFmpegStartup.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv)
         av_log_set_level(AV_LOG_ERROR);
     }
     QApplication app(argc, argv);
+    useCNumericLocale();
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() != 3) {
         std::fprintf(stderr, "usage: captioncontent <source folder> <content folder>\n");

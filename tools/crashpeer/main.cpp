@@ -11,6 +11,7 @@
 
 #include "online/MCrashHandler.h"
 #include "online/MCrashReporter.h"
+#include "readers/FFmpegStartup.h"
 #include "shell/Logging.h"
 #include "shell/MConfig.h"
 #include "shell/MessageBoxShortcuts.h"
@@ -30,6 +31,7 @@ int recordBox(MessageBoxKind, const QString& title, const QString& text)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
     const QStringList arguments = QApplication::arguments();
 

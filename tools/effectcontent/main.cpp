@@ -11,6 +11,7 @@
 
 #include "AuthoredCatalogue.h"
 #include "EffectContent.h"
+#include "readers/FFmpegStartup.h"
 #include "render/STEffectsInfo.h"
 
 namespace {
@@ -38,6 +39,7 @@ bool copyCatalogue(const QDir& from, const QDir& to, const QString& file)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     if (argc != 4) {
         std::fprintf(stderr, "usage: effectcontent <authored folder> <content folder> <ffmpeg program>\n");
         return 2;

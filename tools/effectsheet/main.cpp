@@ -11,6 +11,7 @@
 #include "ContactSheet.h"
 #include "EffectRenderer.h"
 #include "TestPictures.h"
+#include "readers/FFmpegStartup.h"
 #include "render/OvGlobalContext.h"
 
 namespace {
@@ -141,6 +142,7 @@ private:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     if (argc != 2 && argc != 4) {
         std::fprintf(stderr, "usage: effectsheet <output folder> [width height]\n");
         return 2;

@@ -9,6 +9,7 @@
 #include <QImageWriter>
 
 #include <cstdio>
+#include <clocale>
 
 #include "TextureCatalogue.h"
 
@@ -56,6 +57,7 @@ bool save(const QImage& image, const QString& path)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // the engine's rule, see useCNumericLocale
     if (argc != 2) {
         std::fprintf(stderr, "usage: effecttextures <engine/resources/Effects folder>\n");
         return 2;

@@ -21,6 +21,7 @@
 #include "SampleVideo.h"
 #include "ShapeElements.h"
 #include "StickerElements.h"
+#include "readers/FFmpegStartup.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -46,6 +47,7 @@ bool step(const char* what, const std::function<bool(QString*)>& run)
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
+    useCNumericLocale();
     // The engine's reader, probing the music, would otherwise print every file's streams.
     av_log_set_level(AV_LOG_ERROR);
     const QStringList arguments = app.arguments();

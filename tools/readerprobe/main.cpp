@@ -13,6 +13,7 @@
 
 #include "model/Frame.h"
 #include "readers/FFmpegReader.h"
+#include "readers/FFmpegStartup.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ void sumAudio(const QString& path)
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    useCNumericLocale();
     QCommandLineParser parser;
     parser.setApplicationDescription("Prints what the engine's media reader finds in a file.");
     parser.addHelpOption();

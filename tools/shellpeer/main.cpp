@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "readers/FFmpegStartup.h"
 #include "shell/Logging.h"
 #include "shell/MActivationServer.h"
 #include "shell/MConfig.h"
@@ -147,6 +148,7 @@ int logLikeExport(const QStringList& arguments)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
     QStringList arguments = QApplication::arguments().mid(1);
     const QString command = arguments.isEmpty() ? QString() : arguments.takeFirst();

@@ -11,6 +11,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <clocale>
 
 #include "SkinManifest.h"
 
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    std::setlocale(LC_NUMERIC, "C"); // the engine's rule, see useCNumericLocale
     const QStringList args = app.arguments();
     if (args.size() != 3) {
         std::fprintf(stderr, "usage: skinrender <manifest> <output root>\n");

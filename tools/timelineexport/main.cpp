@@ -4,7 +4,8 @@
 // container; codecs default to the container's own. --size and --fps replace the description's
 // canvas and rate. Prints the frames written, the time taken and the time per stage. Ends with
 // 1 for bad arguments, 2 for a description it cannot build, 3 when the writer fails (set-up or
-// writing; each failure is printed), 4 for a timeline without frames.
+// writing; each failure is printed), 4 for a timeline without frames, 5 when a clip's media
+// cannot be read (each file is printed; the export stops there).
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -23,6 +24,7 @@ extern "C" {
 #include "SceneExport.h"
 #include "export/FFmpegWriter.h"
 #include "model/Timeline.h"
+#include "readers/FFmpegStartup.h"
 
 namespace {
 
@@ -54,6 +56,7 @@ int printFailures(const FFmpegWriter& writer)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Encodes a JSON-described timeline into a video file."));
     parser.addHelpOption();
@@ -150,5 +153,9 @@ int main(int argc, char** argv)
                 timings.readBack, coding.convert, coding.encode);
     if (writer->Failed())
         return printFailures(*writer);
-    return 0;
+    const QVector<ReaderFailure> unread = scene.readerFailures();
+    for (const ReaderFailure& failure : unread)
+        std::fprintf(stderr, "timelineexport: cannot read %s: %s\n", qPrintable(failure.file),
+                     qPrintable(failure.message));
+    return unread.isEmpty() ? 0 : 5;
 }

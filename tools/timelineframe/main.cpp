@@ -16,6 +16,7 @@
 #include "TimelineScene.h"
 #include "model/Frame.h"
 #include "model/Timeline.h"
+#include "readers/FFmpegStartup.h"
 #include "render/GLDisplayWidget.h"
 
 namespace {
@@ -31,6 +32,7 @@ int fail(int code, const QString& message)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     const QStringList arguments = QApplication::arguments();
     bool numeric = false;
     const long long frameNumber = arguments.size() == 4 ? arguments.at(2).toLongLong(&numeric) : 0;

@@ -16,6 +16,7 @@
 #include "TimelineScene.h"
 #include "model/Timeline.h"
 #include "playback/Player.h"
+#include "readers/FFmpegStartup.h"
 #include "render/GLDisplayWidget.h"
 #include "render/GLHiddenWidget.h"
 
@@ -32,6 +33,7 @@ int fail(int code, const QString& message)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    useCNumericLocale();
     const QStringList arguments = QApplication::arguments();
     bool numeric = false;
     const double seconds = arguments.size() == 3 ? arguments.at(2).toDouble(&numeric) : 0.0;

@@ -44,8 +44,9 @@ void SceneExport::run(FFmpegWriter& writer, const std::function<void(qint64)>& o
     QObject::connect(m_exporter.get(), &Exporter::sigPositionChanged, &loop, [&](qint64 position) {
         if (onFrame)
             onFrame(position);
-        // A writer that fails mid-way (a full disk, say) ends the export at once.
-        if (position >= m_duration || writer.Failed()) {
+        // A writer that fails mid-way (a full disk, say) or media that cannot be read end the
+        // export at once: the file would lack content either way.
+        if (position >= m_duration || writer.Failed() || !m_exporter->ReaderFailures().isEmpty()) {
             m_exporter->stop();
             loop.quit();
         }
@@ -59,4 +60,9 @@ void SceneExport::run(FFmpegWriter& writer, const std::function<void(qint64)>& o
 ExportTimings SceneExport::timings() const
 {
     return m_exporter->timings();
+}
+
+QVector<ReaderFailure> SceneExport::readerFailures() const
+{
+    return m_exporter->ReaderFailures();
 }

@@ -2,12 +2,14 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 #include <memory>
 
 #include "TimelineScene.h"
 #include "export/ExportTimings.h"
+#include "model/ReaderFailure.h"
 
 class Exporter;
 class FFmpegWriter;
@@ -34,10 +36,12 @@ public:
     GLDisplayWidget* display() const { return m_display.get(); }
     long long duration() const { return m_duration; }
 
-    // Writes every frame into `writer`, or stops at the first frame the writer fails on.
-    // `onFrame` (optional) hears each frame written.
+    // Writes every frame into `writer`, or stops at the first frame the writer fails on or a
+    // clip's media cannot be read on. `onFrame` (optional) hears each frame written.
     void run(FFmpegWriter& writer, const std::function<void(qint64)>& onFrame = {});
     ExportTimings timings() const;
+    // The clips whose media could not be read during run().
+    QVector<ReaderFailure> readerFailures() const;
 
 private:
     std::unique_ptr<GLHiddenWidget> m_hidden;

@@ -14,6 +14,7 @@
 
 #include "GalleryExhibits.h"
 #include "shell/MConfig.h"
+#include "readers/FFmpegStartup.h"
 #include "shell/QBalloonTip.h"
 #include "shell/Startup.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
 {
     setEarlyAttributes(); // as the program: the web view of the sign-in exhibit needs them
     QApplication app(argc, argv);
+    useCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
     // The windows read names, addresses and sizes from the settings, as in the program.
     loadConfig();

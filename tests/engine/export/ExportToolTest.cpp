@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "ExportProbe.h"
+#include "MediaFixtures.h"
 #include "TestPatternReader.h"
 
 // The timelineexport developer tool: a JSON description in, a video file out, and a failure
@@ -19,6 +23,7 @@ protected:
     struct Result {
         int code = -1; // the exit code; -1 crashed or timed out
         QString errors;
+        QString printed;
     };
 
     Result run(const QByteArray& description, const QString& output, const QStringList& options = {})
@@ -37,6 +42,7 @@ protected:
             return result;
         }
         result.errors = QString::fromLocal8Bit(tool.readAllStandardError());
+        result.printed = QString::fromLocal8Bit(tool.readAllStandardOutput());
         if (tool.exitStatus() == QProcess::NormalExit)
             result.code = tool.exitCode();
         return result;
@@ -73,6 +79,11 @@ TEST_F(ExportTool, ExportsWithTheChosenContainerCodecsSizeAndRate)
                               {"--vcodec", "mpeg4", "--acodec", "libmp3lame", "--size", "192x108", "--fps", "25",
                                "--vbitrate", "900000", "--abitrate", "96000", "--samplerate", "48000"});
     ASSERT_EQ(result.code, 0) << result.errors.toStdString();
+    // The suite runs under a locale with decimal commas; the tool's figures keep their points.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("in \\d+\\.\\d\\d s \\(\\d+\\.\\d\\d x real time\\)"))
+                    .match(result.printed)
+                    .hasMatch())
+        << result.printed.toStdString();
     const std::vector<ExportProbe::StreamInfo> streams = ExportProbe::streams(output);
     ASSERT_EQ(streams.size(), 2u);
     EXPECT_EQ(streams[0].codec, QStringLiteral("mpeg4"));
@@ -142,5 +153,93 @@ TEST_F(ExportTool, OddCanvasSizesGiveAFileOrAFailureButNeverAHang)
         } else {
             EXPECT_FALSE(result.errors.isEmpty()) << label.toStdString();
         }
+    }
+}
+
+namespace {
+
+// A pattern clip on the main track with a clip of `type` over it reading `media`.
+QByteArray sceneWith(const QString& type, const QString& media)
+{
+    return QStringLiteral(R"({ "width": 160, "height": 90, "fps": 25, "clips": [
+  { "id": "main", "end": 1.0, "reader": { "type": "pattern", "frames": 25, "fps": 25 } },
+  { "id": "over", "layer": 1, "position": 0.2, "end": 0.6, "reader": { "type": "%1", "path": "%2" } } ] })")
+        .arg(type, media)
+        .toUtf8();
+}
+
+} // namespace
+
+TEST_F(ExportTool, MediaThatCannotBeReadFailsTheExportNamingTheFile)
+{
+    auto write = [this](const char* name, const QByteArray& bytes) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) % 251);
+    QByteArray png;
+    {
+        QImage picture(32, 32, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        png.truncate(png.indexOf("IDAT") + 8);
+        png += noise.left(200);
+    }
+    const QString whole = path("whole.mp4");
+    MediaFixtures::VideoSpec fixture;
+    fixture.frames = 25;
+    ASSERT_TRUE(MediaFixtures::makeVideo(whole, fixture));
+    QFile wholeFile(whole);
+    ASSERT_TRUE(wholeFile.open(QIODevice::ReadOnly));
+    const QByteArray noIndex = wholeFile.readAll().left(static_cast<int>(wholeFile.size() / 2));
+
+    struct Case {
+        const char* type;
+        QString media;
+    };
+    const Case cases[] = {
+        {"video", write("zero.mp4", {})},
+        {"video", write("random.mp4", noise)},
+        {"video", write("noindex.mp4", noIndex)},
+        {"picture", write("broken.png", png)},
+        {"picture", write("note.jpg", "just a note\n")},
+    };
+    for (const Case& c : cases) {
+        const Result result = run(sceneWith(QString::fromLatin1(c.type), c.media), path("out.mp4"));
+        EXPECT_EQ(result.code, 5) << c.media.toStdString() << ": " << result.errors.toStdString();
+        EXPECT_TRUE(result.errors.contains(QStringLiteral("cannot read ") + c.media)) << result.errors.toStdString();
+    }
+}
+
+TEST_F(ExportTool, AnOddSizedVideoKeepsItsLastColumnsThroughTheExport)
+{
+    const QSize size(1922, 1082);
+    const QString source = path("odd.mp4");
+    MediaFixtures::VideoSpec fixture;
+    fixture.frames = 4;
+    fixture.size = size;
+    fixture.withAudio = false;
+    ASSERT_TRUE(MediaFixtures::makeVideo(source, fixture));
+    const QByteArray description = QStringLiteral(R"({ "width": 1922, "height": 1082, "fps": 25, "clips": [
+  { "id": "main", "end": 0.16, "reader": { "type": "video", "path": "%1", "flags": 4 } } ] })")
+                                       .arg(source)
+                                       .toUtf8();
+    const QString output = path("odd-out.mp4");
+    const Result result = run(description, output);
+    ASSERT_EQ(result.code, 0) << result.errors.toStdString();
+    const QImage picture = MediaFixtures::ffmpegFrame(output, 1);
+    ASSERT_EQ(picture.size(), size);
+    const QColor centre = picture.pixelColor(size.width() / 2, size.height() / 2);
+    for (int x : {size.width() - 2, size.width() - 1}) {
+        const QColor edge = picture.pixelColor(x, size.height() / 2);
+        EXPECT_NEAR(edge.red(), centre.red(), 12) << x;
+        EXPECT_NEAR(edge.green(), centre.green(), 12) << x;
+        EXPECT_NEAR(edge.blue(), centre.blue(), 12) << x;
     }
 }

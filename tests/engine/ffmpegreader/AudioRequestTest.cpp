@@ -106,21 +106,27 @@ TEST(AudioRequests, WavFramesHoldExactlyTheFileSamples)
     EXPECT_EQ(reader->seekCount(), 0);
 }
 
-TEST(AudioRequests, CompressedSoundAddsUpWithinOneCodecFrame)
+TEST(AudioRequests, CompressedSoundIsDeliveredToItsEnd)
 {
     struct Case {
         const char* name;
         AudioKind kind;
         const char* file;
-        int codecFrame;
+        double seconds;
+        int tolerance; // samples: a lossy codec's frame, a few for a lossless one
     };
-    const Case cases[] = {{"AAC", AudioKind::Aac, "tone.m4a", 1024}, {"MP3", AudioKind::Mp3, "tone.mp3", 1152}};
+    const Case cases[] = {
+        {"AAC", AudioKind::Aac, "tone.m4a", 2.0, 1024},
+        {"MP3", AudioKind::Mp3, "tone.mp3", 2.0, 1152},
+        // Its last chunk is shorter than the others and ends the file.
+        {"FLAC", AudioKind::Flac, "tone.flac", 6.128, 2},
+    };
     for (const Case& c : cases) {
-        const QString path = ReaderFixtures::instance().tone(c.file, tone(c.kind, 2.0));
+        const QString path = ReaderFixtures::instance().tone(c.file, tone(c.kind, c.seconds));
         auto reader = openWaveformReader(path);
         const AudioRead read = readAll(*reader);
         EXPECT_TRUE(read.everyFrameFull) << c.name;
-        EXPECT_NEAR(static_cast<double>(read.soundSamples), 2.0 * kRate, c.codecFrame) << c.name;
+        EXPECT_NEAR(static_cast<double>(read.soundSamples), c.seconds * kRate, c.tolerance) << c.name;
     }
 }
 

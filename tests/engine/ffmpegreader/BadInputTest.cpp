@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 
@@ -65,6 +66,8 @@ TEST(BadInput, OpenFailsOrDegradesAndNothingHangs)
          false, "FFmpegReader::stream_setup error avformat_open_input. err: ", nullptr},
         {"no streams", [] { return writeFile("meta.txt", ";FFMETADATA1\ntitle=nothing\n"); }, false,
          "FFmpegReader::stream_setup error. could not find codec. file: ", nullptr},
+        {"text file named .jpg: no video, not a 0x0 one", [] { return writeFile("note.jpg", "just a note\n"); },
+         false, nullptr, nullptr},
         {"in-process block named as a file", [] { return QStringLiteral("buffer:1"); }, false,
          "FFmpegReader::stream_setup error avformat_open_input. err: ", nullptr},
         {"network address", [] { return QStringLiteral("http://127.0.0.1:9/clip.mp4"); }, false,
@@ -123,6 +126,7 @@ TEST(BadInput, OpenFailsOrDegradesAndNothingHangs)
             EXPECT_TRUE(log.contains(QString::fromLatin1(c.logLine)));
         }
         if (!c.opens) {
+            EXPECT_FALSE(reader.info.has_video);
             EXPECT_TRUE(log.contains("FFmpegReader::Open error ret: "));
             EXPECT_FALSE(reader.GetFrame(1));
             EXPECT_FALSE(reader.GetAudioFrame(1));
@@ -132,6 +136,38 @@ TEST(BadInput, OpenFailsOrDegradesAndNothingHangs)
             c.check(reader);
         }
     }
+}
+
+// A PNG whose header is whole but whose pixel data is not: the reader knows its size, but no
+// picture ever comes out of the decoder.
+QString brokenPng()
+{
+    QImage picture(64, 32, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 8, (x * y) % 256));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    const int data = bytes.indexOf("IDAT") + 4;
+    for (int i = data + 2; i < bytes.size() - 16; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+    return writeFile("broken.png", bytes);
+}
+
+TEST(BadInput, ABrokenPictureFailsAtItsDecodeErrorWithoutWaiting)
+{
+    const QString path = brokenPng();
+    FFmpegReader reader(path, FFmpegReader::ThumbnailMode, 4, 64, 32, Qt::KeepAspectRatio);
+    reader.Open();
+    ASSERT_TRUE(reader.IsOpen()) << "its header names a 64 x 32 picture";
+    LogCapture log;
+    EXPECT_FALSE(reader.GetFrame(1));
+    EXPECT_TRUE(log.contains("FFmpegReader::GetRealFrame error. no picture decodes."));
+    EXPECT_FALSE(log.contains("no get video frame")) << "no wait for the time limit";
+    EXPECT_FALSE(reader.GetFrame(1));
 }
 
 } // namespace

@@ -80,6 +80,22 @@ INSTANTIATE_TEST_SUITE_P(
                            return ReaderFixtures::instance().video("seqntsc.mp4", fixture);
                        },
                        75},
+        // MPEG-4 Part 2 decoders hold a picture back; it must come out as the last frame.
+        SequentialCase{"mpeg4_avi",
+                       [] {
+                           VideoSpec fixture = silentVideo(40, 0);
+                           fixture.kind = VideoKind::Mpeg4Mp3Avi;
+                           return ReaderFixtures::instance().video("seq.avi", fixture);
+                       },
+                       40},
+        SequentialCase{"mpeg4_avi_b_frames",
+                       [] {
+                           VideoSpec fixture = silentVideo(40, 0);
+                           fixture.kind = VideoKind::Mpeg4Mp3Avi;
+                           fixture.bFrames = 2;
+                           return ReaderFixtures::instance().video("seqb.avi", fixture);
+                       },
+                       40},
         SequentialCase{"vp8_with_sound",
                        [] {
                            VideoSpec fixture = silentVideo(50, 0);

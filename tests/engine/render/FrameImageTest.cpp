@@ -53,6 +53,9 @@ TEST(FrameImage, CreateBufferKeepsASameSizedBuffer)
     EXPECT_EQ(frame.dst_data[0], first);
     EXPECT_EQ(frame.CreateBuffer(8, 8), 8 * 8 * 4);
     EXPECT_EQ(frame.dst_width, 8);
+    // swscale writes whole groups of 8 pixels: an 18-pixel row has room for 24.
+    EXPECT_EQ(frame.CreateBuffer(18, 2), 24 * 4 * 2);
+    EXPECT_EQ(frame.dst_linesize[0], 24 * 4);
 
     LogCapture log;
     EXPECT_LT(frame.CreateBuffer(0, 8), 0);
@@ -130,13 +133,15 @@ TEST(FrameImage, CopiesOnlyRgbaPlanes)
 {
     auto source = std::make_shared<Frame>(nullptr);
     ASSERT_GT(source->CreateBuffer(4, 2), 0);
-    for (int i = 0; i < 4 * 2 * 4; ++i)
-        source->dst_data[0][i] = static_cast<uint8_t>(i);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 4 * 4; ++x)
+            source->dst_data[0][y * source->dst_linesize[0] + x] = static_cast<uint8_t>(y * 16 + x);
+    }
 
     Frame copy(nullptr);
     EXPECT_EQ(copy.AddImage(source), 0);
     ASSERT_EQ(QSize(copy.dst_width, copy.dst_height), QSize(4, 2));
-    EXPECT_EQ(copy.dst_data[0][31], 31);
+    EXPECT_EQ(copy.dst_data[0][copy.dst_linesize[0] + 15], 31) << "the last byte of the last pixel";
     EXPECT_NE(copy.dst_data[0], source->dst_data[0]);
 
     LogCapture log;

@@ -4,7 +4,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QtEndian>
+
+#include <array>
 
 extern "C" {
 #include <libavutil/crc.h>
@@ -179,11 +182,11 @@ TEST_F(StillPictures, StandAloneReaderFitsThePictureAndDescribesOneDayOfFrames)
     EXPECT_EQ(reader.op_type, 1);
     EXPECT_EQ(reader.mwidth, 100);
     EXPECT_EQ(reader.mheight, 100);
-    EXPECT_EQ(reader.dst_linesize[0], 400);
+    EXPECT_EQ(reader.dst_linesize[0], 416) << "rows rounded up to 8 pixels";
     EXPECT_TRUE(reader.info.has_video);
     EXPECT_FALSE(reader.info.has_audio);
     EXPECT_TRUE(reader.info.has_single_image);
-    EXPECT_EQ(reader.info.file_size, 100 * 100 * 4);
+    EXPECT_EQ(reader.info.file_size, 416 * 100);
     EXPECT_EQ(reader.info.video_codec_name, "QImage");
     EXPECT_FLOAT_EQ(reader.info.duration, 86400.0f);
     EXPECT_EQ(reader.info.width, 100);
@@ -447,4 +450,67 @@ TEST_F(StillPictures, FileWithoutDecodablePictureOpensEmptyAndGivesFramesWithout
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->fbo_idx, -1);
     EXPECT_TRUE(log.contains(QStringLiteral("QtImageReader::GetFrame error dst_data is null")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pictures from cameras and odd sizes
+
+TEST_F(StillPictures, AJpegIsTurnedByItsExifOrientation)
+{
+    // Which corners are white (the fixture marks its top-left quarter): TL, TR, BL, BR.
+    auto corners = [](auto colourAt, QSize size) {
+        std::array<bool, 4> white{};
+        for (int i = 0; i < 4; ++i) {
+            const QColor c = colourAt(i % 2 ? size.width() * 7 / 8 : size.width() / 8,
+                                      i / 2 ? size.height() * 7 / 8 : size.height() / 8);
+            white[static_cast<size_t>(i)] = c.red() > 230 && c.green() > 230 && c.blue() > 230;
+        }
+        return white;
+    };
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QString file = path(QStringLiteral("exif%1.jpg").arg(orientation));
+        ASSERT_TRUE(MediaFixtures::makeOrientedJpeg(file, QSize(96, 64), Qt::darkBlue, orientation));
+        QImageReader viewer(file);
+        viewer.setAutoTransform(true);
+        const QImage expected = viewer.read();
+
+        QtImageReader reader(file, SWS_BILINEAR, 0, 0, Qt::KeepAspectRatio);
+        ASSERT_TRUE(reader.IsOpen());
+        ASSERT_EQ(QSize(reader.info.width, reader.info.height), expected.size());
+        EXPECT_EQ(corners([&](int x, int y) { return pixelOf(reader, x, y); }, expected.size()),
+                  corners([&](int x, int y) { return expected.pixelColor(x, y); }, expected.size()));
+    }
+}
+
+// A canvas as wide as the picture, so the picture is uploaded and drawn at its own odd width.
+class OddWidthStill : public StillsFixture
+{
+protected:
+    OddWidthStill()
+        : StillsFixture(QSize(162, 90))
+    {
+    }
+};
+
+TEST_F(OddWidthStill, EveryColumnArrivesInThePixelsAndOnTheCanvas)
+{
+    const QColor colour(30, 160, 90);
+    ASSERT_TRUE(MediaFixtures::makePicture(path("odd.jpg"), QSize(162, 90), colour));
+    QtImageReader pixels(path("odd.jpg"), SWS_BILINEAR, 0, 0, Qt::KeepAspectRatio);
+    ASSERT_EQ(pixels.mwidth, 162);
+    bool existed = false;
+    QtImageReader* placed = QtImageReader::NewObject({&m_timeline, QStringLiteral("odd_reader")}, existed);
+    ASSERT_TRUE(placed);
+    placed->setFileName(path("odd.jpg"), true, SWS_BILINEAR, true);
+    const QImage canvas = picture(placed->GetFrame(1));
+    ASSERT_EQ(canvas.size(), QSize(162, 90));
+    for (int x : {160, 161}) {
+        for (const QColor& c : {pixelOf(pixels, x, 60), canvas.pixelColor(x, 60)}) {
+            EXPECT_EQ(c.alpha(), 255) << x;
+            EXPECT_NEAR(c.red(), colour.red(), 8) << x;
+            EXPECT_NEAR(c.green(), colour.green(), 8) << x;
+            EXPECT_NEAR(c.blue(), colour.blue(), 8) << x;
+        }
+    }
 }
