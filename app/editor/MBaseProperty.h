@@ -6,9 +6,6 @@
 
 class MItemData;
 
-/// The kind of the timeline track an item lies on (0 is the main media track).
-using TraceType = int;
-
 /// Common base of the property pages of timeline items. A page edits the item it is given
 /// in place and announces each change through the item's own signals, so the preview and
 /// the timeline follow while the user edits. `loading` keeps the controls from writing the
@@ -20,7 +17,7 @@ public:
     explicit MBaseProperty(QWidget* parent);
 
     MItemData* imageData = nullptr; // borrowed from the timeline; never owned or deleted here
-    TraceType traceType = 0;
+    int traceType = 0; // the TraceType of the item's track (0 is the main media track)
     bool loading = false;
 
 signals:
@@ -36,7 +33,7 @@ public slots:
     virtual void btnClicked();
     /// Connects the stored item's valuedChanged to getValue exactly once. It reads the
     /// stored item: a page stores both arguments before calling it.
-    virtual void setImageData(MItemData* imageData, TraceType traceType);
+    virtual void setImageData(MItemData* imageData, int traceType);
     virtual void timeChanged(QTime time);
     /// Stores the controls and reports the change, also while loading (then nothing is written).
     virtual void valueChanged(int value);

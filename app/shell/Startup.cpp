@@ -13,6 +13,7 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include "editor/MFullWnd.h"
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
 #include "online/MCrashHandler.h"
@@ -22,6 +23,7 @@
 #include "shell/MActivationServer.h"
 #include "shell/MBaseFrame.h"
 #include "shell/MConfig.h"
+#include "shell/MStartWnd.h"
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/ProcessHelpers.h"
 #include "shell/SharedUtils.h"
@@ -261,18 +263,9 @@ QString editorWindowTitle()
 
 QWidget* createEditorWindow(QSplashScreen* splash)
 {
-    auto* window = new MBaseFrame();
-    window->setAppName(QStringLiteral("FullWnd"));
-    window->setWindowTitle(editorWindowTitle());
-    window->createTitleBar();
-    window->resize(int(1000 * uiScale()), int(640 * uiScale()));
+    // The editor is also the start window's full mode; that one comes up without a splash.
+    MStartWnd::setModeWindowFactory(MStartWnd::FullMode, [] { return new MFullWnd(nullptr, nullptr); });
+    auto* window = new MFullWnd(nullptr, splash);
     window->show();
-    QPointer<QSplashScreen> guarded(splash);
-    QTimer::singleShot(100, window, [guarded] {
-        if (guarded) {
-            guarded->hide();
-            guarded->deleteLater();
-        }
-    });
     return window;
 }
