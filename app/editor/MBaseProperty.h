@@ -3,6 +3,7 @@
 #include <QTime>
 
 #include "shell/MBaseWidget.h"
+#include "timeline/TraceType.h"
 
 class MItemData;
 

@@ -128,3 +128,21 @@ TEST_F(Thumbnails, DeletingAListWhileItsJobsRun)
     EXPECT_EQ(MListViewItem::thumbnailPool()->activeThreadCount(), 0);
     EXPECT_EQ(MListViewItem::thumbnailPool()->maxThreadCount(), 5);
 }
+
+TEST_F(Thumbnails, HugePictureGetsATileAndAThumbnail)
+{
+    const QString huge = folder.filePath(QStringLiteral("huge.jpg"));
+    {
+        QImage picture(12000, 8000, QImage::Format_RGB32);
+        picture.fill(QColor(30, 120, 200));
+        ASSERT_TRUE(picture.save(huge, "JPG", 80));
+    }
+    view.importFiles({huge}, false);
+    ASSERT_EQ(view.getItems(false)->size(), 1);
+    EXPECT_EQ(tileAt(view, 0)->itemData->probeWidth, 12000);
+    view.show();
+    QTRY_VERIFY_WITH_TIMEOUT(!tileAt(view, 0)->thumbnail().isNull(), 30000);
+    const QImage thumbnail = tileAt(view, 0)->thumbnail();
+    EXPECT_LE(thumbnail.width(), tileAt(view, 0)->imageLabel()->width());
+    EXPECT_EQ(QColor(thumbnail.pixel(thumbnail.width() / 2, thumbnail.height() / 2)).blue() > 150, true);
+}
