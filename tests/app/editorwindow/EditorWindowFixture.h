@@ -105,6 +105,7 @@ protected:
         MediaFixtures::makePicture(path, QSize(320, 180), colour);
         auto* record = new MItemData(path, name, QString());
         record->itemtype = ItemTypeVideo;
+        record->initDuration(2000);
         return record;
     }
 
