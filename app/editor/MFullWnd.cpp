@@ -24,6 +24,7 @@
 #include "shell/MImageButton.h"
 #include "shell/MPanel.h"
 #include "shell/MTitleBar.h"
+#include "shell/MWindowResizer.h"
 #include "shell/SharedUtils.h"
 #include "timeline/MTimeline.h"
 #include "timeline/MTimelineItem.h"
@@ -76,6 +77,10 @@ MFullWnd::MFullWnd(QWidget* parent, QSplashScreen* splashScreen)
     buildMenus();
     connectParts();
     connectLibrary();
+
+    // The border is the window's own 5 unscaled pixels, with its own corner precedence.
+    MWindowResizer::instance()->setEdgeFinder(
+        this, [this](const QSize& size, const QPoint& pos) { return borderEdges(size, pos, borderWidth); });
 
     btnExport->setButtonEnabled(false);
     qInfo() << "MainWindow is created.";

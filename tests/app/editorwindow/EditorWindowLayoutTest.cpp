@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
 
@@ -169,4 +170,21 @@ TEST(EditorWindowEdges, RimPrecedence)
     };
     for (const Case& c : cases)
         EXPECT_EQ(MFullWnd::borderEdges(c.size, c.pos, 5), c.edges) << c.pos.x() << "," << c.pos.y();
+}
+
+// The window's rim reaches the pointer through the resizer: the sizing cursor shows 5 pixels
+// in and not 6.
+TEST_F(EditorWindowLayout, ResizeCursorFollowsTheWindowsRim)
+{
+    struct Case { QPoint pos; bool sizing; Qt::CursorShape shape; };
+    for (const Case& c : {Case{{5, 5}, true, Qt::SizeFDiagCursor}, Case{{6, 6}, false, Qt::ArrowCursor},
+                          Case{{window->width() - 3, 400}, true, Qt::SizeHorCursor}}) {
+        QMouseEvent move(QEvent::MouseMove, c.pos, window->mapToGlobal(c.pos), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(window, &move);
+        const QCursor* cursor = QApplication::overrideCursor();
+        EXPECT_EQ(cursor != nullptr, c.sizing) << c.pos.x();
+        if (cursor && c.sizing)
+            EXPECT_EQ(cursor->shape(), c.shape) << c.pos.x();
+    }
 }
