@@ -9,5 +9,6 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += timelineItemExhibits();
     exhibits += timelineExhibits();
     exhibits += previewExhibits();
+    exhibits += editorWindowExhibits();
     return exhibits;
 }

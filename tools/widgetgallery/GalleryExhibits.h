@@ -28,3 +28,4 @@ QVector<GalleryExhibit> propertyDialogExhibits();
 QVector<GalleryExhibit> timelineItemExhibits();
 QVector<GalleryExhibit> timelineExhibits();
 QVector<GalleryExhibit> previewExhibits();
+QVector<GalleryExhibit> editorWindowExhibits();
