@@ -14,10 +14,12 @@ packages=(
     libfreetype-dev libfontconfig-dev libass-dev
     # engine and program
     qtbase5-dev qtbase5-dev-tools libqt5opengl5-dev libqt5svg5-dev
-    libsdl2-dev libquazip1-qt5-dev python3-dev qtkeychain-qt5-dev
+    libsdl2-dev libquazip1-qt5-dev python3-dev qtkeychain-qt5-dev qtwebengine5-dev
     libgl-dev libgl1-mesa-dri libglx-mesa0
     # tests: GoogleTest, a virtual display with software OpenGL, fonts
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openssl
+    # tests that drive the export process's window with synthesized X input
+    xdotool
     fonts-dejavu-core fonts-wqy-microhei
 )
 

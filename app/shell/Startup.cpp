@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDebug>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -13,9 +12,13 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include <unistd.h>
+
 #include "editor/MFullWnd.h"
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
+#include "export/MExportWnd.h"
+#include "export/PythonRuntime.h"
 #include "online/MCrashHandler.h"
 #include "online/MCrashReporter.h"
 #include "project/CatalogueLoading.h"
@@ -34,7 +37,9 @@ const QString kExportWord = QStringLiteral("--export");
 const QString kDebugWord = QStringLiteral("--debug");
 // The tools program that the video editor starts; only copies this process started are ended.
 const QString kToolsProgram = QStringLiteral("sandrel");
-const int kOutputTypeCount = 5; // create video, devices, YouTube, Facebook, Vimeo
+// The editor sends -1 from its EXPORT tab; 0 create video, 1 devices, 2 YouTube, 3 Facebook, 4 Vimeo.
+const int kLowestOutputType = -1;
+const int kHighestOutputType = 4;
 
 StartupSeams& seams()
 {
@@ -78,15 +83,11 @@ bool passSingleInstanceRule()
         == 1;
 }
 
-bool isExportProject(const QString& dataFile)
+// Only whether the file can be read: everything about its content is the export window's.
+bool isReadableFile(const QString& dataFile)
 {
     QFile file(dataFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    QDomDocument document;
-    if (!document.setContent(&file))
-        return false;
-    return document.documentElement().tagName() == QLatin1String("Project");
+    return file.open(QIODevice::ReadOnly);
 }
 
 int runEditorMode(QApplication& app)
@@ -130,6 +131,14 @@ void setEarlyAttributes()
     // stays off. Qt 5.15 always initialises X11 for threads.
     QGuiApplication::setDesktopSettingsAware(true);
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+    // The web view of the sign-in and theme pages shares its GL context with Qt's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium refuses to start as root with its sandbox on; everyone else keeps the sandbox.
+    if (geteuid() == 0) {
+        QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (!flags.contains("--no-sandbox"))
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --no-sandbox").trimmed());
+    }
 }
 
 int runStartup(QApplication& app, const QStringList& arguments)
@@ -197,7 +206,7 @@ int checkExportArguments(const QStringList& arguments, QString* dataFile, int* o
     }
     bool isNumber = false;
     const int type = arguments.at(0).trimmed().toInt(&isNumber);
-    if (!isNumber || type < 0 || type >= kOutputTypeCount) {
+    if (!isNumber || type < kLowestOutputType || type > kHighestOutputType) {
         qInfo() << "Export:unknown output type" << arguments.at(0);
         return ExportBadArguments;
     }
@@ -208,16 +217,19 @@ int checkExportArguments(const QStringList& arguments, QString* dataFile, int* o
 
 int runExportMode(QApplication& app, const QString& dataFile, int outputType)
 {
-    Q_UNUSED(app);
     loadResources(false);
-    if (!isExportProject(dataFile)) {
+    if (!isReadableFile(dataFile)) {
         qInfo() << "Export:cannot read the export data file" << dataFile;
         closeLogFile();
         return ExportBadDataFile;
     }
-    qInfo() << "Export:no export window in this build, output type" << outputType << "file" << dataFile;
+    auto* window = new MExportWnd(dataFile, outputType);
+    window->show();
+    const int result = app.exec();
+    // Deleted here rather than later: its export panel stops the engine's threads on the way.
+    delete window;
     closeLogFile();
-    return ExportNoWindow;
+    return result;
 }
 
 void cleanupOnExit()
@@ -230,6 +242,8 @@ void cleanupOnExit()
     clearCatalogues();
     reportCleanupStep(QStringLiteral("clearFormatLists"));
     clearFormatLists();
+    reportCleanupStep(QStringLiteral("finalizePython"));
+    finalizePython();
     reportCleanupStep(QStringLiteral("closeLogFile"));
     closeLogFile();
     reportCleanupStep(QStringLiteral("killProcessesByName"));

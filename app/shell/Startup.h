@@ -18,8 +18,7 @@ class QWidget;
 /// Exit codes of the export process when it cannot run an export.
 enum ExportExitCode {
     ExportBadArguments = 2,  // a missing output type or data file, or an unknown output type
-    ExportBadDataFile = 3,   // the data file is missing, unreadable or no export project
-    ExportNoWindow = 4,      // this build has no export window
+    ExportBadDataFile = 3,   // the data file is missing or unreadable
 };
 
 /// Ways for tests to watch and steer start-up. Empty members keep the program's behaviour.

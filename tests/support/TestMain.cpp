@@ -14,6 +14,8 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
 
     TestEnvironment environment;
+    // As in the program: the web view shares its GL context with Qt's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
     return RUN_ALL_TESTS();

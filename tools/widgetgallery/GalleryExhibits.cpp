@@ -10,5 +10,7 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += timelineExhibits();
     exhibits += previewExhibits();
     exhibits += editorWindowExhibits();
+    exhibits += outputChoiceExhibits();
+    exhibits += exportWindowExhibits();
     return exhibits;
 }

@@ -29,3 +29,5 @@ QVector<GalleryExhibit> timelineItemExhibits();
 QVector<GalleryExhibit> timelineExhibits();
 QVector<GalleryExhibit> previewExhibits();
 QVector<GalleryExhibit> editorWindowExhibits();
+QVector<GalleryExhibit> outputChoiceExhibits();
+QVector<GalleryExhibit> exportWindowExhibits();

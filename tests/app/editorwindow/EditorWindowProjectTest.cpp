@@ -96,25 +96,33 @@ TEST_F(EditorWindowProject, SaveAsCancelledLeavesNoProjectFile)
 
 TEST_F(EditorWindowProject, AFailedSaveKeepsThePreviousFileAndIsNotRecent)
 {
+    // An unwritable place: a read-only folder, or for a user who writes everywhere a file
+    // standing where the folder should be.
     const QString folder = path(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString file = folder + QStringLiteral("/Holiday.mproj");
-    ASSERT_TRUE(writeTextFile(QStringLiteral("<Traces count='0'/>"), file));
+    const QString old = folder + QStringLiteral("/Holiday.mproj");
+    ASSERT_TRUE(writeTextFile(QStringLiteral("<Traces count='0'/>"), old));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QString target = old;
     if (QFileInfo(folder).isWritable())
-        GTEST_SKIP() << "running as a user who writes everywhere";
+        target = old + QStringLiteral("/Holiday.mproj");
 
     window->applyToTimeLine(pictureList(1));
-    fileAnswers = QStringList{file};
+    fileAnswers = QStringList{path(QStringLiteral("Before.mproj"))};
+    trigger(QStringLiteral("&Save Project"));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return statusText() == QStringLiteral("Before"); }, 3000));
+    window->applyToTimeLine(pictureList(1));
+    fileAnswers = QStringList{target};
     trigger(QStringLiteral("&Save Project AS..."));
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes.first().title, QStringLiteral("Save Failed"));
-    EXPECT_EQ(boxes.first().text, QStringLiteral("Project file can not be written:") + file);
-    EXPECT_EQ(readTextFile(file), QStringLiteral("<Traces count='0'/>"));
-    EXPECT_FALSE(loadRecentProjects().contains(file));
-    EXPECT_NE(statusText(), QStringLiteral("Save project finished..."));
+    EXPECT_EQ(boxes.first().text, QStringLiteral("Project file can not be written:") + target);
+    EXPECT_EQ(readTextFile(old), QStringLiteral("<Traces count='0'/>"));
+    EXPECT_FALSE(loadRecentProjects().contains(target));
+    EXPECT_EQ(statusText(), QStringLiteral("Before"));
     EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_EQ(window->currentProject(), path(QStringLiteral("Before.mproj"))) << "still the file last saved";
 }
 
 TEST_F(EditorWindowProject, SavedProjectOpensWithTheSameItems)

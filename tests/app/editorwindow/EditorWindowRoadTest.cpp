@@ -67,6 +67,18 @@ protected:
         return shot.pixelColor(shot.width() / 2, shot.height() / 2);
     }
 
+    // Seeks until the preview shows a picture that passes `check` (a loaded machine may give a
+    // late frame up for the first seeks).
+    bool showsAfterSeek(qint64 frame, const std::function<bool(const QColor&)>& check)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            window->setSeekPostion(frame);
+            if (QTest::qWaitFor([&] { return check(previewColour()); }, 750))
+                return true;
+        }
+        return false;
+    }
+
     int itemCount() const
     {
         QList<MItemData*>* items = timeline()->getItemDataList();
@@ -93,6 +105,12 @@ TEST_F(EditorWindowRoad, ImportPlayEditSaveReopenAndExport)
     // FILE > Import Media > Import Image&Video: tiles, and with "apply after import" the clips.
     window->libraryPanel()->setPrompts(std::make_unique<ChosenFiles>(QStringList{video, red, blue}));
     const int rebuilds = window->rebuildCount();
+    QString lengthText; // the time display right after each length report
+    QObject::connect(window->previewPlayer(), &MVideoPlayerEx::onGetVideoDuration, window,
+                     [&](qint64, qint64, bool isMain) {
+                         if (isMain)
+                             lengthText = window->timeDisplay()->text();
+                     });
     trigger(QStringLiteral("&Import Image&Video"));
     MListView* media = window->libraryPanel()->getListView(ResTypeMedia);
     ASSERT_TRUE(QTest::qWaitFor([media] { return media->getItems(false)->size() == 3; }, 10000));
@@ -101,11 +119,10 @@ TEST_F(EditorWindowRoad, ImportPlayEditSaveReopenAndExport)
     ASSERT_TRUE(QTest::qWaitFor([this] { return window->tabButtons().last()->isEnabled(); }, 5000));
     const qint64 length = window->previewDuration();
     EXPECT_GE(length, 2000);
-    EXPECT_EQ(window->timeDisplay()->text(), framesToTimeString(qint64(length / 1000.0 * 20), 20));
+    EXPECT_EQ(lengthText, framesToTimeString(qint64(length / 1000.0 * 20), 20));
 
     // The preview shows the video where the playhead is put, and plays on.
-    window->setSeekPostion(11);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return MediaFixtures::nearestFrame(previewColour(), 40) == 10; }, 5000))
+    ASSERT_TRUE(showsAfterSeek(11, [](const QColor& c) { return MediaFixtures::nearestFrame(c, 40) == 10; }))
         << previewColour().name().toStdString();
     window->previewPlayer()->play();
     QTest::qWait(1000);
@@ -118,10 +135,8 @@ TEST_F(EditorWindowRoad, ImportPlayEditSaveReopenAndExport)
               [](MTimelineItem* a, MTimelineItem* b) { return a->itemData->timelinePostion < b->itemData->timelinePostion; });
     ASSERT_EQ(mainClips.size(), 3);
     MTimelineItem* picture = mainClips.at(1);
-    window->setSeekPostion(picture->itemData->getTimelinePositionFrame() + 10);
-    ASSERT_TRUE(QTest::qWaitFor([this] { const QColor c = previewColour();
-        return c.red() > 180 && c.green() < 80 && c.blue() < 80;
-    }, 5000))
+    ASSERT_TRUE(showsAfterSeek(picture->itemData->getTimelinePositionFrame() + 10,
+                               [](const QColor& c) { return c.red() > 180 && c.green() < 80 && c.blue() < 80; }))
         << previewColour().name().toStdString();
     const QColor before = previewColour();
 

@@ -85,7 +85,8 @@ TEST_F(EditorStartup, ShowsTheEditorFrameAndCleansUpInOrder)
     EXPECT_TRUE(shownVisible);
     EXPECT_TRUE(splashGoneBeforeClose);
     EXPECT_EQ(steps, (QStringList{QStringLiteral("clearWorkFolders"), QStringLiteral("clearCatalogues"),
-                                  QStringLiteral("clearFormatLists"), QStringLiteral("closeLogFile"),
+                                  QStringLiteral("clearFormatLists"), QStringLiteral("finalizePython"),
+                                  QStringLiteral("closeLogFile"),
                                   QStringLiteral("killProcessesByName")}));
     EXPECT_EQ(processMode, QStringLiteral("Preview"));
     const QString log = readFile(logPath);
@@ -184,7 +185,8 @@ TEST(ExportArguments, AreChecked)
         {{QStringLiteral("0")}, ExportBadArguments},
         {{QStringLiteral("video"), QStringLiteral("/tmp/x.data")}, ExportBadArguments},
         {{QStringLiteral("5"), QStringLiteral("/tmp/x.data")}, ExportBadArguments},
-        {{QStringLiteral("-1"), QStringLiteral("/tmp/x.data")}, ExportBadArguments},
+        {{QStringLiteral("-2"), QStringLiteral("/tmp/x.data")}, ExportBadArguments},
+        {{QStringLiteral("-1"), QStringLiteral("/tmp/x.data")}, 0},
         {{QStringLiteral(" 4 "), QStringLiteral("/tmp/x.data")}, 0},
         {{QStringLiteral("0"), QStringLiteral("/tmp/x.data"), QStringLiteral("extra")}, 0},
     };
@@ -199,35 +201,23 @@ TEST(ExportArguments, AreChecked)
     }
 }
 
-TEST(ExportMode, EndsWithACodeForEveryDataFile)
+// Only a file that cannot be read ends the process before its window; what the file holds is
+// the export window's to judge.
+TEST(ExportMode, EndsWithACodeWhenTheDataFileCannotBeRead)
 {
     QTemporaryDir folder;
-    const QString garbage = folder.filePath(QStringLiteral("garbage.data"));
-    const QString wrongRoot = folder.filePath(QStringLiteral("wrong.data"));
-    const QString project = folder.filePath(QStringLiteral("exp_1.data"));
     const QString unreadable = folder.filePath(QStringLiteral("unreadable.data"));
-    auto write = [](const QString& path, const QByteArray& bytes) {
-        QFile file(path);
+    {
+        QFile file(unreadable);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    };
-    write(garbage, QByteArray("\x00\xff<Project", 10));
-    write(wrongRoot, "<Other/>");
-    write(project, "<Project count=\"0\" aspect=\"169\" totalframe=\"0\" name=\"a\"/>");
-    write(unreadable, "<Project/>");
-    QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
-
-    struct Case {
-        QString file;
-        int code;
-    };
-    const bool canStillRead = QFile(unreadable).open(QIODevice::ReadOnly); // running as root
-    for (const Case& c : {Case{folder.filePath(QStringLiteral("missing.data")), ExportBadDataFile},
-                          Case{garbage, ExportBadDataFile}, Case{wrongRoot, ExportBadDataFile},
-                          Case{unreadable, canStillRead ? int(ExportNoWindow) : int(ExportBadDataFile)},
-                          Case{project, ExportNoWindow}}) {
-        EXPECT_EQ(runExportMode(*qApp, c.file, 0), c.code) << c.file.toStdString();
+        file.write("<Project/>");
     }
+    QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
+    QStringList files{folder.filePath(QStringLiteral("missing.data")), folder.path()};
+    if (!QFile(unreadable).open(QIODevice::ReadOnly)) // root reads it anyway
+        files << unreadable;
+    for (const QString& file : files)
+        EXPECT_EQ(runExportMode(*qApp, file, 0), ExportBadDataFile) << file.toStdString();
 }
 
 TEST(ExportMode, StartsWithoutSplashOrStartCount)

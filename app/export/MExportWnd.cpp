@@ -1,0 +1,299 @@
+#include "export/MExportWnd.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cmath>
+#include <memory>
+
+#include "export/MEncodeResult.h"
+#include "export/MExportData.h"
+#include "export/MExportPanel.h"
+#include "export/SavePanelTarget.h"
+#include "online/MTraceUrl.h"
+#include "online/MUATracker.h"
+#include "project/MItemData.h"
+#include "shell/MConfig.h"
+#include "shell/MPanel.h"
+#include "shell/MTitleBar.h"
+#include "shell/MessageBoxShortcuts.h"
+#include "shell/SharedUtils.h"
+
+namespace {
+
+// The timeline ruler counts 20 frames per second; totalframe is in its frames.
+const double kRulerFps = 20.0;
+
+ExportTargetFactory& targetFactory()
+{
+    static ExportTargetFactory factory;
+    return factory;
+}
+
+ExportTargetSource* makeTargetSource(int outputType, QWidget* parent)
+{
+    if (targetFactory())
+        return targetFactory()(outputType, parent);
+    return SavePanelTarget::create(outputType, parent);
+}
+
+bool isUploadTarget(int outputType)
+{
+    return outputType >= 2 && outputType <= 4;
+}
+
+} // namespace
+
+MExportWnd::MExportWnd(QString dataFile, int outputType, QWidget* parent)
+    : MBaseFrame(true, parent)
+    , outputType(outputType)
+    , dataFile(std::move(dataFile))
+{
+    const double s = uiScale();
+    setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
+    loadStyleSheet(this, QStringLiteral(":/qss/main.qss"));
+    setFixedSize(int(1220 * s), int(600 * s));
+    setAppName(QStringLiteral("ExportWnd"));
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowTitle(tr("Export "));
+
+    MTitleBar* bar = createTitleBar(QStringLiteral("SimpleMainIcon"), true, true, true);
+    bar->setTitle(tr("Export..."));
+    bar->setIconVisible(true);
+    bar->setMaxVisible(false);
+    bar->setCloseVisible(true);
+
+    MPanel* content = getContentPanel(Qt::Vertical);
+    content->setObjectName(QStringLiteral("ExportDlgPanel"));
+    content->setContentsMargins(int(10 * s), int(10 * s), int(10 * s), 2);
+
+    savePanel = makeTargetSource(outputType, this);
+    savePanel->setTargetChangedHandler([this] { updateExportButton(); });
+
+    footPanel = new MPanel(Qt::Horizontal, this);
+    footPanel->setFixedHeight(int(60 * s));
+    footPanel->setObjectName(QStringLiteral("ExportDlgFootPanel"));
+    btnClose = new QPushButton(tr("Close"), footPanel);
+    btnClose->setObjectName(QStringLiteral("ExportClose"));
+    btnExport = new QPushButton(tr("Export"), footPanel);
+    btnExport->setObjectName(QStringLiteral("btnExport"));
+    for (QPushButton* button : {btnClose, btnExport}) {
+        button->setFixedSize(int(120 * s), int(40 * s));
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+    footPanel->addStretch(0);
+    footPanel->addWidget(btnClose);
+    footPanel->addSpacing(int(20 * s));
+    footPanel->addWidget(btnExport);
+    footPanel->addSpacing(int(20 * s));
+
+    content->addWidget(savePanel->widget());
+    content->addWidget(footPanel);
+
+    connect(btnExport, &QPushButton::clicked, this, &MExportWnd::startExport);
+    connect(btnClose, &QPushButton::clicked, this, &MExportWnd::close);
+    btnExport->setEnabled(false);
+    QTimer::singleShot(20, this, &MExportWnd::loadExportData);
+}
+
+MExportWnd::~MExportWnd()
+{
+    qDeleteAll(itemLists);
+}
+
+void MExportWnd::setTargetFactory(ExportTargetFactory factory)
+{
+    targetFactory() = std::move(factory);
+}
+
+void MExportWnd::loadExportData()
+{
+    m_loadFailed = true;
+    btnExport->setEnabled(false);
+    if (dataFile.isEmpty()) {
+        qInfo() << "Export Failed,File:" << dataFile;
+        showErrorBox(tr("Failed"), tr("Your export data is incorrect."));
+        close();
+        return;
+    }
+    const QString text = readTextFile(dataFile);
+    if (text.isEmpty()) {
+        showErrorBox(tr("Bad data"), tr("Data is empty."));
+        return;
+    }
+    QDomDocument document;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(text, nullptr, &line, &column) || document.isNull()) {
+        const QString message = tr("Export data is incorrect,error:") + QString::number(line) + QStringLiteral(",")
+            + QString::number(column);
+        qInfo() << "Export Failed::" << dataFile << message;
+        showErrorBox(tr("Bad data"), message);
+        close();
+        return;
+    }
+
+    const QDomElement root = document.documentElement();
+    const int aspect = root.attribute(QStringLiteral("aspect")).toInt();
+    // QString::toInt gives 0 for junk and for values beyond 32 bits.
+    const int totalFrames = root.attribute(QStringLiteral("totalframe")).toInt();
+    projectName = root.attribute(QStringLiteral("name"));
+    qInfo() << "Export Load Data,Clip Count" << root.childNodes().count() << aspect << projectName;
+    savePanel->setName(projectName);
+
+    auto* items = new QList<MItemData*>;
+    for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
+        if (!node.isElement() || node.nodeName() != QLatin1String("ItemData"))
+            continue;
+        auto* item = new MItemData(this);
+        item->fromXml(node);
+        items->append(item);
+    }
+    itemLists.append(items);
+    qInfo() << "Export Load export data finished";
+
+    duration = qint64(std::trunc(totalFrames / kRulerFps * 1000));
+    savePanel->setDuration(duration);
+    dataLoaded = true;
+    m_loadFailed = false;
+    updateExportButton();
+}
+
+void MExportWnd::startExport()
+{
+    if (isExporting())
+        return;
+    if (!dataLoaded)
+        loadExportData();
+    if (!dataLoaded)
+        return;
+    if (itemLists.isEmpty() || itemLists.first()->isEmpty()) {
+        showInfoBox(tr("Export failed"), tr("There is nothing to export."));
+        return;
+    }
+    const std::unique_ptr<MEncodeResult> result(savePanel->getEncodeResult());
+    if (!result) {
+        // The page has told the user why; nothing starts until it can build a target.
+        updateExportButton();
+        return;
+    }
+    btnExport->setEnabled(false);
+
+    auto* record = new MExportData;
+    record->fillFrom(*result);
+    record->itemLists = itemLists;
+    record->duration = duration;
+    exportData = record;
+
+    setCursor(Qt::BusyCursor);
+    auto* panel = new MExportPanel(this);
+    exportPanel = panel;
+    panel->setExportData(record);
+    connect(panel, &MExportPanel::signalExportFinished, this, &MExportWnd::exportFinishedSlot, Qt::QueuedConnection);
+    panel->show();
+    QTimer::singleShot(500, panel, [panel, record] { panel->runExport(record); });
+    setCursor(Qt::ArrowCursor);
+}
+
+void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MExportData* result)
+{
+    if (exportPanel)
+        exportPanel->hide();
+    const int clipCount = itemLists.isEmpty() ? 0 : itemLists.first()->size();
+    fullMakeTrace = MTraceUrl::fullMake(g_config.appId, clipCount, duration, result ? result->extension : QString(),
+                                        g_config.userID);
+
+    auto release = [result] {
+        if (result)
+            result->deleteLater();
+    };
+    auto closeWindow = [this] {
+        dataLoaded = false;
+        close();
+    };
+
+    if (status == MExportPanel::Cancelled) {
+        sendExportEvent();
+        release();
+        closeWindow();
+        return;
+    }
+    if (status == MExportPanel::Failed) {
+        showErrorBox(tr("Export failed"), msg);
+        sendExportEvent();
+        release();
+        closeWindow();
+        return;
+    }
+    if (status != MExportPanel::Finished) {
+        showInfoBox(tr("Export finished"), msg);
+        sendExportEvent();
+        release();
+        closeWindow();
+        return;
+    }
+    const QString outputPath = result ? result->outputPath : QString();
+    if (result && isUploadTarget(result->outputType)) {
+        savePanel->uploadExported(true, outputPath);
+        sendExportEvent();
+        release();
+        dataLoaded = false;
+        updateExportButton();
+        return;
+    }
+    switch (actionType) {
+    case 0:
+        showInfoBox(tr("Export successfully"), msg);
+        break;
+    case 1:
+        revealInExplorer(outputPath);
+        showMinimized();
+        break;
+    case 2:
+        // The window stays while the system goes down; nothing else is done.
+        sendExportEvent();
+        shutdownComputer();
+        return;
+    default:
+        break;
+    }
+    sendExportEvent();
+    release();
+    closeWindow();
+}
+
+bool MExportWnd::isExporting() const
+{
+    return exportPanel && !exportPanel->finished;
+}
+
+void MExportWnd::updateExportButton()
+{
+    btnExport->setEnabled(!m_loadFailed && !isExporting() && savePanel->canBuildTarget());
+}
+
+void MExportWnd::sendExportEvent()
+{
+    MUATracker::instance()->sendEventTracker(QStringLiteral("Export"), g_config.appId, appVersion(), 1);
+}
+
+void MExportWnd::showEvent(QShowEvent* e)
+{
+    MBaseFrame::showEvent(e);
+}
+
+void MExportWnd::closeEvent(QCloseEvent* e)
+{
+    if (isExporting()) {
+        // The panel asks; its cancel report closes the window afterwards.
+        exportPanel->close();
+        e->ignore();
+        return;
+    }
+    MBaseFrame::closeEvent(e);
+}

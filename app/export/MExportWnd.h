@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include "export/ExportTargetSource.h"
+#include "shell/MBaseFrame.h"
+
+class MExportData;
+class MExportPanel;
+class MItemData;
+class MPanel;
+class QPushButton;
+
+// The one window of the export process: it reads the export data file into item records,
+// hosts the output chooser, and on Export hands one record of settings, target and items to a
+// new export panel; when the panel reports, it uploads, reveals, powers off or just closes, as
+// the user chose. Closing it ends the process.
+//
+// One export at a time: Export is disabled from the press until the panel's report, and
+// while the chooser offers no target. Closing the window while an export renders asks the
+// panel's cancel question first.
+class MExportWnd : public MBaseFrame
+{
+    Q_OBJECT
+public:
+    MExportWnd(QString dataFile, int outputType, QWidget* parent = nullptr);
+    ~MExportWnd() override;
+
+    /// How every later window makes its chooser; an empty factory brings back the default.
+    static void setTargetFactory(ExportTargetFactory factory);
+
+    void loadExportData();
+    void startExport();
+
+    int outputType;
+    ExportTargetSource* savePanel = nullptr; // the chooser; its widget is a child of the window
+    QPushButton* btnExport = nullptr;
+    QPushButton* btnClose = nullptr;
+    MPanel* footPanel = nullptr;
+    MExportData* exportData = nullptr; // the record of the export last started
+    QString dataFile;
+    QString projectName;
+    QList<QList<MItemData*>*> itemLists; // the inner lists are owned, not the records
+    qint64 duration = 0; // ms
+    QPointer<MExportPanel> exportPanel;
+    bool dataLoaded = false;
+    /// The "fullmake" usage trace of the last finished export: filled, never sent.
+    QString fullMakeTrace;
+
+signals:
+    // Declared for the window's users; the window emits neither (quit comes from MBaseFrame).
+    void signalShow();
+
+public slots:
+    void exportFinishedSlot(int status, int actionType, QString msg, MExportData* result);
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    /// Whether an export panel is rendering (shown and not finished).
+    bool isExporting() const;
+    void updateExportButton();
+    void sendExportEvent();
+
+    bool m_loadFailed = true; // until a load reaches its end
+};

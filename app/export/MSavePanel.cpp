@@ -1,0 +1,183 @@
+#include "export/MSavePanel.h"
+
+#include <QBoxLayout>
+#include <QPushButton>
+#include <QStackedLayout>
+
+#include "export/MOutputFormat.h"
+#include "shell/MConfig.h"
+#include "shell/MPanel.h"
+#include "shell/SharedUtils.h"
+
+namespace {
+
+int scaled(int px)
+{
+    return int(px * uiScale());
+}
+
+const QString kTabStyle = QStringLiteral("background-color:rgb(38,42,55)");
+const QString kCurrentTabStyle = QStringLiteral("background-color:rgb(50,141,205)");
+
+} // namespace
+
+MSavePanel::MSavePanel(bool pageFlag, int outputType, QWidget* parent)
+    : MBaseWidget(parent)
+    , pageFlag(pageFlag)
+{
+    qRegisterMetaType<OUTPUTTYPE>("OUTPUTTYPE");
+    setObjectName(QStringLiteral("MSavePanel"));
+    setTranslucent(false);
+    QBoxLayout* layout = getLayout(Qt::Horizontal);
+    layout->setContentsMargins(scaled(30), scaled(10), scaled(10), scaled(10));
+    layout->setSpacing(scaled(20));
+
+    leftPanel = new MPanel(Qt::Vertical, this);
+    leftPanel->setObjectName(QStringLiteral("saveLeftPanel"));
+    leftPanel->setAttribute(Qt::WA_TranslucentBackground, false);
+    leftPanel->setMinimumWidth(scaled(150));
+    btnFormat = new QPushButton(tr("Format"), leftPanel);
+    btnDevice = new QPushButton(tr("Device"), leftPanel);
+    btnYouTube = new QPushButton(tr("YouTube"), leftPanel);
+    btnFacebook = new QPushButton(tr("Facebook"), leftPanel);
+    btnVimeo = new QPushButton(tr("Vimeo"), leftPanel);
+    for (QPushButton* button : {btnFormat.data(), btnDevice.data(), btnYouTube.data(), btnFacebook.data(), btnVimeo.data()}) {
+        button->setFlat(true);
+        button->setObjectName(QStringLiteral("btnSaveButton"));
+        button->setFixedSize(scaled(100), scaled(35));
+        leftPanel->addWidget(button);
+    }
+    leftPanel->setMarginAndSpaceing(0, scaled(20));
+
+    rightPanel = new MPanel(Qt::Vertical, this);
+    rightPanel->setObjectName(QStringLiteral("saveRightPanel"));
+    rightPanel->setAttribute(Qt::WA_TranslucentBackground, false);
+    pageStack = new QStackedLayout;
+    rightPanel->addStackedLayout(pageStack);
+    QPointer<MOutputFormat>* pages[] = {&formatPage, &devicePage, &youtubePage, &facebookPage, &vimeoPage};
+    for (int kind = 0; kind < 5; ++kind) {
+        auto* page = new MOutputFormat(kind, 0, rightPanel, pageFlag);
+        page->setObjectName(QStringLiteral("MOutputForamt"));
+        pageStack->addWidget(page);
+        *pages[kind] = page;
+        connect(page, &MOutputFormat::targetChanged, this, [this, page] {
+            if (page == m_currentPage)
+                emit targetChanged();
+        });
+    }
+
+    layout->addWidget(leftPanel);
+    layout->addWidget(rightPanel);
+
+    for (QPushButton* button : {btnFormat.data(), btnDevice.data(), btnYouTube.data(), btnFacebook.data(), btnVimeo.data()})
+        connect(button, &QPushButton::clicked, this, &MSavePanel::btnTypeClic);
+    connect(this, &MBaseWidget::onShow, this, [this](int, int height) { spreadTabs(height); });
+
+    selectOutputType(outputType);
+}
+
+void MSavePanel::spreadTabs(int height)
+{
+    if (!leftPanel || !btnFormat)
+        return;
+    leftPanel->setMarginAndSpaceing(0, (height - 5 * btnFormat->height()) / 7);
+}
+
+void MSavePanel::selectOutputType(int type)
+{
+    outputType = type;
+    const QString stored = g_config.lastCategoryId;
+    QPushButton* button = btnFormat;
+    if (type == 1 || stored == QLatin1String("1"))
+        button = btnDevice;
+    else if (type == 2 || stored == QLatin1String("2"))
+        button = btnYouTube;
+    else if (type == 3 || stored == QLatin1String("3"))
+        button = btnFacebook;
+    else if (type == 4 || stored == QLatin1String("4"))
+        button = btnVimeo;
+    emit button->clicked(false);
+}
+
+void MSavePanel::btnTypeClic()
+{
+    auto* clicked = qobject_cast<QPushButton*>(sender());
+    const QPushButton* buttons[] = {btnFormat, btnDevice, btnYouTube, btnFacebook, btnVimeo};
+    for (QPushButton* button : {btnFormat.data(), btnDevice.data(), btnYouTube.data(), btnFacebook.data(), btnVimeo.data()})
+        button->setStyleSheet(kTabStyle);
+    if (clicked)
+        clicked->setStyleSheet(kCurrentTabStyle);
+
+    for (int type = 0; type < 5; ++type) {
+        if (!clicked || buttons[type] != clicked)
+            continue;
+        MOutputFormat* page = this->page(type);
+        page->setDuration(duration);
+        pageStack->setCurrentWidget(page);
+        g_config.lastCategoryId = QString::number(type);
+        saveConfig();
+        outputType = type;
+        m_currentPage = page;
+        emit outputTypeChangeSignal(OUTPUTTYPE(type));
+        emit targetChanged();
+        return;
+    }
+}
+
+MOutputFormat* MSavePanel::page(int type) const
+{
+    switch (type) {
+    case 0:
+        return formatPage;
+    case 1:
+        return devicePage;
+    case 2:
+        return youtubePage;
+    case 3:
+        return facebookPage;
+    case 4:
+        return vimeoPage;
+    default:
+        return nullptr;
+    }
+}
+
+void MSavePanel::setName(const QString& name)
+{
+    if (formatPage)
+        formatPage->setName(name);
+    if (devicePage)
+        devicePage->setName(name);
+}
+
+void MSavePanel::setDuration(qint64 value)
+{
+    duration = value;
+    if (m_currentPage)
+        m_currentPage->setDuration(value);
+}
+
+QPushButton* MSavePanel::formatButton() const
+{
+    return btnFormat;
+}
+
+QPushButton* MSavePanel::deviceButton() const
+{
+    return btnDevice;
+}
+
+QPushButton* MSavePanel::youTubeButton() const
+{
+    return btnYouTube;
+}
+
+QPushButton* MSavePanel::facebookButton() const
+{
+    return btnFacebook;
+}
+
+QPushButton* MSavePanel::vimeoButton() const
+{
+    return btnVimeo;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QPointer>
+
+#include "export/OutputType.h"
+#include "shell/MBaseWidget.h"
+
+class MOutputFormat;
+class MPanel;
+class QPushButton;
+class QStackedLayout;
+
+/// The output chooser: a column of five tabs (Format, Device, YouTube, Facebook, Vimeo) beside
+/// one output page per tab. It opens on the requested tab or the one used last
+/// ("/save/lastCategoryId", written at every selection, the one made at construction too),
+/// hands the project's name and duration to its pages, and lets its host read the current
+/// page for the export target (MOutputFormat::getEncodeResult) and the upload after an export.
+class MSavePanel : public MBaseWidget
+{
+    Q_OBJECT
+public:
+    /// \param pageFlag   handed unchanged to every page
+    /// \param outputType the tab to open (OUTPUTTYPE; -1 the one used last)
+    MSavePanel(bool pageFlag, int outputType, QWidget* parent = nullptr);
+
+    /// Opens the tab of an output type or the one used last: the first rule that holds with
+    /// the stored category s wins: type 1 or s "1" Device, 2 or "2" YouTube, 3 or "3"
+    /// Facebook, 4 or "4" Vimeo, otherwise Format.
+    void selectOutputType(int outputType);
+    /// The project's name for the format and device pages; an empty one keeps theirs.
+    void setName(const QString& name);
+
+    /// The page of the selected tab; null only before the first selection.
+    MOutputFormat* currentPage() const { return m_currentPage; }
+    int currentOutputType() const { return outputType; }
+    qint64 currentDuration() const { return duration; }
+
+    QPushButton* formatButton() const;
+    QPushButton* deviceButton() const;
+    QPushButton* youTubeButton() const;
+    QPushButton* facebookButton() const;
+    QPushButton* vimeoButton() const;
+    /// The page of an output type 0 to 4; null for other values.
+    MOutputFormat* page(int outputType) const;
+
+public slots:
+    /// Stores the duration (ms) and hands it to the current page; a page that becomes current
+    /// later gets it then.
+    void setDuration(qint64 duration);
+
+signals:
+    void outputTypeChangeSignal(OUTPUTTYPE outputType);
+    /// The target the current page can give may have changed: another tab was selected, or
+    /// the current page chose a profile or settings. Hosts ask canBuildTarget() again.
+    void targetChanged();
+
+private slots:
+    void btnTypeClic();
+
+private:
+    void spreadTabs(int height);
+
+    const bool pageFlag;
+    int outputType = -1;
+    QPointer<MPanel> leftPanel;
+    QPointer<MPanel> rightPanel;
+    QPointer<QStackedLayout> pageStack;
+    QPointer<QPushButton> btnFormat;
+    QPointer<QPushButton> btnDevice;
+    QPointer<QPushButton> btnYouTube;
+    QPointer<QPushButton> btnFacebook;
+    QPointer<QPushButton> btnVimeo;
+    QPointer<MOutputFormat> formatPage;
+    QPointer<MOutputFormat> devicePage;
+    QPointer<MOutputFormat> youtubePage;
+    QPointer<MOutputFormat> facebookPage;
+    QPointer<MOutputFormat> vimeoPage;
+    MOutputFormat* m_currentPage = nullptr;
+    qint64 duration = 0;
+};

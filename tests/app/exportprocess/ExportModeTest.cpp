@@ -1,0 +1,225 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include "ExportFixture.h"
+#include "export/MExportPanel.h"
+#include "export/MExportWnd.h"
+#include "project/MItemData.h"
+#include "shell/MConfig.h"
+#include "shell/MessageBoxShortcuts.h"
+#include "shell/ProcessHelpers.h"
+#include "shell/Startup.h"
+
+namespace {
+
+// The export window of this process once it has loaded its data, else null.
+MExportWnd* loadedExportWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* window = qobject_cast<MExportWnd*>(widget);
+        if (window && window->isVisible() && window->dataLoaded)
+            return window;
+    }
+    return nullptr;
+}
+
+QString xdotool(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// The first X window whose name matches `pattern`, waiting up to `timeoutMs`; empty if none.
+QString findWindow(const QString& pattern, int timeoutMs)
+{
+    QString id;
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), pattern})
+                 .section('\n', 0, 0);
+        if (!id.isEmpty())
+            return id;
+        QTest::qWait(100);
+    }
+    return id;
+}
+
+void click(const QString& window, QPoint point)
+{
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(point.x()),
+             QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QPoint centreIn(QWidget* child, QWidget* window)
+{
+    return child->mapTo(window, child->rect().center());
+}
+
+} // namespace
+
+class ExportEntry : public ExportFixture
+{
+};
+
+TEST_F(ExportEntry, RunsTheWindowAndEndsWithTheLoopsResult)
+{
+    QObject owner;
+    const QString valid = writeDataFile(QStringLiteral("exp_1.data"),
+                                        exportXml({pictureItem(&owner, 0, 1000)}, 20, QStringLiteral("Trip")).toUtf8());
+    const QString otherRoot = writeDataFile(QStringLiteral("foo.data"), "<Foo totalframe='20'><ItemData/></Foo>");
+    const QString garbage = writeDataFile(QStringLiteral("garbage.data"), QByteArray("\x01\xff<Project", 10));
+    struct Case {
+        QString file;
+        int outputType;
+        int boxes;
+    };
+    for (const Case& c : {Case{valid, -1, 0}, Case{valid, 4, 0}, Case{otherRoot, 0, 0}, Case{garbage, 0, 1}}) {
+        SCOPED_TRACE(c.file.toStdString());
+        boxes.clear();
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&closer] {
+            MExportWnd* window = loadedExportWindow();
+            if (window) {
+                closer.stop();
+                window->close();
+            }
+        });
+        closer.start(50);
+        // A window that closes itself (the garbage file) ends the loop on its own.
+        EXPECT_EQ(runExportMode(*qApp, c.file, c.outputType), 0);
+        EXPECT_EQ(boxes.size(), c.boxes);
+    }
+}
+
+// The program as the editor starts it, driven from outside through X input like a user.
+class ExportProcess : public ExportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExportFixture::SetUp();
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
+        // The program's own chooser, as the child process has it.
+        MExportWnd::setTargetFactory({});
+        loadConfig();
+        g_config.outputDir = folder.filePath(QStringLiteral("out"));
+        QDir().mkpath(g_config.outputDir);
+        g_config.lastFormatId = QStringLiteral("1003");
+        ASSERT_TRUE(saveConfig());
+    }
+
+    void TearDown() override
+    {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+        ExportFixture::TearDown();
+    }
+
+    void start(const QStringList& arguments)
+    {
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(QStringLiteral(VORLIN_PROGRAM), QStringList{QStringLiteral("--export")} + arguments);
+        ASSERT_TRUE(program.waitForStarted());
+    }
+
+    QProcess program;
+};
+
+TEST_F(ExportProcess, ExportsWhenDrivenLikeAUser)
+{
+    QObject owner;
+    const QString data = writeDataFile(
+        QStringLiteral("exp_2.data"),
+        exportXml({pictureItem(&owner, 0, 10000), toneItem(&owner, 0, 1000)}, 200, QStringLiteral("Trip")).toUtf8());
+    // Where the controls lie, from the same classes in this process.
+    MExportWnd layoutWindow(data, -1);
+    layoutWindow.show();
+    const QPoint exportButton = centreIn(layoutWindow.btnExport, &layoutWindow);
+    layoutWindow.hide();
+    auto* layoutPanel = new MExportPanel;
+    layoutPanel->show();
+    const QPoint finishChoice = centreIn(layoutPanel->finishAction, layoutPanel);
+    delete layoutPanel;
+
+    start({QStringLiteral("-1"), data});
+    const QString window = findWindow(QStringLiteral("^Export $"), 20000);
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_TRUE(waitUntil([] { return activateWindowByTitle(QStringLiteral("Export ")); }, 5000));
+    EXPECT_FALSE(activateWindowByTitle(QStringLiteral("Exporting...")));
+    QTest::qWait(500); // past the delayed load
+    click(window, exportButton);
+
+    const QString panel = findWindow(QStringLiteral("^Exporting\\.\\.\\.$"), 10000);
+    ASSERT_FALSE(panel.isEmpty());
+    EXPECT_TRUE(activateWindowByTitle(QStringLiteral("Exporting...")));
+    click(panel, finishChoice);
+    QTest::qWait(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+
+    // "Do Nothing" ends with the information box; its default button answers Return.
+    const QString box = findWindow(QStringLiteral("^Export successfully$"), 180000);
+    ASSERT_FALSE(box.isEmpty());
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString output = QDir(g_config.outputDir).filePath(QStringLiteral("Trip.mp4"));
+    const QStringList info = probe(output);
+    EXPECT_EQ(probeValue(info, QStringLiteral("codec_name"), 0), QStringLiteral("h264"));
+    EXPECT_NEAR(probeValue(info, QStringLiteral("duration"), 0).toDouble(), 10.0, 0.1);
+}
+
+TEST_F(ExportProcess, CloseEndsTheProcessWithZero)
+{
+    QObject owner;
+    const QString data = writeDataFile(QStringLiteral("exp_3.data"),
+                                       exportXml({pictureItem(&owner, 0, 1000)}, 20, QStringLiteral("Trip")).toUtf8());
+    MExportWnd layoutWindow(data, 0);
+    layoutWindow.show();
+    const QPoint closeButton = centreIn(layoutWindow.btnClose, &layoutWindow);
+    layoutWindow.hide();
+
+    start({QStringLiteral("0"), data});
+    const QString window = findWindow(QStringLiteral("^Export $"), 20000);
+    ASSERT_FALSE(window.isEmpty());
+    QTest::qWait(300);
+    click(window, closeButton);
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST_F(ExportProcess, BadArgumentsAndMissingFilesEndWithoutAWindow)
+{
+    struct Case {
+        QStringList arguments;
+        int code;
+    };
+    const Case cases[] = {
+        {{}, ExportBadArguments},
+        {{QStringLiteral("9"), QStringLiteral("x.data")}, ExportBadArguments},
+        {{QStringLiteral("-1"), folder.filePath(QStringLiteral("gone.data"))}, ExportBadDataFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        start(c.arguments);
+        ASSERT_TRUE(program.waitForFinished(20000));
+        EXPECT_EQ(program.exitCode(), c.code);
+        EXPECT_TRUE(xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                             QStringLiteral("^Export $")})
+                        .isEmpty());
+    }
+}

@@ -1,0 +1,209 @@
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include "ExportFixture.h"
+#include "export/MEncodeResult.h"
+#include "export/MExportData.h"
+#include "export/MExportPanel.h"
+#include "export/MExportWnd.h"
+#include "project/MItemData.h"
+#include "shell/MessageBoxShortcuts.h"
+
+class ExportWindow : public ExportFixture
+{
+protected:
+    // A shown window on a data file of `items` (ruler frames from their length), loaded.
+    std::unique_ptr<MExportWnd> openWindow(const QList<MItemData*>& items, int totalFrames)
+    {
+        const QString path = writeDataFile(QStringLiteral("exp_1.data"),
+                                           exportXml(items, totalFrames, QStringLiteral("Trip")).toUtf8());
+        auto window = std::make_unique<MExportWnd>(path, -1);
+        window->show();
+        MExportWnd* shown = window.get();
+        EXPECT_TRUE(waitUntil([shown] { return shown->dataLoaded; }, 5000));
+        return window;
+    }
+
+    int exportEvents() const
+    {
+        int count = 0;
+        for (const QString& hit : hits->hits())
+            count += hit.contains(QStringLiteral("ec=Export")) && hit.contains(QStringLiteral("ev=1"));
+        return count;
+    }
+
+    QObject owner;
+};
+
+TEST_F(ExportWindow, ExportRendersTheFileRevealsItAndCloses)
+{
+    const QString output = folder.filePath(QStringLiteral("Trip.mp4"));
+    delete FakeTarget::s_result;
+    FakeTarget::s_result = profileResult(output);
+    auto window = openWindow({pictureItem(&owner, 0, 1000), toneItem(&owner, 0, 1000)}, 20);
+    window->btnExport->click();
+    EXPECT_FALSE(window->btnExport->isEnabled());
+    QPointer<MExportPanel> panel = window->exportPanel;
+    ASSERT_TRUE(panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->exportData, window->exportData);
+    EXPECT_EQ(window->exportData->width, 320);
+    EXPECT_EQ(window->exportData->duration, 1000);
+    EXPECT_EQ(window->exportData->itemLists, window->itemLists);
+
+    // A second press while it renders starts nothing.
+    window->startExport();
+    EXPECT_EQ(window->exportPanel, panel);
+
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 120000));
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(services.revealed, QStringList{output});
+    EXPECT_EQ(services.powerOffs, 0);
+    EXPECT_EQ(exportEvents(), 1);
+    EXPECT_FALSE(window->dataLoaded);
+    EXPECT_TRUE(window->fullMakeTrace.contains(QStringLiteral("clipnum=2")));
+    EXPECT_EQ(probeValue(probe(output), QStringLiteral("codec_name"), 0), QStringLiteral("h264"));
+}
+
+TEST_F(ExportWindow, ACancelBeforeTheRenderStartsReportsTheRecordAndWritesNothing)
+{
+    const QString output = folder.filePath(QStringLiteral("early.mp4"));
+    delete FakeTarget::s_result;
+    FakeTarget::s_result = profileResult(output);
+    auto window = openWindow({pictureItem(&owner, 0, 1000)}, 20);
+    window->btnExport->click();
+    ASSERT_TRUE(window->exportPanel);
+    answers = {1};
+    window->exportPanel->slotCancel(false);
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 5000));
+    QTest::qWait(700); // past the moment the render would have started
+    EXPECT_FALSE(QFile::exists(output));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().title, QStringLiteral("Cancel Export"));
+    EXPECT_EQ(exportEvents(), 1);
+}
+
+TEST_F(ExportWindow, ClosingWhileRenderingAsksThePanelsQuestion)
+{
+    const QString output = folder.filePath(QStringLiteral("long.mp4"));
+    delete FakeTarget::s_result;
+    FakeTarget::s_result = profileResult(output);
+    auto window = openWindow({pictureItem(&owner, 0, 60000)}, 1200);
+    window->btnExport->click();
+    QPointer<MExportPanel> panel = window->exportPanel;
+    ASSERT_TRUE(waitUntil([&] { return panel && panel->state == MExportPanel::Running; }, 5000));
+
+    answers = {-1};
+    window->close();
+    QTest::qWait(100);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(panel && panel->isVisible());
+    answers = {1};
+    window->close();
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 5000));
+    ASSERT_EQ(boxes.size(), 2);
+    for (const AskedBox& box : boxes) {
+        EXPECT_EQ(box.title, QStringLiteral("Exit"));
+        EXPECT_EQ(box.text, QStringLiteral("Do you want to cancel current export task?"));
+    }
+    EXPECT_FALSE(QFile::exists(output));
+}
+
+TEST_F(ExportWindow, AFailedExportIsShownAsFailed)
+{
+    delete FakeTarget::s_result;
+    FakeTarget::s_result = profileResult(folder.filePath(QStringLiteral("missing/folder/out.mp4")));
+    auto window = openWindow({pictureItem(&owner, 0, 1000)}, 20);
+    window->btnExport->click();
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 30000));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().kind, int(MessageBoxKind::Error));
+    EXPECT_EQ(boxes.first().title, QStringLiteral("Export failed"));
+    EXPECT_TRUE(boxes.first().text.startsWith(QStringLiteral("Your export task failed,error:")));
+    EXPECT_TRUE(services.revealed.isEmpty());
+    EXPECT_TRUE(FakeTarget::s_last->uploads.isEmpty());
+}
+
+TEST_F(ExportWindow, RefusesToStartWithoutItemsOrTarget)
+{
+    delete FakeTarget::s_result;
+    FakeTarget::s_result = profileResult(folder.filePath(QStringLiteral("none.mp4")));
+    auto empty = openWindow({}, 20);
+    empty->btnExport->click();
+    EXPECT_FALSE(empty->exportPanel);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().kind, int(MessageBoxKind::Info));
+    EXPECT_EQ(boxes.first().title, QStringLiteral("Export failed"));
+    EXPECT_EQ(boxes.first().text, QStringLiteral("There is nothing to export."));
+    empty.reset();
+
+    delete FakeTarget::s_result;
+    FakeTarget::s_result = nullptr;
+    auto noTarget = openWindow({pictureItem(&owner, 0, 1000)}, 20);
+    EXPECT_FALSE(noTarget->btnExport->isEnabled());
+    noTarget->startExport();
+    EXPECT_FALSE(noTarget->exportPanel);
+    delete FakeTarget::s_result;
+    FakeTarget::s_result = profileResult(folder.filePath(QStringLiteral("later.mp4")));
+    FakeTarget::s_last->announceTargetChanged();
+    EXPECT_TRUE(noTarget->btnExport->isEnabled());
+}
+
+TEST_F(ExportWindow, FinishedReportsFollowTheFinishTable)
+{
+    struct Case {
+        const char* name;
+        int status;
+        int action;
+        int recordType;
+        bool stays;
+        const char* boxTitle; // empty: no box
+        bool revealed;
+        bool poweredOff;
+        bool uploaded;
+    };
+    const Case cases[] = {
+        {"cancelled", -120, 1, 0, false, "", false, false, false},
+        {"do nothing", 0, 0, 0, false, "Export successfully", false, false, false},
+        {"open folder", 0, 1, 0, false, "", true, false, false},
+        {"shutdown", 0, 2, 1, true, "", false, true, false},
+        {"other action", 0, 7, 0, false, "", false, false, false},
+        {"upload page", 0, 1, 2, true, "", false, false, true},
+        {"failed", -1, 1, 2, false, "Export failed", false, false, false},
+        {"other status", 5, 1, 0, false, "Export finished", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        services.revealed.clear();
+        services.powerOffs = 0;
+        const int eventsBefore = exportEvents();
+        auto window = openWindow({pictureItem(&owner, 0, 1000)}, 20);
+        auto* result = new MExportData;
+        result->outputPath = folder.filePath(QStringLiteral("done.mp4"));
+        result->outputType = c.recordType;
+        window->exportFinishedSlot(c.status, c.action, QStringLiteral("the text"), result);
+
+        EXPECT_EQ(window->isVisible(), c.stays);
+        if (QByteArray(c.boxTitle).isEmpty()) {
+            EXPECT_TRUE(boxes.isEmpty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes.first().title, QString::fromLatin1(c.boxTitle));
+            EXPECT_EQ(boxes.first().text, QStringLiteral("the text"));
+        }
+        EXPECT_EQ(services.revealed, c.revealed ? QStringList{result->outputPath} : QStringList());
+        EXPECT_EQ(services.powerOffs, c.poweredOff ? 1 : 0);
+        EXPECT_EQ(FakeTarget::s_last->uploads,
+                  c.uploaded ? QStringList{QStringLiteral("true:") + result->outputPath} : QStringList());
+        EXPECT_EQ(exportEvents(), eventsBefore + 1);
+        if (c.stays && !c.poweredOff) {
+            EXPECT_FALSE(window->dataLoaded);
+            EXPECT_TRUE(window->btnExport->isEnabled());
+        }
+        if (c.poweredOff)
+            delete result; // the window keeps the record while the system goes down
+        QTest::qWait(20);
+    }
+}

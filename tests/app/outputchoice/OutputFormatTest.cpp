@@ -1,0 +1,267 @@
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+#include "LogCapture.h"
+#include "OutputChoiceFixture.h"
+#include "export/MEncodeResult.h"
+#include "export/MOutSettingDlg.h"
+#include "export/MSavePanel.h"
+#include "shell/AppFolders.h"
+#include "shell/MFolderTextEdit.h"
+
+namespace {
+
+// A format page with its list loaded and a tile selected, shown so its tiles can be clicked.
+class OutputPage : public OutputChoiceTest {
+protected:
+    MOutputFormat* openPage(int kind, qint64 duration = 0)
+    {
+        page.reset(new MOutputFormat(kind, duration, nullptr, true));
+        page->resize(1000, 520);
+        page->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        if (kind < 2)
+            EXPECT_TRUE(waitForSelection(page.get()));
+        return page.get();
+    }
+
+    void click(const QString& profileId)
+    {
+        MListViewItem* tile = tileOf(page.get(), profileId);
+        ASSERT_NE(tile, nullptr) << profileId.toStdString();
+        page->profileList()->scrollArea()->ensureWidgetVisible(tile);
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        ASSERT_EQ(selectedId(page.get()), profileId);
+    }
+
+    std::unique_ptr<MEncodeResult> target() { return std::unique_ptr<MEncodeResult>(page->getEncodeResult()); }
+
+    std::unique_ptr<MOutputFormat> page;
+    QTemporaryDir folder;
+};
+
+void touch(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+}
+
+} // namespace
+
+TEST_F(OutputPage, ShowsTheProfilesAsTilesAndTheDescriptionOfTheSelectedOne)
+{
+    openPage(0, 90000);
+    const QList<MListViewItem*> tiles = *page->profileList()->getItems(false);
+    ASSERT_EQ(tiles.size(), formatProfiles.size());
+    EXPECT_EQ(tiles.first()->objectName(), "FormatListViewItem");
+    EXPECT_FALSE(tiles.first()->isClosable());
+    EXPECT_EQ(tiles.first()->itemData->title, formatProfiles.first()->name);
+    EXPECT_EQ(page->profileList()->width(), 350);
+    EXPECT_EQ(page->nameLine()->objectName(), "saveTxtName");
+    EXPECT_EQ(page->folderLine()->objectName(), "folderTextEdit");
+    EXPECT_EQ(page->settingsBtn()->objectName(), "btnSetting");
+    EXPECT_EQ(page->openTargetBtn()->text(), "Open Target");
+
+    // WMV's defaults: 5000 kbps video and two channels of 128 kbps, 90 s.
+    click("1004");
+    EXPECT_EQ(page->sizeLabel()->text(), "57.74MB");
+    EXPECT_EQ(page->resolutionLabel()->text(), "1280*720");
+    EXPECT_EQ(page->durationLabel()->text(), "00:01:30");
+    EXPECT_EQ(storedValue("save/lastFormatId"), "1004");
+
+    openPage(0, 999);
+    click("1004");
+    EXPECT_EQ(page->sizeLabel()->text(), "0.00MB");
+}
+
+TEST_F(OutputPage, FileTargetsAvoidExistingFilesAndMakeNamesSafe)
+{
+    g_config.lastFormatId = "1003";
+    openPage(0);
+    const QString dir = folder.path();
+    page->folderLine()->setPath(dir);
+
+    struct Case {
+        const char* name;
+        const char* existing;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"My Movie", nullptr, "My Movie.mp4"},
+        {"My Movie", "My Movie.mp4", "My Movie_0.mp4"},
+        {"My Movie", "My Movie_0.mp4", "My Movie_1.mp4"},
+        {"a/b:c", nullptr, "a_b_c.mp4"},
+        {"", nullptr, ".mp4"},
+        {"*?<>", nullptr, "____.mp4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.existing)
+            touch(dir + "/" + c.existing);
+        page->nameLine()->setText(QString::fromUtf8(c.name));
+        const auto result = target();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->outputPath, dir + "/" + c.file);
+        EXPECT_EQ(result->outputType, 0);
+        EXPECT_EQ(result->extension, ".mp4");
+        EXPECT_EQ(result->profileId, "1003");
+    }
+
+    // A trailing separator leaves one separator; the folder is neither checked nor created.
+    page->nameLine()->setText("clip");
+    for (const QString& text : {dir + "/", dir + "\\", dir + "/missing/"}) {
+        page->folderLine()->setPath(text);
+        const auto result = target();
+        ASSERT_TRUE(result);
+        const QString expected = text.endsWith("missing/") ? dir + "/missing/clip.mp4" : dir + "/clip.mp4";
+        EXPECT_EQ(result->outputPath, expected) << text.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir + "/missing"));
+}
+
+TEST_F(OutputPage, WebTargetsGoToTheVideoTempFolderWithATimeStamp)
+{
+    struct Case {
+        int kind;
+        const char* prefix;
+    };
+    for (const Case c : {Case{2, "yt"}, Case{3, "fb"}, Case{4, "vi"}}) {
+        SCOPED_TRACE(c.prefix);
+        openPage(c.kind);
+        EXPECT_TRUE(page->canBuildTarget());
+        const auto result = target();
+        ASSERT_TRUE(result);
+        const QFileInfo file(result->outputPath);
+        EXPECT_EQ(QDir(file.path()), QDir(g_config.videoTempDir));
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1_\\d{17}\\.mp4$").arg(c.prefix)).match(file.fileName()).hasMatch())
+            << file.fileName().toStdString();
+        EXPECT_EQ(result->outputType, c.kind);
+    }
+}
+
+TEST_F(OutputPage, AMissingWebProfileIsToldAndGivesNoTarget)
+{
+    const int at = webProfiles.indexOf(findFormatInfo(2, "youtube"));
+    ASSERT_GE(at, 0);
+    MFormatInfo* youtube = webProfiles.takeAt(at);
+    openPage(2);
+    EXPECT_FALSE(page->canBuildTarget());
+    EXPECT_EQ(page->getEncodeResult(), nullptr);
+    webProfiles.insert(at, youtube);
+    EXPECT_EQ(boxes, QStringList({"Export failed / Can not find YouTube profile setting,please reinstall it."}));
+}
+
+TEST_F(OutputPage, OtherKindsAndFailedExportsAreOnlyLogged)
+{
+    LogCapture log;
+    MOutputFormat odd(7, 0, nullptr, true);
+    EXPECT_EQ(odd.getEncodeResult(), nullptr);
+    EXPECT_TRUE(log.contains("Export formatObj is NULL"));
+    odd.uploadExported(false, "/tmp/x.mp4");
+    EXPECT_TRUE(log.contains("Export failed,can not upload."));
+}
+
+TEST_F(OutputPage, GivesNoTargetBeforeItsListHasLoaded)
+{
+    MOutputFormat loading(0, 0, nullptr, true);
+    EXPECT_FALSE(loading.canBuildTarget());
+    EXPECT_EQ(loading.getEncodeResult(), nullptr);
+    EXPECT_TRUE(waitForSelection(&loading));
+    EXPECT_TRUE(loading.canBuildTarget());
+}
+
+TEST_F(OutputPage, AcceptedSettingsReplaceTheParametersUntilTheNextTileSelection)
+{
+    g_config.lastFormatId = "1003";
+    openPage(0, 90000);
+    QTimer::singleShot(0, [this] {
+        MOutSettingDlg* dialog = page->lastSettingsDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->objectName(), "MSettingDlg");
+        EXPECT_EQ(dialog->parent(), nullptr);
+        chooseInPopup(dialog->resolutionList(), "640*480");
+        chooseInPopup(dialog->videoBitrateList(), "1500 kbps");
+        QTest::mouseClick(dialog->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
+    QTest::mouseClick(page->settingsBtn(), Qt::LeftButton);
+    ASSERT_NE(page->currentEncodeResult(), nullptr);
+    EXPECT_EQ(page->currentEncodeResult()->resolution, "640*480");
+    EXPECT_EQ(page->currentEncodeResult()->videoBitrate, 1500);
+    EXPECT_EQ(page->currentEncodeResult()->extension, ".mp4");
+    EXPECT_EQ(page->resolutionLabel()->text(), "640*480");
+    EXPECT_EQ(page->sizeLabel()->text(), QString::asprintf("%.2fMB", (1500 + 2 * 256) * 90 * 0.125 / 1024));
+    page->folderLine()->setPath(folder.path());
+    EXPECT_EQ(target()->videoBitrate, 1500);
+
+    // Cancel keeps them; another tile drops them.
+    QTimer::singleShot(0, [this] {
+        QTest::mouseClick(page->lastSettingsDialog()->buttons()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    QTest::mouseClick(page->settingsBtn(), Qt::LeftButton);
+    EXPECT_EQ(page->currentEncodeResult()->videoBitrate, 1500);
+    click("1006");
+    click("1003");
+    EXPECT_EQ(page->currentEncodeResult()->resolution, "1280*720");
+    EXPECT_EQ(page->currentEncodeResult()->videoBitrate, 4000);
+}
+
+TEST_F(OutputPage, TheFormatChoiceSurvivesTheDevicePageAtEveryStart)
+{
+    g_config.lastFormatId = "1004";
+    saveConfig();
+    {
+        MSavePanel panel(true, 0);
+        ASSERT_TRUE(waitForSelection(panel.page(0)));
+        ASSERT_TRUE(waitForSelection(panel.page(1)));
+        EXPECT_EQ(selectedId(panel.page(0)), "1004");
+        EXPECT_EQ(selectedId(panel.page(1)), deviceProfiles.first()->id);
+        EXPECT_EQ(storedValue("save/lastFormatId"), "1004");
+    }
+    loadConfig();
+    {
+        MSavePanel panel(true, 0);
+        ASSERT_TRUE(waitForSelection(panel.page(0)));
+        ASSERT_TRUE(waitForSelection(panel.page(1)));
+        EXPECT_EQ(selectedId(panel.page(0)), "1004");
+        // A user's choice on the device page is stored.
+        panel.resize(1200, 560);
+        panel.show();
+        QTest::mouseClick(panel.deviceButton(), Qt::LeftButton);
+        MListViewItem* tile = tileOf(panel.page(1), deviceProfiles.at(1)->id);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        EXPECT_EQ(storedValue("save/lastFormatId"), deviceProfiles.at(1)->id);
+    }
+    loadConfig();
+    MSavePanel panel(true, 0);
+    ASSERT_TRUE(waitForSelection(panel.page(0)));
+    ASSERT_TRUE(waitForSelection(panel.page(1)));
+    EXPECT_EQ(selectedId(panel.page(1)), deviceProfiles.at(1)->id);
+    EXPECT_EQ(selectedId(panel.page(0)), formatProfiles.first()->id);
+    EXPECT_EQ(storedValue("save/lastFormatId"), deviceProfiles.at(1)->id);
+}
+
+TEST_F(OutputPage, TheOutputFolderIsShownWhenItExistsAndStoredWhenChosen)
+{
+    g_config.outputDir = folder.path() + "/gone";
+    openPage(0);
+    EXPECT_EQ(page->folderLine()->getPath(), QDir::toNativeSeparators(QDir::cleanPath(documentsPath("output"))));
+    EXPECT_EQ(g_config.outputDir, folder.path() + "/gone");
+
+    g_config.outputDir = folder.path();
+    openPage(0);
+    EXPECT_EQ(page->folderLine()->getPath(), folder.path());
+    emit page->folderLine()->folderSelected(folder.path() + "/chosen");
+    EXPECT_EQ(storedValue("dir/outputDir"), folder.path() + "/chosen");
+}
