@@ -330,10 +330,16 @@ void MFullWnd::showEvent(QShowEvent* e)
     timeline->clear();
     markSaved();
     selectLibraryPage(0);
+    // A window closed before its start timers ran neither reloads nor guides.
     if (g_config.showStartHint < 0) {
-        QTimer::singleShot(200, this, [this] { reloadLibraryMedia(); });
+        QTimer::singleShot(200, this, [this] {
+            if (isVisible())
+                reloadLibraryMedia();
+        });
     } else {
         QTimer::singleShot(500, this, [this] {
+            if (!isVisible())
+                return;
             MHintDlg guide(this);
             guide.exec();
         });
@@ -342,6 +348,8 @@ void MFullWnd::showEvent(QShowEvent* e)
 
 void MFullWnd::runDelayedStartTasks()
 {
+    if (!isVisible())
+        return;
     traceAction(QStringLiteral("FULL"));
     QString version;
     QString url;
