@@ -216,3 +216,28 @@ TEST_F(EditorWindowSync, RandomTransitionsFillEveryGapOnceAndAnEmptyListDoesNoth
     delete items;
     EXPECT_EQ(placed, 3) << "one per gap between four clips";
 }
+
+TEST_F(EditorWindowSync, TheOnPreviewBoxServesPicturesOffTheFirstTrackOnly)
+{
+    window->applyToTimeLine(pictureList(1));
+    trace(1)->setSelected(true, true);
+    std::unique_ptr<MItemData> overlay(pictureRecord(QStringLiteral("pip.png"), Qt::magenta));
+    ASSERT_TRUE(timeline()->insertItem(overlay.get(), -1, true));
+    window->setPlayTimelineSync(true); // gives each item its layer
+    MTimelineItem* pip = trace(1)->findChildren<MTimelineItem*>().value(0);
+    MTimelineItem* main = clips(0).value(0);
+    ASSERT_TRUE(pip && main);
+    ASSERT_GT(pip->itemData->timelineLayer, 0);
+
+    emit timeline()->onSelectItem(pip);
+    EXPECT_TRUE(window->previewPlayer()->isSizePanelVisible());
+    EXPECT_FALSE(pip->itemData->getOverlayRect(false).isEmpty()) << "the box is stored in the item";
+    EXPECT_DOUBLE_EQ(window->previewPlayer()->sizePanel()->fixRatio, 180.0 / 320.0);
+
+    // Playing, or selecting a clip of the first track, takes the box away.
+    QMetaObject::invokeMethod(window, "playerStateChanged", Q_ARG(PlayState, StatePlaying));
+    EXPECT_FALSE(window->previewPlayer()->isSizePanelVisible());
+    emit timeline()->onSelectItem(pip);
+    emit timeline()->onSelectItem(main);
+    EXPECT_FALSE(window->previewPlayer()->isSizePanelVisible());
+}
