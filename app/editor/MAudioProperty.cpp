@@ -81,7 +81,7 @@ MAudioProperty::MAudioProperty(QWidget* parent)
         connect(bar->slider(), SIGNAL(valueChanged(int)), this, SLOT(valueChanged(int)));
 }
 
-void MAudioProperty::setImageData(MItemData* item, TraceType type)
+void MAudioProperty::setImageData(MItemData* item, int type)
 {
     imageData = item;
     traceType = type;

@@ -24,7 +24,7 @@ public:
     MValueSliderBar* pitchBar;
 
 public slots:
-    void setImageData(MItemData* imageData, TraceType traceType) override;
+    void setImageData(MItemData* imageData, int traceType) override;
     void btnClicked() override;
     void getValue() override;
     void setValue() override;

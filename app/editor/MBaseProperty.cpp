@@ -16,7 +16,7 @@ void MBaseProperty::setValue() {}
 
 void MBaseProperty::btnClicked() {}
 
-void MBaseProperty::setImageData(MItemData*, TraceType)
+void MBaseProperty::setImageData(MItemData*, int)
 {
     if (!imageData)
         return;

@@ -18,7 +18,7 @@ public:
     explicit MBaseProperty(QWidget* parent);
 
     MItemData* imageData = nullptr; // borrowed from the timeline; never owned or deleted here
-    TraceType traceType = TraceTypeMain;
+    int traceType = 0; // the TraceType of the item's track (0 is the main media track)
     bool loading = false;
 
 signals:
@@ -34,7 +34,7 @@ public slots:
     virtual void btnClicked();
     /// Connects the stored item's valuedChanged to getValue exactly once. It reads the
     /// stored item: a page stores both arguments before calling it.
-    virtual void setImageData(MItemData* imageData, TraceType traceType);
+    virtual void setImageData(MItemData* imageData, int traceType);
     virtual void timeChanged(QTime time);
     /// Stores the controls and reports the change, also while loading (then nothing is written).
     virtual void valueChanged(int value);

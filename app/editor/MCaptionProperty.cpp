@@ -102,7 +102,7 @@ void MCaptionProperty::clearTable()
     lineTable->clear();
 }
 
-void MCaptionProperty::setImageData(MItemData* item, TraceType type)
+void MCaptionProperty::setImageData(MItemData* item, int type)
 {
     if (item && item == imageData)
         return;

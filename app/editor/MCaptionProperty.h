@@ -37,7 +37,7 @@ signals:
     void onTextChanged(QString assContent);
 
 public slots:
-    void setImageData(MItemData* imageData, TraceType traceType) override;
+    void setImageData(MItemData* imageData, int traceType) override;
     void btnClicked() override;
     void setDialogInfo(QString text, QString fontFamily, int fontSize, bool isBold, bool isItalic, QColor color);
 

@@ -51,7 +51,7 @@ void MFilterProperty::btnClicked()
     imageData = nullptr;
 }
 
-void MFilterProperty::setImageData(MItemData* item, TraceType type)
+void MFilterProperty::setImageData(MItemData* item, int type)
 {
     imageData = item;
     traceType = type;

@@ -18,5 +18,5 @@ public:
 public slots:
     void btnClicked() override;
     /// Only stores: there is nothing to load and nothing to follow.
-    void setImageData(MItemData* imageData, TraceType traceType) override;
+    void setImageData(MItemData* imageData, int traceType) override;
 };

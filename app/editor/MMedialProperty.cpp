@@ -303,7 +303,7 @@ void MMedialProperty::applyMotion(const QString& motionId)
     emit imageData->valuedChangedUI(QStringLiteral("motion"));
 }
 
-void MMedialProperty::setImageData(MItemData* item, TraceType type, int flag)
+void MMedialProperty::setImageData(MItemData* item, int type, int flag)
 {
     imageData = item;
     traceType = type;

@@ -76,7 +76,7 @@ public slots:
     void tabChange();
     /// Shows an item; `flag` 1 opens the Motion tab. The page does not follow later changes
     /// of the item: the base's two-argument form is not used by the editor window.
-    void setImageData(MItemData* imageData, TraceType traceType, int flag = 0);
+    void setImageData(MItemData* imageData, int traceType, int flag = 0);
     void btnClicked() override;
     /// Shows a duration without reporting it.
     void durationChanged(qlonglong duration);

@@ -156,7 +156,7 @@ qint64 MTransProperty::editedMs() const
     return QTime(0, 0).msecsTo(durationEdit->time());
 }
 
-void MTransProperty::setImageData(MItemData* item, TraceType type)
+void MTransProperty::setImageData(MItemData* item, int type)
 {
     imageData = item;
     traceType = type;

@@ -38,7 +38,7 @@ signals:
     void applyAllDur(qlonglong duration, bool isTrans);
 
 public slots:
-    void setImageData(MItemData* imageData, TraceType traceType) override;
+    void setImageData(MItemData* imageData, int traceType) override;
     void btnClicked() override;
     void getValue() override;
     void setValue() override;

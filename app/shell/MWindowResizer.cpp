@@ -27,6 +27,15 @@ void MWindowResizer::watch(QWidget* window)
     m_windows.append(window);
 }
 
+void MWindowResizer::setEdgeFinder(QWidget* window, EdgeFinder finder)
+{
+    if (!window)
+        return;
+    if (!m_edgeFinders.contains(window))
+        connect(window, &QObject::destroyed, this, [this, window] { m_edgeFinders.remove(window); });
+    m_edgeFinders.insert(window, std::move(finder));
+}
+
 Qt::Edges MWindowResizer::edgesAt(const QRect& frame, const QPoint& globalPos, int border)
 {
     Qt::Edges edges;
@@ -100,8 +109,14 @@ bool MWindowResizer::eventFilter(QObject* watched, QEvent* event)
     }
     auto* mouse = static_cast<QMouseEvent*>(event);
     const int border = qMax(1, int(5 * uiScale()));
-    const Qt::Edges edges =
-        isResizable(window) ? edgesAt(window->frameGeometry(), mouse->globalPos(), border) : Qt::Edges();
+    Qt::Edges edges;
+    if (isResizable(window)) {
+        const EdgeFinder finder = m_edgeFinders.value(window);
+        if (!finder)
+            edges = edgesAt(window->frameGeometry(), mouse->globalPos(), border);
+        else if (window->frameGeometry().contains(mouse->globalPos()))
+            edges = finder(window->size(), window->mapFromGlobal(mouse->globalPos()));
+    }
 
     if (type == QEvent::MouseMove) {
         if (mouse->buttons() == Qt::NoButton)

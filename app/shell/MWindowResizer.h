@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QVector>
+
+#include <functional>
 
 class QWidget;
 
@@ -26,6 +29,11 @@ public:
     /// \param border width of the sensitive rim in pixels
     static Qt::Edges edgesAt(const QRect& frame, const QPoint& globalPos, int border);
 
+    /// The border edges under `pos` (window coordinates) of a window of `size`.
+    using EdgeFinder = std::function<Qt::Edges(const QSize& size, const QPoint& pos)>;
+    /// Gives a watched window its own border rule in place of edgesAt's.
+    void setEdgeFinder(QWidget* window, EdgeFinder finder);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -36,5 +44,6 @@ private:
     void showCursorFor(Qt::Edges edges);
 
     QVector<QPointer<QWidget>> m_windows;
+    QHash<const QWidget*, EdgeFinder> m_edgeFinders;
     bool m_cursorOverridden = false;
 };

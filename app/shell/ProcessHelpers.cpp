@@ -150,6 +150,12 @@ bool askProcess(qint64 pid, const QString& socketPath, const QString& title)
     return socket.readLine() == MActivationServer::foundAnswer();
 }
 
+ProcessStarter& processStarter()
+{
+    static ProcessStarter instance;
+    return instance;
+}
+
 } // namespace
 
 bool findOtherInstance(const QString& executableName, int* pid, int ownPid)
@@ -212,13 +218,16 @@ bool terminateProcessById(int pid)
     return pid > 0 && isStartedByUs(pid) && ::kill(pid_t(pid), SIGTERM) == 0;
 }
 
-void startProcess(const QString& program, const QStringList& arguments, bool wait)
+bool startProcess(const QString& program, const QStringList& arguments, bool wait)
 {
+    if (processStarter())
+        return processStarter()(program, arguments, wait);
     if (!wait) {
         qint64 pid = 0;
-        if (QProcess::startDetached(program, arguments, QString(), &pid))
-            rememberStarted(pid);
-        return;
+        if (!QProcess::startDetached(program, arguments, QString(), &pid))
+            return false;
+        rememberStarted(pid);
+        return true;
     }
     QProcess process;
     // Nobody reads the program's output; a full pipe would stall it.
@@ -228,10 +237,16 @@ void startProcess(const QString& program, const QStringList& arguments, bool wai
     QObject::connect(&process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), &loop, &QEventLoop::quit);
     process.start(program, arguments);
     if (!process.waitForStarted(-1))
-        return;
+        return false;
     rememberStarted(process.processId());
     // The state changes only while events are handled, so a quick program cannot finish
     // between this test and the loop.
     if (process.state() != QProcess::NotRunning)
         loop.exec();
+    return true;
+}
+
+void setProcessStarterForTest(ProcessStarter starter)
+{
+    processStarter() = std::move(starter);
 }

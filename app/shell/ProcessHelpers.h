@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Other processes of the program and the programs it starts. GUI thread.
 
 /// True when another process of this user runs an executable of the file name
@@ -28,5 +30,10 @@ bool terminateProcessById(int pid);
 
 /// Starts `program` with `arguments` (never through a shell). Without `wait` the program
 /// runs detached and outlives this process; with `wait` this returns when it finished or
-/// failed to start, handling events meanwhile.
-void startProcess(const QString& program, const QStringList& arguments, bool wait);
+/// failed to start, handling events meanwhile. False when the program could not be started.
+bool startProcess(const QString& program, const QStringList& arguments, bool wait);
+
+/// Starts a program in startProcess's place and answers whether it started.
+using ProcessStarter = std::function<bool(const QString& program, const QStringList& arguments, bool wait)>;
+/// Tests catch process starts with `starter` (an empty function starts real programs again).
+void setProcessStarterForTest(ProcessStarter starter);

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "editor/MFullWnd.h"
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
 #include "export/MExportWnd.h"
@@ -25,6 +26,7 @@
 #include "shell/MActivationServer.h"
 #include "shell/MBaseFrame.h"
 #include "shell/MConfig.h"
+#include "shell/MStartWnd.h"
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/ProcessHelpers.h"
 #include "shell/SharedUtils.h"
@@ -275,18 +277,9 @@ QString editorWindowTitle()
 
 QWidget* createEditorWindow(QSplashScreen* splash)
 {
-    auto* window = new MBaseFrame();
-    window->setAppName(QStringLiteral("FullWnd"));
-    window->setWindowTitle(editorWindowTitle());
-    window->createTitleBar();
-    window->resize(int(1000 * uiScale()), int(640 * uiScale()));
+    // The editor is also the start window's full mode; that one comes up without a splash.
+    MStartWnd::setModeWindowFactory(MStartWnd::FullMode, [] { return new MFullWnd(nullptr, nullptr); });
+    auto* window = new MFullWnd(nullptr, splash);
     window->show();
-    QPointer<QSplashScreen> guarded(splash);
-    QTimer::singleShot(100, window, [guarded] {
-        if (guarded) {
-            guarded->hide();
-            guarded->deleteLater();
-        }
-    });
     return window;
 }

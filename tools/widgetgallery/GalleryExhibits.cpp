@@ -10,6 +10,7 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += timelineItemExhibits();
     exhibits += timelineExhibits();
     exhibits += previewExhibits();
+    exhibits += editorWindowExhibits();
     exhibits += outputChoiceExhibits();
     exhibits += uploadExhibits();
     exhibits += exportWindowExhibits();

@@ -29,6 +29,7 @@ QVector<GalleryExhibit> propertyDialogExhibits();
 QVector<GalleryExhibit> timelineItemExhibits();
 QVector<GalleryExhibit> timelineExhibits();
 QVector<GalleryExhibit> previewExhibits();
+QVector<GalleryExhibit> editorWindowExhibits();
 QVector<GalleryExhibit> outputChoiceExhibits();
 QVector<GalleryExhibit> uploadExhibits();
 QVector<GalleryExhibit> exportWindowExhibits();

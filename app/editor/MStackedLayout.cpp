@@ -1,0 +1,6 @@
+#include "editor/MStackedLayout.h"
+
+void MStackedLayout::setCurrentWidget(QWidget* widget)
+{
+    QStackedLayout::setCurrentWidget(widget);
+}

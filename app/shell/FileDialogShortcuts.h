@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The file dialogs through which windows ask the user for a file or a folder. Each runs
+// Qt's dialog modally and returns the chosen path, or an empty text when the user cancelled.
+
+QString askOpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
+QString askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
+QString askExistingFolder(QWidget* parent, const QString& title, const QString& folder);
+
+/// Which dialog was asked for, for the test seam below.
+enum class FileDialogKind { Open, Save, Folder };
+/// Answers a dialog in its place: returns the path the user would have chosen (empty: cancel).
+using FileDialogAnswerer =
+    std::function<QString(FileDialogKind kind, const QString& title, const QString& folder, const QString& filter)>;
+/// Tests replace the dialogs with `answerer` (an empty function brings the dialogs back).
+void setFileDialogAnswererForTest(FileDialogAnswerer answerer);
