@@ -9,6 +9,17 @@ endif()
 
 find_package(PkgConfig REQUIRED)
 set(ENV{PKG_CONFIG_PATH} "${VORLIN_FFMPEG_PREFIX}/lib/pkgconfig")
+# pkg-config's library paths are cached: when the engine's additions change, the build moves to
+# a new prefix, and the cached paths of the old one must go, or the program links the old build.
+if(DEFINED _VORLIN_FFMPEG_LINKED_PREFIX AND NOT _VORLIN_FFMPEG_LINKED_PREFIX STREQUAL VORLIN_FFMPEG_PREFIX)
+    get_cmake_property(_cached CACHE_VARIABLES)
+    foreach(_variable IN LISTS _cached)
+        if(_variable MATCHES "^pkgcfg_lib_VORLIN_FFMPEG_PC_" OR _variable STREQUAL "__pkg_config_checked_VORLIN_FFMPEG_PC")
+            unset(${_variable} CACHE)
+        endif()
+    endforeach()
+endif()
+set(_VORLIN_FFMPEG_LINKED_PREFIX "${VORLIN_FFMPEG_PREFIX}" CACHE INTERNAL "FFmpeg prefix the cached library paths belong to")
 set(_vorlin_ffmpeg_modules avutil avcodec avformat avfilter swscale swresample)
 set(_vorlin_ffmpeg_pc)
 foreach(_module IN LISTS _vorlin_ffmpeg_modules)

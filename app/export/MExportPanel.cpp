@@ -204,7 +204,7 @@ void MExportPanel::runExport(MExportData* data)
     writer->SetAudioOptions(true, data->audioCodec.toStdString(), data->sampleRate, 2, CHANNEL_LAYOUT_STEREO,
                             data->audioBitrate * 1000);
     writer->Open();
-    const QString openFailure = writerFailure();
+    const QString openFailure = recordedFailure();
     if (!openFailure.isEmpty()) {
         finishExport(Failed, tr("Your export task failed,error:") + openFailure);
         return;
@@ -226,10 +226,10 @@ void MExportPanel::finishExport(int status, const QString& failure)
     exporter->stop();
     if (writer) {
         writer->Close();
-        if (status == Finished && writer->Failed()) {
+        if (status == Finished && !recordedFailure().isEmpty()) {
             // The trailer or the last packets could not be written: the file is not whole.
             status = Failed;
-            message = tr("Your export task failed,error:") + writerFailure();
+            message = tr("Your export task failed,error:") + recordedFailure();
         }
         delete writer;
         writer = nullptr;
@@ -272,8 +272,15 @@ Fraction MExportPanel::encoderFrameRate(const Fraction& rate)
     return rate;
 }
 
-QString MExportPanel::writerFailure() const
+QString MExportPanel::recordedFailure() const
 {
+    // A clip whose media cannot be read would leave a hole in the video: the export fails
+    // and names the file, as it does when the writer cannot write.
+    if (exporter) {
+        const QVector<ReaderFailure> unreadable = exporter->ReaderFailures();
+        if (!unreadable.isEmpty())
+            return tr("cannot read %1: %2").arg(unreadable.first().file, unreadable.first().message);
+    }
     if (!writer)
         return QString();
     const QVector<WriterFailure> failures = writer->Failures();
@@ -308,7 +315,7 @@ void MExportPanel::exportPositionChanged(qint64 position)
 {
     if (finished || position == lastPosition)
         return;
-    const QString failure = writerFailure();
+    const QString failure = recordedFailure();
     if (!failure.isEmpty()) {
         finishExport(Failed, tr("Your export task failed,error:") + failure);
         return;

@@ -99,7 +99,8 @@ protected:
 private:
     void buildLayout();
     /// The writer's first recorded failure as text; empty while it has none.
-    QString writerFailure() const;
+    // The first failure the exporter or the writer recorded, as the user reads it; empty if none.
+    QString recordedFailure() const;
     void removeUnfinishedOutput();
 
     QString m_outputPath;

@@ -132,7 +132,7 @@ void MExportWnd::loadExportData()
     int column = 0;
     QString depthError;
     // QDom descends once per nesting level: a file nested too deep is refused before it parses.
-    const bool tooDeep = !XmlGuard::checkNesting(text.toUtf8(), &depthError);
+    const bool tooDeep = XmlGuard::nestsTooDeep(text.toUtf8(), &depthError);
     if (tooDeep || !document.setContent(text, nullptr, &line, &column) || document.isNull()) {
         const QString message = tr("Export data is incorrect,error:")
             + (tooDeep ? depthError : QString::number(line) + QStringLiteral(",") + QString::number(column));

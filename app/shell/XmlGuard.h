@@ -20,6 +20,9 @@ public:
     // Whether `xml` is well-formed and nests elements at most kMaxDepth deep; otherwise false
     // with the reason (and its line) in `error` when given.
     static bool checkNesting(const QByteArray& xml, QString* error = nullptr);
+    // Whether `xml` nests elements deeper than kMaxDepth, with the reason in `error`; a document
+    // that breaks off before that is not too deep (its parser reports the break itself).
+    static bool nestsTooDeep(const QByteArray& xml, QString* error = nullptr);
     // QDomDocument::setContent behind the nesting check: false with the reason for a document
     // that is too deep or not well-formed, the document then left empty.
     static bool setContent(QDomDocument& document, const QByteArray& xml, QString* error = nullptr);

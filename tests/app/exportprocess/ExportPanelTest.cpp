@@ -259,6 +259,26 @@ TEST_F(ExportPanel, WriterFailuresEndAsFailedWithoutAFile)
     }
 }
 
+TEST_F(ExportPanel, UnreadableMediaEndsAsFailedNamingTheFile)
+{
+    const QString broken = folder.filePath(QStringLiteral("broken.mp3"));
+    QFile text(broken);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("this is a letter, not a song\n");
+    text.close();
+    MItemData* song = toneItem(&owner, 0, 1000);
+    song->audioFile = broken;
+    items << pictureItem(&owner, 0, 1000) << song;
+    const QString output = folder.filePath(QStringLiteral("unreadable.mp4"));
+    std::unique_ptr<MEncodeResult> result(profileResult(output));
+    exportItems(*result, &items, 1000, 60000);
+    EXPECT_EQ(report.status, -1);
+    EXPECT_TRUE(report.message.startsWith(QStringLiteral("Your export task failed,error:")))
+        << report.message.toStdString();
+    EXPECT_TRUE(report.message.contains(broken)) << report.message.toStdString();
+    EXPECT_FALSE(QFile::exists(output));
+}
+
 TEST_F(ExportPanel, ProfileFrameRatesReachTheEncoderInTheirExactForm)
 {
     struct Case {

@@ -93,6 +93,11 @@ TEST_F(ExportWindowLoad, BadFilesGiveTheirBoxes)
          "Export data is incorrect,error:2,", false},
         {"truncated", writeDataFile(QStringLiteral("cut.data"), project("totalframe='20'", kItem).left(60)),
          "Bad data", "Export data is incorrect,error:", false},
+        // Nested deeply enough to overflow the stack of a parser that descends per level.
+        {"nested 100000 deep",
+         writeDataFile(QStringLiteral("deep.data"),
+                       project("totalframe='20'", QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000))),
+         "Bad data", "Export data is incorrect,error:", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

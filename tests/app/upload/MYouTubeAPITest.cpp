@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <QDateTime>
 #include <QFile>
 #include <QSettings>
@@ -190,7 +193,8 @@ TEST_F(MYouTubeAPITest, FailuresEndInOnFailedWithTheSiteText)
         {QStringLiteral("fail401=1"), file, QStringLiteral("Upload video failed X:HTTP 401: Invalid Credentials")},
         {QStringLiteral("garbage=1"), file, QStringLiteral("Upload video failed X:Refused address scheme or host: ://")},
         {QString(), TestEnvironment::home() + QStringLiteral("/vanished.mp4"),
-         QStringLiteral("Upload video failed X:Can't read the video: No such file or directory")},
+         // The reason is the C library's text, in the user's language.
+         QStringLiteral("Upload video failed X:Can't read the video: ") + QString::fromLocal8Bit(std::strerror(ENOENT))},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.switches.toStdString());
