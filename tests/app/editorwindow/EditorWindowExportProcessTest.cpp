@@ -140,6 +140,8 @@ TEST_F(EditorWindowExportProcess, TheExportTabExportsThroughTheSecondProcess)
 
     click(panel, finishChoice);
     QTest::qWait(300);
+    // Keys go to the focused window: another test's window may have taken the focus meanwhile.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), panel});
     xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
     const QString box = findWindow(QStringLiteral("^Export successfully$"), 180000);
     ASSERT_FALSE(box.isEmpty());

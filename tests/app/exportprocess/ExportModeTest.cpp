@@ -169,6 +169,8 @@ TEST_F(ExportProcess, ExportsWhenDrivenLikeAUser)
     EXPECT_TRUE(activateWindowByTitle(QStringLiteral("Exporting...")));
     click(panel, finishChoice);
     QTest::qWait(300);
+    // Keys go to the focused window: another test's window may have taken the focus meanwhile.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), panel});
     xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
 
     // "Do Nothing" ends with the information box; its default button answers Return.
