@@ -96,12 +96,12 @@ protected:
 
 TEST_F(EditorWindowExportProcess, TheExportTabExportsThroughTheSecondProcess)
 {
-    MediaFixtures::VideoSpec spec;
-    spec.frames = 40;
-    spec.fps = 20;
-    spec.size = QSize(320, 180);
+    MediaFixtures::VideoSpec clipShape;
+    clipShape.frames = 40;
+    clipShape.fps = 20;
+    clipShape.size = QSize(320, 180);
     const QString video = path(QStringLiteral("clip.mp4"));
-    ASSERT_TRUE(MediaFixtures::makeVideo(video, spec));
+    ASSERT_TRUE(MediaFixtures::makeVideo(video, clipShape));
     auto* record = new MItemData;
     record->setFilePath(video, true);
     record->itemtype = ItemTypeVideo;

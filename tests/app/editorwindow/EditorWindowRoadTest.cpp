@@ -91,12 +91,12 @@ protected:
 TEST_F(EditorWindowRoad, ImportPlayEditSaveReopenAndExport)
 {
     // 2 s of video with a tone, and two pictures.
-    MediaFixtures::VideoSpec spec;
-    spec.frames = 40;
-    spec.fps = 20;
-    spec.size = QSize(320, 180);
+    MediaFixtures::VideoSpec clipShape;
+    clipShape.frames = 40;
+    clipShape.fps = 20;
+    clipShape.size = QSize(320, 180);
     const QString video = path(QStringLiteral("clip.mp4"));
-    ASSERT_TRUE(MediaFixtures::makeVideo(video, spec));
+    ASSERT_TRUE(MediaFixtures::makeVideo(video, clipShape));
     const QString red = path(QStringLiteral("red.png"));
     const QString blue = path(QStringLiteral("blue.png"));
     ASSERT_TRUE(MediaFixtures::makePicture(red, QSize(320, 180), QColor(220, 30, 30)));

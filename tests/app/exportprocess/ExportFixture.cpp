@@ -170,10 +170,10 @@ QString ExportFixture::tone(double seconds)
 {
     if (m_tone.isEmpty()) {
         m_tone = folder.filePath(QStringLiteral("tone.wav"));
-        MediaFixtures::ToneSpec spec;
-        spec.seconds = seconds;
+        MediaFixtures::ToneSpec clipShape;
+        clipShape.seconds = seconds;
         QString error;
-        EXPECT_TRUE(MediaFixtures::makeTone(m_tone, spec, &error)) << error.toStdString();
+        EXPECT_TRUE(MediaFixtures::makeTone(m_tone, clipShape, &error)) << error.toStdString();
     }
     return m_tone;
 }

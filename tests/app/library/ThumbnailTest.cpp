@@ -67,9 +67,9 @@ TEST_F(Thumbnails, PicturesVideosAndSounds)
     const QString clip = folder.filePath(QStringLiteral("clip.mp4"));
     ASSERT_TRUE(MediaFixtures::makeVideo(clip));
     const QString tone = folder.filePath(QStringLiteral("tone.mp3"));
-    MediaFixtures::ToneSpec spec;
-    spec.kind = MediaFixtures::AudioKind::Mp3;
-    ASSERT_TRUE(MediaFixtures::makeTone(tone, spec));
+    MediaFixtures::ToneSpec clipShape;
+    clipShape.kind = MediaFixtures::AudioKind::Mp3;
+    ASSERT_TRUE(MediaFixtures::makeTone(tone, clipShape));
 
     view.addItem(fileRecord(still));
     view.addItem(fileRecord(clip));

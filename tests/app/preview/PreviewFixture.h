@@ -19,12 +19,12 @@ namespace PreviewFixture {
 inline QString threeSecondClip(const QTemporaryDir& folder)
 {
     const QString path = folder.filePath(QStringLiteral("clip3s.mp4"));
-    MediaFixtures::VideoSpec spec;
-    spec.frames = 60;
-    spec.fps = 20;
-    spec.size = QSize(160, 90);
+    MediaFixtures::VideoSpec clipShape;
+    clipShape.frames = 60;
+    clipShape.fps = 20;
+    clipShape.size = QSize(160, 90);
     QString error;
-    if (!QFile::exists(path) && !MediaFixtures::makeVideo(path, spec, &error))
+    if (!QFile::exists(path) && !MediaFixtures::makeVideo(path, clipShape, &error))
         qWarning("clip: %s", qPrintable(error));
     return path;
 }
