@@ -18,8 +18,7 @@ struct AudioEncParam {
 };
 
 // The audio side of a profile. Owns its entries.
-class AudioEncoderList
-{
+class AudioEncoderList {
 public:
     AudioEncoderList() = default;
     ~AudioEncoderList();

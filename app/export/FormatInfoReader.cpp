@@ -40,8 +40,10 @@ VideoEncParam* readVideoEntry(const QDomElement& element)
     entry->resolution = domAttribute(element, QStringLiteral("Resolution"));
     entry->defVideoBitrate = domAttribute(element, QStringLiteral("defVideoBitrate"));
     entry->defFrameRate = domAttribute(element, QStringLiteral("defFrameRate"));
-    forEachChild(element, QStringLiteral("VideoBitrate"), [entry](const QDomElement& child) { readBitrates(child, entry); });
-    forEachChild(element, QStringLiteral("FrameRate"), [entry](const QDomElement& child) { entry->frameRateList = child.text(); });
+    forEachChild(
+        element, QStringLiteral("VideoBitrate"), [entry](const QDomElement& child) { readBitrates(child, entry); });
+    forEachChild(element, QStringLiteral("FrameRate"),
+        [entry](const QDomElement& child) { entry->frameRateList = child.text(); });
     return entry;
 }
 
@@ -52,8 +54,10 @@ AudioEncParam* readAudioEntry(const QDomElement& element)
     readDomIntAttribute(element, QStringLiteral("Channel"), entry->channel);
     entry->defSampleRate = domAttribute(element, QStringLiteral("defSampleRate"));
     entry->defAudioBitrate = domAttribute(element, QStringLiteral("defAudioBitrate"));
-    forEachChild(element, QStringLiteral("AudioBitrate"), [entry](const QDomElement& child) { readBitrates(child, entry); });
-    forEachChild(element, QStringLiteral("SampleRate"), [entry](const QDomElement& child) { entry->sampleRateList = child.text(); });
+    forEachChild(
+        element, QStringLiteral("AudioBitrate"), [entry](const QDomElement& child) { readBitrates(child, entry); });
+    forEachChild(element, QStringLiteral("SampleRate"),
+        [entry](const QDomElement& child) { entry->sampleRateList = child.text(); });
     return entry;
 }
 
@@ -64,7 +68,8 @@ void readVideoList(const QDomElement& element, VideoEncoderList* list)
     list->enabled = true;
     list->defResolution = domAttribute(element, QStringLiteral("defResolution"));
     list->defEncoder = codecOf(domAttribute(element, QStringLiteral("defVideoFourCC")));
-    forEachChild(element, QStringLiteral("EncParam"), [list](const QDomElement& child) { list->entries << readVideoEntry(child); });
+    forEachChild(element, QStringLiteral("EncParam"),
+        [list](const QDomElement& child) { list->entries << readVideoEntry(child); });
     // Both sides went through the code table, so "H264" finds an "M264" entry.
     list->current = list->find(list->defEncoder, list->defResolution);
 }
@@ -76,7 +81,8 @@ void readAudioList(const QDomElement& element, AudioEncoderList* list)
     if (!channel.isEmpty())
         list->defChannel = channel.toInt();
     list->defEncoder = codecOf(domAttribute(element, QStringLiteral("defAudioFourCC")));
-    forEachChild(element, QStringLiteral("EncParam"), [list](const QDomElement& child) { list->entries << readAudioEntry(child); });
+    forEachChild(element, QStringLiteral("EncParam"),
+        [list](const QDomElement& child) { list->entries << readAudioEntry(child); });
     list->current = list->find(list->defEncoder, list->defChannel);
 }
 

@@ -32,7 +32,7 @@ void logLoadFailure(const QString& path, int line, int column)
 {
     qInfo().noquote() << "Load format failed"
                       << QCoreApplication::translate("MFormatInfo", "Format file is incorrect,error:")
-                             + QString::number(line) + QLatin1Char(',') + QString::number(column)
+            + QString::number(line) + QLatin1Char(',') + QString::number(column)
                       << path;
 }
 

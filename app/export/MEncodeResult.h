@@ -6,8 +6,7 @@
 // The encode parameters and the target of one export: made by a profile for a quality
 // (MFormatInfo::toEncodeResult), adjusted by the encoding settings dialog, completed with the
 // output path and type by the output page. Owned by whoever asked for it; no parent.
-class MEncodeResult : public QObject
-{
+class MEncodeResult : public QObject {
     Q_OBJECT
 public:
     MEncodeResult() = default;

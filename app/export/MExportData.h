@@ -10,8 +10,7 @@ class MItemData;
 // The settings and target of one export, carried through the export process: filled from the
 // output choice's encode result and the window's item lists, read by the export panel. No
 // parent; the item lists are shared with their owner, never copied or freed here.
-class MExportData : public QObject
-{
+class MExportData : public QObject {
     Q_OBJECT
 public:
     MExportData() = default;

@@ -11,8 +11,7 @@ class MEncodeResult;
 // One output profile: a container format, a device or a web site, with the encoders it
 // allows and the defaults of each choice. Read from the program's profile resources at
 // start-up (FormatProfiles.h) and never changed afterwards. Created without a parent.
-class MFormatInfo : public QObject
-{
+class MFormatInfo : public QObject {
     Q_OBJECT
 public:
     MFormatInfo();

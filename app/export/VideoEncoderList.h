@@ -18,8 +18,7 @@ struct VideoEncParam {
 };
 
 // The video side of a profile. Owns its entries.
-class VideoEncoderList
-{
+class VideoEncoderList {
 public:
     VideoEncoderList() = default;
     ~VideoEncoderList();

@@ -114,8 +114,8 @@ public:
     bool isQuarterRotated() const;
 
     // --- ItemData XML element
-    /// The element text; for an archive save (archiveFolder set) copies the media file into
-    /// its "media" folder and names the bare file.
+    /// The element text; for an archive save (archiveFolder set) the file is named by
+    /// archiveName (the archive writer has copied it), or by its bare name when none is set.
     QString toXml();
     /// Fills the record from an ItemData element; absent attributes read as 0, false or empty.
     void fromXml(const QDomNode& node);
@@ -210,6 +210,9 @@ public:
     int pitchValue = 0;
     MAssInfo* assInfo = nullptr;
     QString archiveFolder;
+    /// The media file's name inside the archive's "media" folder, chosen by the archive
+    /// writer before the record is written with an archive folder.
+    QString archiveName;
     bool captionHasDuration = false;
     CaptionBox captionBox;
     bool readerScaling = true;

@@ -79,11 +79,10 @@ Entry* findEntry(const QList<Entry*>& list, const QString& itemid, Id id)
 QString MItemData::toXml()
 {
     QString path = getFilePath();
-    if (!archiveFolder.isEmpty() && (itemtype == ItemTypeVideo || itemtype == ItemTypeAudio)) {
-        const QString name = QFileInfo(path).fileName();
-        QFile::copy(path, archiveFolder + QStringLiteral("/media/") + name);
-        path = name;
-    }
+    if (!archiveFolder.isEmpty() && !archiveName.isEmpty())
+        path = archiveName;
+    else if (!archiveFolder.isEmpty() && (itemtype == ItemTypeVideo || itemtype == ItemTypeAudio))
+        path = QFileInfo(path).fileName();
     const bool hasVideo = !videoFile.isEmpty();
     const QVector<Attribute> attributes = {
         {QStringLiteral("itemtype"), QString::number(itemtype)},

@@ -46,6 +46,9 @@ public:
     /// y() + p.y() − press y − offset, never below 0.
     int dragTop(const QPoint& p, int offset) const;
 
+    /// The local point of the last left press, rounded to whole pixels.
+    QPoint pressPoint() const { return m_pressPoint; }
+
     /// A running stopwatch is restarted.
     void startStopwatch();
     /// Elapsed milliseconds (0 when not running); stops the stopwatch.

@@ -9,33 +9,38 @@
 
 #include "shell/MConfig.h"
 #include "shell/MPanel.h"
+#include "shell/SharedUtils.h"
 
 MHintDlg::MHintDlg(QWidget* parent)
     : MBaseDialog(parent)
     , m_background(QStringLiteral(":/Skin/Guide/guide_bg.png"))
 {
-    setFixedSize(566, 450);
+    // The picture and the steps are laid out for scale 1; larger system fonts scale the
+    // whole dialog, so the step texts never get clipped.
+    const double s = uiScale();
+    auto scaled = [s](int value) { return int(value * s); };
+    setFixedSize(scaled(566), scaled(450));
     setWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
     hideTitleBar();
 
     m_buttonPanel = new MPanel(Qt::Horizontal, centerPanel());
     m_closeButton = new QPushButton(tr("Close"), m_buttonPanel);
     m_closeButton->setFlat(true);
-    m_closeButton->setFixedSize(80, 30);
+    m_closeButton->setFixedSize(scaled(80), scaled(30));
     m_closeButton->setObjectName(QStringLiteral("HintClose"));
     m_guideButton = new QPushButton(tr("READ SETP-BY-STEP GUIDE"), m_buttonPanel);
     m_guideButton->setFlat(true);
-    m_guideButton->setFixedSize(400, 30);
+    m_guideButton->setFixedSize(scaled(400), scaled(30));
     m_guideButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_guideButton->setObjectName(QStringLiteral("HintNav"));
-    m_buttonPanel->addSpacing(60);
+    m_buttonPanel->addSpacing(scaled(60));
     m_buttonPanel->addWidget(m_closeButton);
-    m_buttonPanel->addSpacing(10);
+    m_buttonPanel->addSpacing(scaled(10));
     m_buttonPanel->addWidget(m_guideButton);
-    m_buttonPanel->addSpacing(60);
+    m_buttonPanel->addSpacing(scaled(60));
 
     m_dontShowBox = new QCheckBox(tr("Don't show this again"), centerPanel());
-    m_dontShowBox->setStyleSheet(QStringLiteral(" QCheckBox::indicator {width: %1px; height:%1px;}").arg(15));
+    m_dontShowBox->setStyleSheet(QStringLiteral(" QCheckBox::indicator {width: %1px; height:%1px;}").arg(scaled(15)));
 
     m_messagePanel = new MPanel(Qt::Vertical, centerPanel());
     m_messagePanel->setObjectName(QStringLiteral("msgPanel"));
@@ -48,12 +53,12 @@ MHintDlg::MHintDlg(QWidget* parent)
                                tr("5. Export and Share your movie")};
     for (const QString& step : steps) {
         auto* label = new QLabel(step, m_messagePanel);
-        label->setFixedSize(350, 30);
+        label->setFixedSize(scaled(350), scaled(30));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         m_messagePanel->addWidget(label);
     }
     m_messagePanel->addStretch(1);
-    m_messagePanel->setFixedHeight(200);
+    m_messagePanel->setFixedHeight(scaled(200));
 
     connect(m_closeButton, &QPushButton::clicked, this, &MHintDlg::closeGuide);
     connect(m_guideButton, &QPushButton::clicked, this,
@@ -84,8 +89,9 @@ void MHintDlg::paintEvent(QPaintEvent* e)
 void MHintDlg::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    m_messagePanel->move((width() - m_messagePanel->width()) / 2, 155);
-    m_buttonPanel->resize(width(), 50);
-    m_buttonPanel->move(0, 355);
-    m_dontShowBox->move(30, 405);
+    const double s = uiScale();
+    m_messagePanel->move((width() - m_messagePanel->width()) / 2, int(155 * s));
+    m_buttonPanel->resize(width(), int(50 * s));
+    m_buttonPanel->move(0, int(355 * s));
+    m_dontShowBox->move(int(30 * s), int(405 * s));
 }

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDomElement>
 #include <QFile>
+#include <QSaveFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
@@ -471,14 +472,18 @@ bool writeTextFile(const QString& text, const QString& path)
     return writeBinaryFile(text.toUtf8(), path);
 }
 
+// Written beside the target and renamed over it on success, so a failed write (full disk,
+// no rights) never leaves a half-written file and keeps the previous one whole.
 bool writeBinaryFile(const QByteArray& bytes, const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
         return false;
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 QString readTextFile(const QString& path)

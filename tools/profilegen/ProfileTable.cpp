@@ -43,8 +43,7 @@ QString kbps(const QString& number)
     return number + QStringLiteral(" kbps");
 }
 
-class TableReader
-{
+class TableReader {
 public:
     explicit TableReader(QVector<ProfileFile>& files)
         : m_files(files)
@@ -179,9 +178,10 @@ bool TableReader::side(const QStringList& tokens, QString* error)
     if (!m_profile)
         return fail(error, tokens.first() + QStringLiteral(" outside a profile"));
     if (tokens.size() != 3)
-        return fail(error, tokens.first() + QStringLiteral(" needs a default code and a default ")
-                               + (tokens.first() == QLatin1String("video") ? QStringLiteral("resolution")
-                                                                            : QStringLiteral("channel count")));
+        return fail(error,
+            tokens.first() + QStringLiteral(" needs a default code and a default ")
+                + (tokens.first() == QLatin1String("video") ? QStringLiteral("resolution")
+                                                            : QStringLiteral("channel count")));
     if (tokens.first() == QLatin1String("video")) {
         m_profile->hasVideo = true;
         m_profile->defVideoCode = tokens.at(1);
@@ -384,10 +384,8 @@ bool readProfileTable(const QString& path, QVector<ProfileFile>& files, QString*
         if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#')))
             continue;
         QStringList tokens;
-        QString message;
-        const bool read = tokenize(line, tokens) ? reader.statement(tokens, &message)
-                                                 : (message = QStringLiteral("unclosed quote"), false);
-        if (!read) {
+        QString message = QStringLiteral("unclosed quote");
+        if (!tokenize(line, tokens) || !reader.statement(tokens, &message)) {
             *error = QStringLiteral("%1:%2: %3").arg(path).arg(lineNumber).arg(message);
             return false;
         }

@@ -22,5 +22,10 @@ QVector<GalleryExhibit> galleryExhibits();
 
 /// The exhibits of one area, each defined in <Area>Exhibits.cpp.
 QVector<GalleryExhibit> shellExhibits();
+QVector<GalleryExhibit> libraryExhibits();
 QVector<GalleryExhibit> previewBoxExhibits();
+QVector<GalleryExhibit> propertyDialogExhibits();
+QVector<GalleryExhibit> timelineItemExhibits();
+QVector<GalleryExhibit> timelineExhibits();
+QVector<GalleryExhibit> previewExhibits();
 QVector<GalleryExhibit> uploadExhibits();

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimeEdit>
 
 #include "shell/MBaseDialog.h"
@@ -423,6 +424,10 @@ QWidget* hintPanel()
     hint->setGeometry(target->rect());
     target->show();
     hint->show();
+    QTest::qWaitForWindowExposed(target);
+    const QPoint anchor = target->mapToGlobal(QPoint(target->width() / 3, target->height() / 2));
+    hint->setStepPos(anchor.x(), anchor.y(), 0);
+    hint->showStep(0);
     return target;
 }
 
@@ -438,7 +443,7 @@ QWidget* startParts()
     auto* top = new QHBoxLayout;
     auto* icon = new QLabel(host);
     icon->setObjectName(QStringLiteral("StartPanelIconA"));
-    icon->setFixedSize(230, 70);
+    icon->setFixedSize(60, 60);
     auto* help = new QPushButton(host);
     help->setObjectName(QStringLiteral("btnHelp"));
     help->setFixedSize(24, 24);

@@ -7,15 +7,28 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 #include <cstdio>
 
 #include "GalleryExhibits.h"
+#include "shell/MConfig.h"
 #include "shell/QBalloonTip.h"
 #include "shell/Startup.h"
 
 namespace {
+
+// A balloon tip is a window of its own above the exhibit, which a grab of the exhibit leaves
+// out: then the screen under the exhibit is taken instead.
+QPixmap shotOf(QWidget* widget)
+{
+    QWidget* tip = vorlin::QBalloonTip::current();
+    if (!tip || tip == widget || !tip->isVisible())
+        return widget->grab();
+    const QRect area = widget->frameGeometry();
+    return widget->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+}
 
 int saveShots(const QString& folder, const QString& only)
 {
@@ -33,7 +46,7 @@ int saveShots(const QString& folder, const QString& only)
             std::fprintf(stderr, "widgetgallery: %s was not exposed\n", qPrintable(exhibit.name));
         QTest::qWait(100);
         const QString path = QDir(folder).filePath(exhibit.name + QStringLiteral(".png"));
-        if (widget->grab().save(path)) {
+        if (shotOf(widget).save(path)) {
             std::printf("%s\n", qPrintable(path));
             ++saved;
         }
@@ -52,6 +65,8 @@ int main(int argc, char** argv)
     setEarlyAttributes(); // as the program: the web view of the sign-in exhibit needs them
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    // The windows read names, addresses and sizes from the settings, as in the program.
+    loadConfig();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Shows the widget kit of the program."));
     parser.addHelpOption();

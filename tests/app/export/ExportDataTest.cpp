@@ -60,8 +60,14 @@ TEST(ExportData, SplitsTheResolutionOnlyIntoExactlyTwoParts)
         int width;
         int height;
     } cases[] = {
-        {"1280*720", 1280, 720}, {"1280**720", 1280, 720}, {"*640*480*", 640, 480}, {"1280*", 0, 0},
-        {"abc", 0, 0},           {"", 0, 0},               {"1*2*3", 0, 0},       {"wide*720", 0, 720},
+        {"1280*720", 1280, 720},
+        {"1280**720", 1280, 720},
+        {"*640*480*", 640, 480},
+        {"1280*", 0, 0},
+        {"abc", 0, 0},
+        {"", 0, 0},
+        {"1*2*3", 0, 0},
+        {"wide*720", 0, 720},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.resolution);

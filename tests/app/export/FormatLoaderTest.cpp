@@ -6,9 +6,9 @@
 
 #include <memory>
 
-#include "QtPrinting.h"
 #include "LogCapture.h"
 #include "ProfileFiles.h"
+#include "QtPrinting.h"
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
 #include "export/MEncodeResult.h"
@@ -19,16 +19,17 @@ namespace {
 
 // One video entry with its rates; `bitrate` is the default, "3000 kbps"-style texts.
 QString videoEntry(const QString& code, const QString& size, const QString& bitrate = QStringLiteral("4000 kbps"),
-                   const QString& frameRate = QStringLiteral("30 fps"))
+    const QString& frameRate = QStringLiteral("30 fps"))
 {
-    return QStringLiteral("<EncParam VideoFourCC=\"%1\" Resolution=\"%2\" defVideoBitrate=\"%3\" defFrameRate=\"%4\">"
-                          "<VideoBitrate LW=\"3000 kbps\" MI=\"4000 kbps\" HI=\"6000 kbps\">3000 kbps;4000 kbps;6000 kbps;"
-                          "</VideoBitrate><FrameRate>24 fps;30 fps</FrameRate></EncParam>")
+    return QStringLiteral(
+        "<EncParam VideoFourCC=\"%1\" Resolution=\"%2\" defVideoBitrate=\"%3\" defFrameRate=\"%4\">"
+        "<VideoBitrate LW=\"3000 kbps\" MI=\"4000 kbps\" HI=\"6000 kbps\">3000 kbps;4000 kbps;6000 kbps;"
+        "</VideoBitrate><FrameRate>24 fps;30 fps</FrameRate></EncParam>")
         .arg(code, size, bitrate, frameRate);
 }
 
 QString audioEntry(const QString& code, int channel, const QString& rate = QStringLiteral("44100 Hz"),
-                   const QString& bitrate = QStringLiteral("128 kbps"))
+    const QString& bitrate = QStringLiteral("128 kbps"))
 {
     return QStringLiteral("<EncParam AudioFourCC=\"%1\" Channel=\"%2\" defSampleRate=\"%3\" defAudioBitrate=\"%4\">"
                           "<AudioBitrate LW=\"\" MI=\"\" HI=\"\">96 kbps;128 kbps;</AudioBitrate>"
@@ -38,16 +39,18 @@ QString audioEntry(const QString& code, int channel, const QString& rate = QStri
 
 QString videoEnc(const QString& code, const QString& size, const QString& entries)
 {
-    return QStringLiteral("<VideoEnc defVideoFourCC=\"%1\" defResolution=\"%2\">%3</VideoEnc>").arg(code, size, entries);
+    return QStringLiteral("<VideoEnc defVideoFourCC=\"%1\" defResolution=\"%2\">%3</VideoEnc>")
+        .arg(code, size, entries);
 }
 
 QString audioEnc(const QString& code, const QString& channel, const QString& entries)
 {
-    return QStringLiteral("<AudioEnc defAudioFourCC=\"%1\" defChannel=\"%2\">%3</AudioEnc>").arg(code, channel, entries);
+    return QStringLiteral("<AudioEnc defAudioFourCC=\"%1\" defChannel=\"%2\">%3</AudioEnc>")
+        .arg(code, channel, entries);
 }
 
 QString profile(const QString& id, const QString& children, const QString& enabled = QStringLiteral("True"),
-                const QString& format = QStringLiteral(".mp4"), const QString& code = QStringLiteral("MMP4"))
+    const QString& format = QStringLiteral(".mp4"), const QString& code = QStringLiteral("MMP4"))
 {
     return QStringLiteral("<FormatInfo ID=\"%1\" Icon=\"Icon%1\" Format=\"%2\" Enabled=\"%3\" FourCC=\"%4\">"
                           "<Name>Name %1</Name><Description>About %1</Description>%5</FormatInfo>\n")
@@ -59,8 +62,7 @@ QString ordinaryAudio()
     return audioEnc(QStringLiteral("MAAC"), QStringLiteral("2"), audioEntry(QStringLiteral("MAAC"), 2));
 }
 
-class FormatLoader : public ::testing::Test
-{
+class FormatLoader : public ::testing::Test {
 protected:
     void SetUp() override { initFourCCTable(); }
     void TearDown() override { qDeleteAll(m_profiles); }
@@ -96,20 +98,20 @@ protected:
 TEST_F(FormatLoader, ListsEveryProfileButThoseWhoseEnabledReadsFalse)
 {
     const QString video = videoEnc(QStringLiteral("H264"), QStringLiteral("1280*720"),
-                                   videoEntry(QStringLiteral("H264"), QStringLiteral("1280*720")));
+        videoEntry(QStringLiteral("H264"), QStringLiteral("1280*720")));
     load(profile(QStringLiteral("off"), video, QStringLiteral("False"))
-         + profile(QStringLiteral("blank"), video, QStringLiteral(""))
-         + profile(QStringLiteral("padded"), video, QStringLiteral(" false "))
-         + profile(QStringLiteral("on"), video, QStringLiteral("True"))
-         + profile(QStringLiteral("upper"), video, QStringLiteral("FALSE"))
-         + profile(QStringLiteral("other"), video, QStringLiteral("no")));
+        + profile(QStringLiteral("blank"), video, QStringLiteral(""))
+        + profile(QStringLiteral("padded"), video, QStringLiteral(" false "))
+        + profile(QStringLiteral("on"), video, QStringLiteral("True"))
+        + profile(QStringLiteral("upper"), video, QStringLiteral("FALSE"))
+        + profile(QStringLiteral("other"), video, QStringLiteral("no")));
     EXPECT_EQ(ids(), (QStringList{QStringLiteral("blank"), QStringLiteral("on"), QStringLiteral("other")}));
 }
 
 TEST_F(FormatLoader, ReadsTheProfileFieldsThroughTheCodeTable)
 {
-    MFormatInfo* p = only(profile(QStringLiteral("7"), ordinaryAudio(), QStringLiteral("True"), QStringLiteral(".avi"),
-                                  QStringLiteral("AVI ")));
+    MFormatInfo* p = only(profile(
+        QStringLiteral("7"), ordinaryAudio(), QStringLiteral("True"), QStringLiteral(".avi"), QStringLiteral("AVI ")));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->id, QStringLiteral("7"));
     EXPECT_EQ(p->icon, QStringLiteral("Icon7"));
@@ -126,10 +128,11 @@ TEST_F(FormatLoader, ReadsTheProfileFieldsThroughTheCodeTable)
 
 TEST_F(FormatLoader, MatchesElementNamesInAnyCaseAndAttributeNamesExactly)
 {
-    load(QStringLiteral("<formatinfo ID=\"a\" Enabled=\"True\" FourCC=\"flv \"><NAME>first</NAME><description>d</description>"
-                        "<VIDEOENC defVideoFourCC=\"X264\" defResolution=\"320*240\">%1</VIDEOENC></formatinfo>\n"
-                        "<FormatInfo id=\"lower\" enabled=\"False\" fourcc=\"MMP4\"/>\n"
-                        "<Other ID=\"skipped\"/>")
+    load(QStringLiteral(
+        "<formatinfo ID=\"a\" Enabled=\"True\" FourCC=\"flv \"><NAME>first</NAME><description>d</description>"
+        "<VIDEOENC defVideoFourCC=\"X264\" defResolution=\"320*240\">%1</VIDEOENC></formatinfo>\n"
+        "<FormatInfo id=\"lower\" enabled=\"False\" fourcc=\"MMP4\"/>\n"
+        "<Other ID=\"skipped\"/>")
              .arg(videoEntry(QStringLiteral("x264"), QStringLiteral("320*240"))));
     ASSERT_EQ(m_profiles.size(), 2);
     const MFormatInfo* a = m_profiles.at(0);
@@ -147,13 +150,14 @@ TEST_F(FormatLoader, MatchesElementNamesInAnyCaseAndAttributeNamesExactly)
 
 TEST_F(FormatLoader, TheLaterNameWinsAndASecondEncoderElementAddsToTheSameList)
 {
-    MFormatInfo* p = only(QStringLiteral("<FormatInfo ID=\"x\" Enabled=\"True\"><Name>old</Name><Name>new</Name>"
-                                         "<Description>one</Description><Description>two</Description>%1%2</FormatInfo>")
-                              .arg(videoEnc(QStringLiteral("MP4V"), QStringLiteral("640*480"),
-                                            videoEntry(QStringLiteral("MP4V"), QStringLiteral("320*240"))),
-                                   videoEnc(QStringLiteral("H264"), QStringLiteral("640*480"),
-                                            videoEntry(QStringLiteral("H264"), QStringLiteral("320*240"))
-                                                + videoEntry(QStringLiteral("M264"), QStringLiteral("640*480")))));
+    MFormatInfo* p
+        = only(QStringLiteral("<FormatInfo ID=\"x\" Enabled=\"True\"><Name>old</Name><Name>new</Name>"
+                              "<Description>one</Description><Description>two</Description>%1%2</FormatInfo>")
+                   .arg(videoEnc(QStringLiteral("MP4V"), QStringLiteral("640*480"),
+                            videoEntry(QStringLiteral("MP4V"), QStringLiteral("320*240"))),
+                       videoEnc(QStringLiteral("H264"), QStringLiteral("640*480"),
+                           videoEntry(QStringLiteral("H264"), QStringLiteral("320*240"))
+                               + videoEntry(QStringLiteral("M264"), QStringLiteral("640*480")))));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->name, QStringLiteral("new"));
     EXPECT_EQ(p->description, QStringLiteral("two"));
@@ -165,8 +169,9 @@ TEST_F(FormatLoader, TheLaterNameWinsAndASecondEncoderElementAddsToTheSameList)
 
 TEST_F(FormatLoader, AProfileWithoutAudioKeepsTheInitialAudioValues)
 {
-    MFormatInfo* p = only(profile(QStringLiteral("v"), videoEnc(QStringLiteral("H264"), QStringLiteral("1280*720"),
-                                                                videoEntry(QStringLiteral("H264"), QStringLiteral("1280*720")))));
+    MFormatInfo* p = only(profile(QStringLiteral("v"),
+        videoEnc(QStringLiteral("H264"), QStringLiteral("1280*720"),
+            videoEntry(QStringLiteral("H264"), QStringLiteral("1280*720")))));
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->audioList->enabled);
     EXPECT_EQ(p->audioList->defChannel, 2);
@@ -181,8 +186,9 @@ TEST_F(FormatLoader, AProfileWithoutAudioKeepsTheInitialAudioValues)
 
 TEST_F(FormatLoader, EncoderElementsWithoutEntriesLeaveTheRatesAtZero)
 {
-    MFormatInfo* p = only(profile(QStringLiteral("e"), videoEnc(QStringLiteral("H264"), QStringLiteral("640*480"), QString())
-                                                           + audioEnc(QStringLiteral("AAC"), QString(), QString())));
+    MFormatInfo* p = only(profile(QStringLiteral("e"),
+        videoEnc(QStringLiteral("H264"), QStringLiteral("640*480"), QString())
+            + audioEnc(QStringLiteral("AAC"), QString(), QString())));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->videoList->current, nullptr);
     EXPECT_EQ(p->videoList->find(QStringLiteral("libx264"), QStringLiteral("640*480")), nullptr);
@@ -200,12 +206,12 @@ TEST_F(FormatLoader, EncoderElementsWithoutEntriesLeaveTheRatesAtZero)
 
 TEST_F(FormatLoader, ADefaultSizeWithoutAnEntryBorrowsTheFirstEntrysRates)
 {
-    MFormatInfo* p = only(profile(
-        QStringLiteral("vimeo-like"),
+    MFormatInfo* p = only(profile(QStringLiteral("vimeo-like"),
         videoEnc(QStringLiteral("IPAN"), QStringLiteral("640*360"),
-                 videoEntry(QStringLiteral("IPAN"), QStringLiteral("640*480"), QStringLiteral("1200 kbps"))
-                     + videoEntry(QStringLiteral("IPAN"), QStringLiteral("1280*720"), QStringLiteral("4000 kbps"), QStringLiteral("24 fps"))
-                     + videoEntry(QStringLiteral("IPAN"), QStringLiteral("1920*1080")))
+            videoEntry(QStringLiteral("IPAN"), QStringLiteral("640*480"), QStringLiteral("1200 kbps"))
+                + videoEntry(QStringLiteral("IPAN"), QStringLiteral("1280*720"), QStringLiteral("4000 kbps"),
+                    QStringLiteral("24 fps"))
+                + videoEntry(QStringLiteral("IPAN"), QStringLiteral("1920*1080")))
             + ordinaryAudio()));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->videoList->current, p->videoList->entries.first());
@@ -217,9 +223,10 @@ TEST_F(FormatLoader, ADefaultSizeWithoutAnEntryBorrowsTheFirstEntrysRates)
 
 TEST_F(FormatLoader, QualityPicksLowDefaultOrHighBitRate)
 {
-    MFormatInfo* p = only(profile(QStringLiteral("q"), videoEnc(QStringLiteral("H264"), QStringLiteral("1280*720"),
-                                                                videoEntry(QStringLiteral("H264"), QStringLiteral("1280*720")))
-                                                           + ordinaryAudio()));
+    MFormatInfo* p = only(profile(QStringLiteral("q"),
+        videoEnc(QStringLiteral("H264"), QStringLiteral("1280*720"),
+            videoEntry(QStringLiteral("H264"), QStringLiteral("1280*720")))
+            + ordinaryAudio()));
     ASSERT_NE(p, nullptr);
     const struct {
         int quality;
@@ -243,7 +250,8 @@ TEST_F(FormatLoader, TheExtensionGetsItsDot)
     } cases[] = {{".mp4", ".mp4"}, {"mp4", ".mp4"}, {"", "."}, {".MKV", ".MKV"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
-        MFormatInfo* p = only(profile(QStringLiteral("f"), ordinaryAudio(), QStringLiteral("True"), QString::fromLatin1(c.format)));
+        MFormatInfo* p = only(
+            profile(QStringLiteral("f"), ordinaryAudio(), QStringLiteral("True"), QString::fromLatin1(c.format)));
         ASSERT_NE(p, nullptr);
         std::unique_ptr<MEncodeResult> result(p->toEncodeResult(1));
         EXPECT_EQ(result->extension, QString::fromLatin1(c.extension));
@@ -261,10 +269,17 @@ TEST_F(FormatLoader, NumbersLoseTheirUnitInAnyCaseAndJunkReadsAsZero)
         const char* unit;
         double value;
     } cases[] = {
-        {"512 KBPS ", "kbps", 512},  {" 512 kbps", "kbps", 512}, {"12 kbps", "kbps", 12},
-        {"48000 Hz", "Hz", 48000},   {"48000 hz", "Hz", 48000},  {"23.97 fps", "fps", 23.97},
-        {"29.97 FPS", "fps", 29.97}, {"fast kbps", "kbps", 0},   {"", "kbps", 0},
-        {"12.5 kbps", "kbps", 0},    {"5000kbps/s", "kbps", 0},
+        {"512 KBPS ", "kbps", 512},
+        {" 512 kbps", "kbps", 512},
+        {"12 kbps", "kbps", 12},
+        {"48000 Hz", "Hz", 48000},
+        {"48000 hz", "Hz", 48000},
+        {"23.97 fps", "fps", 23.97},
+        {"29.97 FPS", "fps", 29.97},
+        {"fast kbps", "kbps", 0},
+        {"", "kbps", 0},
+        {"12.5 kbps", "kbps", 0},
+        {"5000kbps/s", "kbps", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -276,9 +291,10 @@ TEST_F(FormatLoader, NumbersLoseTheirUnitInAnyCaseAndJunkReadsAsZero)
             EXPECT_EQ(profileInt(text, unit), static_cast<int>(c.value));
     }
     // The same through a profile: a bit rate written in capitals with blanks around it.
-    MFormatInfo* p = only(profile(QStringLiteral("u"), videoEnc(QStringLiteral("H264"), QStringLiteral("1280*720"),
-                                                                videoEntry(QStringLiteral("H264"), QStringLiteral("1280*720"),
-                                                                           QStringLiteral(" 512 KBPS "), QStringLiteral("23.97 fps")))));
+    MFormatInfo* p = only(profile(QStringLiteral("u"),
+        videoEnc(QStringLiteral("H264"), QStringLiteral("1280*720"),
+            videoEntry(QStringLiteral("H264"), QStringLiteral("1280*720"), QStringLiteral(" 512 KBPS "),
+                QStringLiteral("23.97 fps")))));
     ASSERT_NE(p, nullptr);
     std::unique_ptr<MEncodeResult> result(p->toEncodeResult(1));
     EXPECT_EQ(result->videoBitrate, 512);
@@ -288,11 +304,10 @@ TEST_F(FormatLoader, NumbersLoseTheirUnitInAnyCaseAndJunkReadsAsZero)
 TEST_F(FormatLoader, UnknownCodesAndOddChannelsPassThrough)
 {
     MFormatInfo* p = only(profile(QStringLiteral("odd"),
-                                  videoEnc(QStringLiteral("zz9 "), QStringLiteral("320*240"),
-                                           videoEntry(QStringLiteral("zz9"), QStringLiteral("320*240")))
-                                      + audioEnc(QStringLiteral("qq"), QStringLiteral("two"),
-                                                 QStringLiteral("<EncParam AudioFourCC=\"qq\"/>")),
-                                  QStringLiteral("True"), QStringLiteral(".x"), QStringLiteral(" abc ")));
+        videoEnc(QStringLiteral("zz9 "), QStringLiteral("320*240"),
+            videoEntry(QStringLiteral("zz9"), QStringLiteral("320*240")))
+            + audioEnc(QStringLiteral("qq"), QStringLiteral("two"), QStringLiteral("<EncParam AudioFourCC=\"qq\"/>")),
+        QStringLiteral("True"), QStringLiteral(".x"), QStringLiteral(" abc ")));
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->fourCCCodec, QStringLiteral("ABC"));
     EXPECT_EQ(p->fourCCMuxer, QStringLiteral("ABC"));
@@ -310,9 +325,10 @@ TEST_F(FormatLoader, UnknownCodesAndOddChannelsPassThrough)
 
 TEST_F(FormatLoader, AudioEntriesAreFoundByEncoderAndChannelCount)
 {
-    MFormatInfo* p = only(profile(QStringLiteral("a"), audioEnc(QStringLiteral("MAAC"), QStringLiteral("6"),
-                                                                audioEntry(QStringLiteral("MAAC"), 2)
-                                                                    + audioEntry(QStringLiteral("MAAC"), 6, QStringLiteral("48000 Hz")))));
+    MFormatInfo* p = only(profile(QStringLiteral("a"),
+        audioEnc(QStringLiteral("MAAC"), QStringLiteral("6"),
+            audioEntry(QStringLiteral("MAAC"), 2)
+                + audioEntry(QStringLiteral("MAAC"), 6, QStringLiteral("48000 Hz")))));
     ASSERT_NE(p, nullptr);
     const AudioEncoderList* list = p->audioList;
     ASSERT_EQ(list->entries.size(), 2);
@@ -327,9 +343,10 @@ TEST_F(FormatLoader, AudioEntriesAreFoundByEncoderAndChannelCount)
 
 TEST_F(FormatLoader, VideoEntriesAreFoundIgnoringCase)
 {
-    MFormatInfo* p = only(profile(QStringLiteral("v"), videoEnc(QStringLiteral("H264"), QStringLiteral("320*240"),
-                                                                videoEntry(QStringLiteral("MP4V"), QStringLiteral("1280*720"))
-                                                                    + videoEntry(QStringLiteral("H264"), QStringLiteral("1280X720")))));
+    MFormatInfo* p = only(profile(QStringLiteral("v"),
+        videoEnc(QStringLiteral("H264"), QStringLiteral("320*240"),
+            videoEntry(QStringLiteral("MP4V"), QStringLiteral("1280*720"))
+                + videoEntry(QStringLiteral("H264"), QStringLiteral("1280X720")))));
     ASSERT_NE(p, nullptr);
     const VideoEncoderList* list = p->videoList;
     EXPECT_EQ(list->find(QStringLiteral("LIBX264"), QStringLiteral("1280x720")), list->entries.at(1));
@@ -341,15 +358,16 @@ TEST_F(FormatLoader, AMalformedFileAddsNothingAndLogsWhereTheErrorIs)
 {
     const QString path = m_dir.filePath(QStringLiteral("broken.xml"));
     // The third line closes an element that was never opened.
-    ASSERT_TRUE(ProfileFiles::writeUtf16(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<Product>\n"
-                                                                 "<FormatInfo ID=\"1\" Enabled=\"True\"></Name>\n</Product>\n")));
+    ASSERT_TRUE(ProfileFiles::writeUtf16(path,
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<Product>\n"
+                       "<FormatInfo ID=\"1\" Enabled=\"True\"></Name>\n</Product>\n")));
     LogCapture log;
     QList<MFormatInfo*> profiles;
     EXPECT_FALSE(readFormatFile(path, &profiles));
     EXPECT_TRUE(profiles.isEmpty());
     const QString line = log.messages().join(QLatin1Char('\n'));
-    const QRegularExpression expected(QStringLiteral("Load format failed Format file is incorrect,error:3,\\d+ ")
-                                      + QRegularExpression::escape(path));
+    const QRegularExpression expected(
+        QStringLiteral("Load format failed Format file is incorrect,error:3,\\d+ ") + QRegularExpression::escape(path));
     EXPECT_TRUE(expected.match(line).hasMatch()) << line.toStdString();
 }
 

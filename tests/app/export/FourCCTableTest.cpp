@@ -32,8 +32,7 @@ const CodeCase kCodeCases[] = {
     {"", "", ""},
 };
 
-class FourCCTable : public ::testing::Test
-{
+class FourCCTable : public ::testing::Test {
 protected:
     void SetUp() override { initFourCCTable(); }
 };

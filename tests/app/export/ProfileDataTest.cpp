@@ -4,8 +4,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "QtPrinting.h"
 #include "ProfileFiles.h"
+#include "QtPrinting.h"
 #include "RawProfiles.h"
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
@@ -28,19 +28,27 @@ struct Identity {
 };
 
 const Identity kIdentities[] = {
-    {0, "1003", "MP4", "True", "Iconmp4", ".mp4", "MMP4", "MP4 Video format with H264/MPEG-4 configure,high picture quality"},
-    {0, "1006", "AVI", "True", "Iconavi", ".avi", "AVI ", "Audio-Video Interleaved Video format, allow synchronous audio-with-video playback"},
-    {0, "1004", "WMV", "True", "IconWmv", ".wmv", "WMV ", "Windows Media Video format,widely used for network transmission"},
-    {0, "1001", "MOV", "True", "IconMov", ".mov", "MOV ", "Apple QuickTime format, widely used for network transmission"},
-    {0, "2400", "FLV", "True", "IconFlv", ".flv", "flv ", "Flash Video format,Widely used network Video streaming media format(Flash Video Files)"},
-    {0, "1005", "MKV", "True", "IconMkv", ".mkv", "MKV ", "Matroska Video format,the extensible open standard Audio/Video Container"},
+    {0, "1003", "MP4", "True", "Iconmp4", ".mp4", "MMP4",
+        "MP4 Video format with H264/MPEG-4 configure,high picture quality"},
+    {0, "1006", "AVI", "True", "Iconavi", ".avi", "AVI ",
+        "Audio-Video Interleaved Video format, allow synchronous audio-with-video playback"},
+    {0, "1004", "WMV", "True", "IconWmv", ".wmv", "WMV ",
+        "Windows Media Video format,widely used for network transmission"},
+    {0, "1001", "MOV", "True", "IconMov", ".mov", "MOV ",
+        "Apple QuickTime format, widely used for network transmission"},
+    {0, "2400", "FLV", "True", "IconFlv", ".flv", "flv ",
+        "Flash Video format,Widely used network Video streaming media format(Flash Video Files)"},
+    {0, "1005", "MKV", "True", "IconMkv", ".mkv", "MKV ",
+        "Matroska Video format,the extensible open standard Audio/Video Container"},
     {0, "1100", "TS", "True", "IconHDTS", ".ts", "TS  ", "H264/MPEG-2 Transport Stream with HD standards"},
     {0, "1014", "3GP", "False", "Icon3gp", ".3gp", "3GP ", "3GP(3rd Generation Partnership Project)Multimedia format"},
     {0, "1010", "MPEG-2", "False", "IconMpg2NTSC", ".mpg", "MPG2", "MPEG-2 Video format optimized for television"},
     {0, "1012", "WEBM", "True", "IconWebM", ".webm", "WEBM", "WebM is an audio-video format for use with HTML5 video"},
     {0, "1406", "MPEG", "True", "iconMpg", ".mpg", "MPG2", "MPEG Video format optimized for television"},
     {0, "2403", "GIF", "False", "IconGif", ".gif", "gif ", "H264 profile for HTML 5"},
-    {0, "1200", "MP3", "False", "Iconmp3", ".mp3", "MP3 ", "A popular compression format used for audio files on computers and portable devices,with excellent sound quality and small size"},
+    {0, "1200", "MP3", "False", "Iconmp3", ".mp3", "MP3 ",
+        "A popular compression format used for audio files on computers and portable devices,with excellent sound "
+        "quality and small size"},
     {1, "1844", "iPhone", "True", "IconiPhone6", ".mp4", "IPAN", "H.264 profile optimized for iPhone"},
     {1, "1842", "iPad", "True", "IconiPadAir", ".mp4", "IPAN", "H.264 profile optimized for iPad"},
     {1, "1810", "Apple TV", "True", "IconAppleTV", ".mp4", "IPAN", "H.264 profile optimized for Apple TV"},
@@ -53,7 +61,8 @@ const Identity kIdentities[] = {
     {1, "1310", "PS4", "False", "IconPs4", ".mp4", "MPS3", "H.264 profile optimized for Sony PS4"},
     {1, "1305", "Wii", "False", "IconWii", ".avi", "WAVI", "AVI(MJPEG) Video format optimized for Wii"},
     {1, "2003", "SONY TV", "True", "IconSONGYTV", ".mp4", "IPAN", "H.264 profile optimized for SONY TV"},
-    {2, "youtube", "Youtube Video", "True", "Icon3DRedBlueYoutubeVideoHD", ".mp4", "AVC ", "H.264 profile, anaglyph image, red-cyan format for sharing on Youtube 3D Channel"},
+    {2, "youtube", "Youtube Video", "True", "Icon3DRedBlueYoutubeVideoHD", ".mp4", "AVC ",
+        "H.264 profile, anaglyph image, red-cyan format for sharing on Youtube 3D Channel"},
     {2, "facebook", "Facebook Video", "True", "IconFacebookVIDEO", ".mp4", "IPAN", "H264 profile for Facebook Video"},
     {2, "vimeo", "Vimeo", "True", "IconVimeo", ".mp4", "IPAN", "H.264 profile optimized for Vimeo"},
 };
@@ -71,31 +80,56 @@ struct Runs {
 };
 
 const Runs kRuns[] = {
-    {"1003", "H264", "1280*720", R"("MP4V" (S8); "M264" (S8); "H264" (S8, 3840*2160, 4096*2160))", "MAAC", "2", R"("MAAC" (2, 6))"},
-    {"1006", "havc", "1280*720", R"("Xvid" (S8); "MJPG" (S8); "havc" (S8))", "AC3 ", "2", R"("MP3 " (1, 2); "APCM" (1, 2); "PCM " (1, 2); "AC3 " (2, 6))"},
-    {"1004", "HVC1", "1280*720", R"("WMV2" (S8); "WMV3" (S8); "HVC1" (S8))", "WMA9", "2", R"("WMA8" (2); "WMA9" (2, 6))"},
-    {"1001", "H264", "1280*720", R"("Xvid" (S8); "H264" (S8, 320*240, 352*288, 640*480, 720*480, 720*576, 1280*720, 1440*1080, 1920*1080, 3840*2160, 4096*2160))", "AAC ", "2", R"("AAC " (2, 6))"},
+    {"1003", "H264", "1280*720", R"("MP4V" (S8); "M264" (S8); "H264" (S8, 3840*2160, 4096*2160))", "MAAC", "2",
+        R"("MAAC" (2, 6))"},
+    {"1006", "havc", "1280*720", R"("Xvid" (S8); "MJPG" (S8); "havc" (S8))", "AC3 ", "2",
+        R"("MP3 " (1, 2); "APCM" (1, 2); "PCM " (1, 2); "AC3 " (2, 6))"},
+    {"1004", "HVC1", "1280*720", R"("WMV2" (S8); "WMV3" (S8); "HVC1" (S8))", "WMA9", "2",
+        R"("WMA8" (2); "WMA9" (2, 6))"},
+    {"1001", "H264", "1280*720",
+        R"("Xvid" (S8); "H264" (S8, 320*240, 352*288, 640*480, 720*480, 720*576, 1280*720, 1440*1080, 1920*1080, 3840*2160, 4096*2160))",
+        "AAC ", "2", R"("AAC " (2, 6))"},
     {"2400", "X264", "1280*720", R"("flv1" (S8); "X264" (S8))", "fmp3", "2", R"("fmp3" (1, 2))"},
-    {"1005", "H264", "1280*720", R"("H264" (S8); "Xvid" (S8); "H264" (S8, 3840*2160, 4096*2160))", "AAC ", "2", R"("AAC " (2, 6); "AC3 " (2, 6); "MP3 " (1, 2))"},
-    {"1100", "H264", "1280*720", R"("H264" (1280*720, 1920*1080); "HMP2" (1280*720, 1920*1080))", "AC3 ", "2", R"("AC3 " (2, 6))"},
-    {"1014", "H263", "352*288", R"("H263" (128*96, 176*144, 352*288); "Xvid" (128*96, 176*144, 352*288))", "AMRN", "1", R"("AAC " (1, 2); "AMRN" (1))"},
+    {"1005", "H264", "1280*720", R"("H264" (S8); "Xvid" (S8); "H264" (S8, 3840*2160, 4096*2160))", "AAC ", "2",
+        R"("AAC " (2, 6); "AC3 " (2, 6); "MP3 " (1, 2))"},
+    {"1100", "H264", "1280*720", R"("H264" (1280*720, 1920*1080); "HMP2" (1280*720, 1920*1080))", "AC3 ", "2",
+        R"("AC3 " (2, 6))"},
+    {"1014", "H263", "352*288", R"("H263" (128*96, 176*144, 352*288); "Xvid" (128*96, 176*144, 352*288))", "AMRN", "1",
+        R"("AAC " (1, 2); "AMRN" (1))"},
     {"1010", "mp2v", "1280*720", R"("mp2v" (S8))", "MP2A", "2", R"("MP2A" (1, 2); "AC3 " (2, 6))"},
     {"1012", "VP8 ", "1280*720", R"("VP8 " (S8))", "VBIS", "2", R"("VBIS" (1, 2))"},
     {"1406", "mp2v", "1280*720", R"("mp2v" (S8))", "MP2A", "2", R"("MP2A" (1, 2); "AC3 " (2, 6))"},
-    {"2403", "GIFV", "640*360", R"("GIFV" (128*96, 176*144, 240*180, 320*240, 352*288, 640*360, 640*480, 720*480, 720*576, 1280*720, 1440*1080, 1920*1080))", nullptr, nullptr, nullptr},
+    {"2403", "GIFV", "640*360",
+        R"("GIFV" (128*96, 176*144, 240*180, 320*240, 352*288, 640*360, 640*480, 720*480, 720*576, 1280*720, 1440*1080, 1920*1080))",
+        nullptr, nullptr, nullptr},
     {"1200", nullptr, nullptr, nullptr, "MP3 ", "2", R"("MP3 " (1, 2))"},
-    {"1844", "IPAN", "1334*750", R"("IPAN" (320*240, 480*320, 640*480, 720*480, 854*480, 1334*750, 1280*720, 1920*1080); "MPAN" (320*240, 480*320, 640*480))", "MAAC", "2", R"("MAAC" (1, 2))"},
-    {"1842", "IPAN", "768*576", R"("IPAN" (320*240, 480*320, 640*480, 720*480, 768*576, 960*640, 1280*720, 1920*1080); "MPAN" (320*240, 480*320, 640*480))", "MAAC", "2", R"("MAAC" (1, 2))"},
-    {"1810", "IPAN", "768*576", R"("IPAN" (320*240, 480*320, 640*480, 720*480, 768*576, 960*640, 1280*720); "MPAN" (320*240, 480*320, 640*480))", "MAAC", "2", R"("MAAC" (2, 6))"},
-    {"1802", "IM4V", "320*240", R"("IAVC" (320*240, 640*480); "IM4V" (320*240, 640*480))", "MAAC", "2", R"("MAAC" (1, 2))"},
-    {"2780", "IPAN", "854*480", R"("IPAN" (320*240, 480*320, 640*480, 720*480, 854*480, 1280*720, 1920*1080); "MPAN" (320*240, 480*320, 640*480))", "MAAC", "2", R"("MAAC" (1, 2))"},
-    {"3004", "IPAN", "854*480", R"("IPAN" (320*240, 480*320, 640*480, 720*480, 854*480, 1280*720, 1920*1080); "MPAN" (320*240, 480*320, 640*480))", "MAAC", "2", R"("MAAC" (1, 2))"},
-    {"3005", "IPAN", "480*320", R"("IPAN" (320*240, 480*320, 720*480, 800*480, 854*480, 960*540, 1024*600, 1280*720))", "MAAC", "2", R"("MAAC" (1, 2))"},
-    {"3014", "IPAN", "854*480", R"("IPAN" (320*240, 480*320, 720*480, 854*480, 1280*720))", "MAAC", "2", R"("MAAC" (1, 2))"},
+    {"1844", "IPAN", "1334*750",
+        R"("IPAN" (320*240, 480*320, 640*480, 720*480, 854*480, 1334*750, 1280*720, 1920*1080); "MPAN" (320*240, 480*320, 640*480))",
+        "MAAC", "2", R"("MAAC" (1, 2))"},
+    {"1842", "IPAN", "768*576",
+        R"("IPAN" (320*240, 480*320, 640*480, 720*480, 768*576, 960*640, 1280*720, 1920*1080); "MPAN" (320*240, 480*320, 640*480))",
+        "MAAC", "2", R"("MAAC" (1, 2))"},
+    {"1810", "IPAN", "768*576",
+        R"("IPAN" (320*240, 480*320, 640*480, 720*480, 768*576, 960*640, 1280*720); "MPAN" (320*240, 480*320, 640*480))",
+        "MAAC", "2", R"("MAAC" (2, 6))"},
+    {"1802", "IM4V", "320*240", R"("IAVC" (320*240, 640*480); "IM4V" (320*240, 640*480))", "MAAC", "2",
+        R"("MAAC" (1, 2))"},
+    {"2780", "IPAN", "854*480",
+        R"("IPAN" (320*240, 480*320, 640*480, 720*480, 854*480, 1280*720, 1920*1080); "MPAN" (320*240, 480*320, 640*480))",
+        "MAAC", "2", R"("MAAC" (1, 2))"},
+    {"3004", "IPAN", "854*480",
+        R"("IPAN" (320*240, 480*320, 640*480, 720*480, 854*480, 1280*720, 1920*1080); "MPAN" (320*240, 480*320, 640*480))",
+        "MAAC", "2", R"("MAAC" (1, 2))"},
+    {"3005", "IPAN", "480*320", R"("IPAN" (320*240, 480*320, 720*480, 800*480, 854*480, 960*540, 1024*600, 1280*720))",
+        "MAAC", "2", R"("MAAC" (1, 2))"},
+    {"3014", "IPAN", "854*480", R"("IPAN" (320*240, 480*320, 720*480, 854*480, 1280*720))", "MAAC", "2",
+        R"("MAAC" (1, 2))"},
     {"1311", "WMV3", "1280*720", R"("WMV3" (1280*720, 1920*1080))", "WMA9", "2", R"("WMA8" (2); "WMA9" (2))"},
-    {"1310", "PS3H", "1280*720", R"("PS3H" (320*240, 480*320, 640*480, 720*480, 1280*720, 1920*1080))", "MAAC", "2", R"("MAAC" (2, 6))"},
+    {"1310", "PS3H", "1280*720", R"("PS3H" (320*240, 480*320, 640*480, 720*480, 1280*720, 1920*1080))", "MAAC", "2",
+        R"("MAAC" (2, 6))"},
     {"1305", "MJPG", "640*480", R"("MJPG" (640*480))", "PCM ", "2", R"("PCM " (1, 2))"},
-    {"2003", "IPAN", "768*576", R"("IPAN" (320*240, 480*320, 640*480, 720*480, 768*576, 960*640, 1280*720, 1920*1080))", "MAAC", "2", R"("MAAC" (2, 6))"},
+    {"2003", "IPAN", "768*576", R"("IPAN" (320*240, 480*320, 640*480, 720*480, 768*576, 960*640, 1280*720, 1920*1080))",
+        "MAAC", "2", R"("MAAC" (2, 6))"},
     {"youtube", "H264", "1920*1080", R"("H264" (640*480, 1280*720, 1920*1080))", "MAAC", "2", R"("MAAC" (2, 6))"},
     {"facebook", "H264", "1280*720", R"("H264" (640*480, 1280*720, 1920*1080))", "MAAC", "2", R"("MAAC" (2, 6))"},
     {"vimeo", "IPAN", "640*360", R"("IPAN" (640*480, 1280*720, 1920*1080))", "MAAC", "2", R"("MAAC" (2, 6))"},
@@ -118,34 +152,61 @@ struct Defaults {
 };
 
 const Defaults kDefaults[] = {
-    {"1003", "M264", "1280*720", "4000 kbps", "3000 kbps", "5000 kbps", "6000 kbps", "30 fps", "MAAC", 2, "44100 Hz", "256 kbps"},
-    {"1006", "havc", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "5000 kbps", "30 fps", "AC3 ", 2, "44100 Hz", "128 kbps"},
-    {"1004", "WMV2", "1280*720", "5000 kbps", "3000 kbps", "5000 kbps", "8000 kbps", "30 fps", "WMA8", 2, "44100 Hz", "128 kbps"},
-    {"1001", "H264", "1280*720", "4000 kbps", "3000 kbps", "5000 kbps", "8000 kbps", "30 fps", "AAC ", 2, "44100 Hz", "256 kbps"},
-    {"2400", "X264", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "8000 kbps", "30 fps", "fmp3", 2, "44100 Hz", "128 kbps"},
-    {"1005", "H264", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "8000 kbps", "30 fps", "AAC ", 2, "44100 Hz", "256 kbps"},
-    {"1100", "H264", "1280*720", "5000 kbps", "4000 kbps", "5000 kbps", "7000 kbps", "24 fps", "AC3 ", 2, "48000 Hz", "192 kbps"},
-    {"1014", "H263", "352*288", "256 kbps", "160 kbps", "256 kbps", "384 kbps", "15 fps", "AMRN", 1, "8000 Hz", "12 kbps"},
-    {"1010", "mp2v", "1280*720", "10000 kbps", "8000 kbps", "10000 kbps", "15000 kbps", "30 fps", "MP2A", 2, "44100 Hz", "128 kbps"},
-    {"1012", "VP8 ", "1280*720", "5000 kbps", "3000 kbps", "5000 kbps", "8000 kbps", "30 fps", "VBIS", 2, "44100 Hz", "128 kbps"},
-    {"1406", "mp2v", "1280*720", "10000 kbps", "8000 kbps", "10000 kbps", "15000 kbps", "30 fps", "MP2A", 2, "44100 Hz", "128 kbps"},
-    {"2403", "GIFV", "640*360", "1500 kbps", "1000 kbps", "1500 kbps", "2000 kbps", "10 fps", nullptr, 0, nullptr, nullptr},
+    {"1003", "M264", "1280*720", "4000 kbps", "3000 kbps", "5000 kbps", "6000 kbps", "30 fps", "MAAC", 2, "44100 Hz",
+        "256 kbps"},
+    {"1006", "havc", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "5000 kbps", "30 fps", "AC3 ", 2, "44100 Hz",
+        "128 kbps"},
+    {"1004", "WMV2", "1280*720", "5000 kbps", "3000 kbps", "5000 kbps", "8000 kbps", "30 fps", "WMA8", 2, "44100 Hz",
+        "128 kbps"},
+    {"1001", "H264", "1280*720", "4000 kbps", "3000 kbps", "5000 kbps", "8000 kbps", "30 fps", "AAC ", 2, "44100 Hz",
+        "256 kbps"},
+    {"2400", "X264", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "8000 kbps", "30 fps", "fmp3", 2, "44100 Hz",
+        "128 kbps"},
+    {"1005", "H264", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "8000 kbps", "30 fps", "AAC ", 2, "44100 Hz",
+        "256 kbps"},
+    {"1100", "H264", "1280*720", "5000 kbps", "4000 kbps", "5000 kbps", "7000 kbps", "24 fps", "AC3 ", 2, "48000 Hz",
+        "192 kbps"},
+    {"1014", "H263", "352*288", "256 kbps", "160 kbps", "256 kbps", "384 kbps", "15 fps", "AMRN", 1, "8000 Hz",
+        "12 kbps"},
+    {"1010", "mp2v", "1280*720", "10000 kbps", "8000 kbps", "10000 kbps", "15000 kbps", "30 fps", "MP2A", 2, "44100 Hz",
+        "128 kbps"},
+    {"1012", "VP8 ", "1280*720", "5000 kbps", "3000 kbps", "5000 kbps", "8000 kbps", "30 fps", "VBIS", 2, "44100 Hz",
+        "128 kbps"},
+    {"1406", "mp2v", "1280*720", "10000 kbps", "8000 kbps", "10000 kbps", "15000 kbps", "30 fps", "MP2A", 2, "44100 Hz",
+        "128 kbps"},
+    {"2403", "GIFV", "640*360", "1500 kbps", "1000 kbps", "1500 kbps", "2000 kbps", "10 fps", nullptr, 0, nullptr,
+        nullptr},
     {"1200", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "MP3 ", 2, "44100 Hz", "128 kbps"},
-    {"1844", "IPAN", "1334*750", "2500 kbps", "1500 kbps", "2500 kbps", "3000 kbps", "30 fps", "MAAC", 2, "48000 Hz", "128 kbps"},
-    {"1842", "IPAN", "768*576", "1500 kbps", "1200 kbps", "1500 kbps", "2500 kbps", "30 fps", "MAAC", 2, "48000 Hz", "128 kbps"},
-    {"1810", "IPAN", "768*576", "1500 kbps", "1200 kbps", "1500 kbps", "2500 kbps", "30 fps", "MAAC", 2, "48000 Hz", "128 kbps"},
-    {"1802", "IM4V", "320*240", "512 kbps", "384 kbps", "512 kbps", "768 kbps", "30 fps", "MAAC", 2, "44100 Hz", "128 kbps"},
-    {"2780", "IPAN", "854*480", "2000 kbps", "1500 kbps", "2000 kbps", "2500 kbps", "30 fps", "MAAC", 2, "44100 Hz", "128 kbps"},
-    {"3004", "IPAN", "854*480", "2000 kbps", "1500 kbps", "2000 kbps", "2500 kbps", "30 fps", "MAAC", 2, "44100 Hz", "128 kbps"},
-    {"3005", "IPAN", "480*320", "768 kbps", "512 kbps", "768 kbps", "900 kbps", "30 fps", "MAAC", 2, "44100 Hz", "128 kbps"},
-    {"3014", "IPAN", "854*480", "2000 kbps", "1500 kbps", "2000 kbps", "2500 kbps", "30 fps", "MAAC", 2, "44100 Hz", "128 kbps"},
-    {"1311", "WMV3", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "6000 kbps", "24 fps", "WMA8", 2, "44100 Hz", "128 kbps"},
-    {"1310", "PS3H", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "5000 kbps", "24 fps", "MAAC", 2, "44100 Hz", "128 kbps"},
-    {"1305", "MJPG", "640*480", "4000 kbps", "3000 kbps", "4000 kbps", "6000 kbps", "30 fps", "PCM ", 2, "44100 Hz", "160 kbps"},
-    {"2003", "IPAN", "768*576", "1500 kbps", "1200 kbps", "1500 kbps", "2500 kbps", "30 fps", "MAAC", 2, "44100 Hz", "128 kbps"},
-    {"youtube", "H264", "1920*1080", "8000 kbps", "6000 kbps", "8000 kbps", "10000 kbps", "24 fps", "MAAC", 2, "48000 Hz", "192 kbps"},
-    {"facebook", "H264", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "5000 kbps", "30 fps", "MAAC", 2, "44100 Hz", "128 kbps"},
-    {"vimeo", "IPAN", "640*480", "1200 kbps", "900 kbps", "1200 kbps", "2000 kbps", "30 fps", "MAAC", 2, "44100 Hz", "128 kbps"},
+    {"1844", "IPAN", "1334*750", "2500 kbps", "1500 kbps", "2500 kbps", "3000 kbps", "30 fps", "MAAC", 2, "48000 Hz",
+        "128 kbps"},
+    {"1842", "IPAN", "768*576", "1500 kbps", "1200 kbps", "1500 kbps", "2500 kbps", "30 fps", "MAAC", 2, "48000 Hz",
+        "128 kbps"},
+    {"1810", "IPAN", "768*576", "1500 kbps", "1200 kbps", "1500 kbps", "2500 kbps", "30 fps", "MAAC", 2, "48000 Hz",
+        "128 kbps"},
+    {"1802", "IM4V", "320*240", "512 kbps", "384 kbps", "512 kbps", "768 kbps", "30 fps", "MAAC", 2, "44100 Hz",
+        "128 kbps"},
+    {"2780", "IPAN", "854*480", "2000 kbps", "1500 kbps", "2000 kbps", "2500 kbps", "30 fps", "MAAC", 2, "44100 Hz",
+        "128 kbps"},
+    {"3004", "IPAN", "854*480", "2000 kbps", "1500 kbps", "2000 kbps", "2500 kbps", "30 fps", "MAAC", 2, "44100 Hz",
+        "128 kbps"},
+    {"3005", "IPAN", "480*320", "768 kbps", "512 kbps", "768 kbps", "900 kbps", "30 fps", "MAAC", 2, "44100 Hz",
+        "128 kbps"},
+    {"3014", "IPAN", "854*480", "2000 kbps", "1500 kbps", "2000 kbps", "2500 kbps", "30 fps", "MAAC", 2, "44100 Hz",
+        "128 kbps"},
+    {"1311", "WMV3", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "6000 kbps", "24 fps", "WMA8", 2, "44100 Hz",
+        "128 kbps"},
+    {"1310", "PS3H", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "5000 kbps", "24 fps", "MAAC", 2, "44100 Hz",
+        "128 kbps"},
+    {"1305", "MJPG", "640*480", "4000 kbps", "3000 kbps", "4000 kbps", "6000 kbps", "30 fps", "PCM ", 2, "44100 Hz",
+        "160 kbps"},
+    {"2003", "IPAN", "768*576", "1500 kbps", "1200 kbps", "1500 kbps", "2500 kbps", "30 fps", "MAAC", 2, "44100 Hz",
+        "128 kbps"},
+    {"youtube", "H264", "1920*1080", "8000 kbps", "6000 kbps", "8000 kbps", "10000 kbps", "24 fps", "MAAC", 2,
+        "48000 Hz", "192 kbps"},
+    {"facebook", "H264", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "5000 kbps", "30 fps", "MAAC", 2,
+        "44100 Hz", "128 kbps"},
+    {"vimeo", "IPAN", "640*480", "1200 kbps", "900 kbps", "1200 kbps", "2000 kbps", "30 fps", "MAAC", 2, "44100 Hz",
+        "128 kbps"},
 };
 
 struct WebVideo {
@@ -168,17 +229,17 @@ const char* const kMiddleRates = "2000 kbps;3000 kbps;4000 kbps;5000 kbps;6000 k
 const WebVideo kWebVideo[] = {
     {"youtube", "640*480", "6000 kbps", "6000 kbps", "8000 kbps", "10000 kbps", "24 fps", kHighRates, kWebSlowRates},
     {"youtube", "1280*720", "5000 kbps", "4000 kbps", "5000 kbps", "7000 kbps", "24 fps",
-     "4000 kbps;5000 kbps;7000 kbps;10000 kbps;12000 kbps;15000 kbps;20000 kbps;30000 kbps;", kWebSlowRates},
+        "4000 kbps;5000 kbps;7000 kbps;10000 kbps;12000 kbps;15000 kbps;20000 kbps;30000 kbps;", kWebSlowRates},
     {"youtube", "1920*1080", "8000 kbps", "6000 kbps", "8000 kbps", "10000 kbps", "24 fps", kHighRates, kWebSlowRates},
     {"facebook", "640*480", "2000 kbps", "1200 kbps", "2000 kbps", "3000 kbps", "30 fps",
-     "768 kbps;900 kbps;1000 kbps;1200 kbps;1500 kbps;2000 kbps;2500 kbps;3000 kbps;4000 kbps;", kWebAllRates},
+        "768 kbps;900 kbps;1000 kbps;1200 kbps;1500 kbps;2000 kbps;2500 kbps;3000 kbps;4000 kbps;", kWebAllRates},
     {"facebook", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "5000 kbps", "30 fps", kMiddleRates, kWebAllRates},
     {"facebook", "1920*1080", "8000 kbps", "6000 kbps", "8000 kbps", "10000 kbps", "24 fps", kHighRates, kWebSlowRates},
     {"vimeo", "640*480", "1200 kbps", "900 kbps", "1200 kbps", "2000 kbps", "30 fps",
-     "512 kbps;768 kbps;900 kbps;1000 kbps;1200 kbps;1500 kbps;2000 kbps;3000 kbps;", kWebAllRates},
+        "512 kbps;768 kbps;900 kbps;1000 kbps;1200 kbps;1500 kbps;2000 kbps;3000 kbps;", kWebAllRates},
     {"vimeo", "1280*720", "4000 kbps", "3000 kbps", "4000 kbps", "5000 kbps", "30 fps", kMiddleRates, kWebAllRates},
     {"vimeo", "1920*1080", "8000 kbps", "6000 kbps", "8000 kbps", "10000 kbps", "30 fps",
-     "2000 kbps;4000 kbps;6000 kbps;8000 kbps;10000 kbps;20000 kbps;30000 kbps;", kWebAllRates},
+        "2000 kbps;4000 kbps;6000 kbps;8000 kbps;10000 kbps;20000 kbps;30000 kbps;", kWebAllRates},
 };
 
 struct WebAudio {
@@ -231,8 +292,7 @@ const RawProfile* findRaw(const QList<RawProfile>& profiles, const QString& id)
     return nullptr;
 }
 
-class ProfileData : public ::testing::Test
-{
+class ProfileData : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -270,8 +330,8 @@ TEST_F(ProfileData, ResourcesAreUtf16WithAMarkAndTheUtf16Declaration)
         ASSERT_GT(bytes.size(), 100);
         EXPECT_EQ(bytes.left(2), QByteArray("\xFF\xFE", 2));
         EXPECT_EQ(bytes.size() % 2, 0);
-        const QString decoded = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2),
-                                                   (bytes.size() - 2) / 2);
+        const QString decoded
+            = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
         EXPECT_TRUE(decoded.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<Product>")));
     }
 }
@@ -337,7 +397,8 @@ TEST_F(ProfileData, DefaultEntriesCarryTheirFigures)
         if (want.videoCode) {
             const VideoEncParam* e = p->videoList->current;
             ASSERT_NE(e, nullptr);
-            EXPECT_EQ(raw->videoCodes.value(p->videoList->entries.indexOf(const_cast<VideoEncParam*>(e))), text(want.videoCode));
+            EXPECT_EQ(raw->videoCodes.value(p->videoList->entries.indexOf(const_cast<VideoEncParam*>(e))),
+                text(want.videoCode));
             EXPECT_EQ(e->resolution, text(want.resolution));
             EXPECT_EQ(e->defVideoBitrate, text(want.bitrate));
             EXPECT_EQ(e->lw, text(want.lw));
@@ -350,7 +411,8 @@ TEST_F(ProfileData, DefaultEntriesCarryTheirFigures)
         if (want.audioCode) {
             const AudioEncParam* a = p->audioList->current;
             ASSERT_NE(a, nullptr);
-            EXPECT_EQ(raw->audioCodes.value(p->audioList->entries.indexOf(const_cast<AudioEncParam*>(a))), text(want.audioCode));
+            EXPECT_EQ(raw->audioCodes.value(p->audioList->entries.indexOf(const_cast<AudioEncParam*>(a))),
+                text(want.audioCode));
             EXPECT_EQ(a->channel, want.channel);
             EXPECT_EQ(a->defSampleRate, text(want.sampleRate));
             EXPECT_EQ(a->defAudioBitrate, text(want.audioBitrate));

@@ -23,6 +23,7 @@ extern "C" {
 #include "export/FormatProfiles.h"
 #include "export/MEncodeResult.h"
 #include "export/MFormatInfo.h"
+#include "export/ProfileValues.h"
 #include "model/Frame.h"
 
 // The shipped profiles against the project's FFmpeg build: every encoder they name exists, and
@@ -70,7 +71,8 @@ std::shared_ptr<Frame> sound(long long n, Fraction fps, int rate, long long firs
     frame->sample_rate = rate;
     std::vector<float> values(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        values[static_cast<size_t>(i)] = static_cast<float>(0.4 * std::sin(2.0 * M_PI * 440.0 * double(first + i) / rate));
+        values[static_cast<size_t>(i)]
+            = static_cast<float>(0.4 * std::sin(2.0 * M_PI * 440.0 * double(first + i) / rate));
     for (int channel = 0; channel < 2; ++channel)
         frame->AddAudio(true, channel, 0, values.data(), count, 1.0f);
     return frame;
@@ -79,8 +81,8 @@ std::shared_ptr<Frame> sound(long long n, Fraction fps, int rate, long long firs
 QJsonObject probe(const QString& path)
 {
     QProcess process;
-    process.start(MediaFixtures::ffprobeProgram(),
-                  {"-v", "error", "-show_format", "-show_streams", "-of", "json", path});
+    process.start(
+        MediaFixtures::ffprobeProgram(), {"-v", "error", "-show_format", "-show_streams", "-of", "json", path});
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return {};
     return QJsonDocument::fromJson(process.readAllStandardOutput()).object();
@@ -91,10 +93,10 @@ Written write(const QString& path, const WriteSettings& s)
 {
     Written written;
     FFmpegWriter writer(path.toStdString(), nullptr);
-    writer.SetVideoOptions(true, s.videoCodec.toStdString(), s.fps, kWidth, kHeight, Fraction(1, 1), false, false,
-                           s.videoBitrate * 1000);
-    writer.SetAudioOptions(true, s.audioCodec.toStdString(), s.sampleRate, 2, CHANNEL_LAYOUT_STEREO,
-                           s.audioBitrate * 1000);
+    writer.SetVideoOptions(
+        true, s.videoCodec.toStdString(), s.fps, kWidth, kHeight, Fraction(1, 1), false, false, s.videoBitrate * 1000);
+    writer.SetAudioOptions(
+        true, s.audioCodec.toStdString(), s.sampleRate, 2, CHANNEL_LAYOUT_STEREO, s.audioBitrate * 1000);
     writer.Open();
     if (!writer.Failed()) {
         const long long frames = std::llround(s.fps.ToDouble());
@@ -137,8 +139,13 @@ Fraction exportFps(double fps)
 QString decoderOf(const QString& encoder)
 {
     static const QMap<QString, QString> names = {
-        {"libx264", "h264"},       {"libvpx", "vp8"},     {"libmp3lame", "mp3"},   {"libvorbis", "vorbis"},
-        {"libxvid", "mpeg4"},      {"msmpeg4", "msmpeg4v3"},
+        {"libx264", "h264"},
+        {"libvpx", "vp8"},
+        {"libmp3lame", "mp3"},
+        {"libvorbis", "vorbis"},
+        {"libxvid", "mpeg4"},
+        {"flv", "flv1"},
+        {"msmpeg4", "msmpeg4v3"},
     };
     return names.value(encoder, encoder);
 }
@@ -146,15 +153,20 @@ QString decoderOf(const QString& encoder)
 QString containerOf(const QString& extension)
 {
     static const QMap<QString, QString> names = {
-        {".mp4", "mov,mp4,m4a,3gp,3g2,mj2"}, {".mov", "mov,mp4,m4a,3gp,3g2,mj2"}, {".avi", "avi"},
-        {".wmv", "asf"},   {".flv", "flv"},   {".mkv", "matroska,webm"}, {".webm", "matroska,webm"},
-        {".ts", "mpegts"}, {".mpg", "mpeg"},
+        {".mp4", "mov,mp4,m4a,3gp,3g2,mj2"},
+        {".mov", "mov,mp4,m4a,3gp,3g2,mj2"},
+        {".avi", "avi"},
+        {".wmv", "asf"},
+        {".flv", "flv"},
+        {".mkv", "matroska,webm"},
+        {".webm", "matroska,webm"},
+        {".ts", "mpegts"},
+        {".mpg", "mpeg"},
     };
     return names.value(extension);
 }
 
-class ProfileEncoding : public ::testing::Test
-{
+class ProfileEncoding : public ::testing::Test {
 protected:
     ShippedProfiles m_profiles;
     QTemporaryDir m_dir;
@@ -187,8 +199,9 @@ TEST_F(ProfileEncoding, TheDefaultsOfEveryListedProfileWriteAValidFile)
             SCOPED_TRACE(p->id.toStdString());
             std::unique_ptr<MEncodeResult> r(p->toEncodeResult(1));
             const QString path = m_dir.filePath(p->id + r->extension);
-            const Written written = write(path, {r->videoCodec, exportFps(r->frameRate), r->videoBitrate,
-                                                 r->audioCodec, r->sampleRate, r->audioBitrate});
+            const Written written = write(path,
+                {r->videoCodec, exportFps(r->frameRate), r->videoBitrate, r->audioCodec, r->sampleRate,
+                    r->audioBitrate});
             ASSERT_TRUE(written.failure.isEmpty()) << written.failure.toStdString();
             EXPECT_EQ(written.container, containerOf(r->extension));
             EXPECT_EQ(written.videoCodec, decoderOf(r->videoCodec));
@@ -201,6 +214,60 @@ TEST_F(ProfileEncoding, TheDefaultsOfEveryListedProfileWriteAValidFile)
             EXPECT_TRUE(MediaFixtures::runFfmpeg({"-i", path, "-f", "null", "-"}, &error)) << error.toStdString();
         }
     }
+}
+
+// Beyond the defaults: every other encoder a listed profile offers, beside the default of the
+// other side, at its first entry's rates. The refused ones are known; a change here shows.
+TEST_F(ProfileEncoding, EveryOfferedEncoderWritesExceptTheKnownRefusals)
+{
+    QStringList refused;
+    for (const QList<MFormatInfo*>* list : {&formatProfiles, &deviceProfiles, &webProfiles}) {
+        for (const MFormatInfo* p : *list) {
+            std::unique_ptr<MEncodeResult> r(p->toEncodeResult(1));
+            const WriteSettings defaults{
+                r->videoCodec, exportFps(r->frameRate), r->videoBitrate, r->audioCodec, r->sampleRate, r->audioBitrate};
+            QList<WriteSettings> variants;
+            QStringList seen{r->videoCodec, r->audioCodec};
+            for (const VideoEncParam* e : p->videoList->entries) {
+                if (seen.contains(e->encoder))
+                    continue;
+                seen << e->encoder;
+                WriteSettings s = defaults;
+                s.videoCodec = e->encoder;
+                s.fps = exportFps(profileDouble(e->defFrameRate, QStringLiteral("fps")));
+                s.videoBitrate = profileInt(e->defVideoBitrate, QStringLiteral("kbps"));
+                variants << s;
+            }
+            for (const AudioEncParam* a : p->audioList->entries) {
+                if (seen.contains(a->encoder))
+                    continue;
+                seen << a->encoder;
+                WriteSettings s = defaults;
+                s.audioCodec = a->encoder;
+                s.sampleRate = profileInt(a->defSampleRate, QStringLiteral("Hz"));
+                s.audioBitrate = profileInt(a->defAudioBitrate, QStringLiteral("kbps"));
+                variants << s;
+            }
+            for (const WriteSettings& s : variants) {
+                const QString changed = s.videoCodec != defaults.videoCodec ? s.videoCodec : s.audioCodec;
+                const Written written
+                    = write(m_dir.filePath(QStringLiteral("%1-%2%3").arg(p->id, changed, r->extension)), s);
+                if (!written.failure.isEmpty()) {
+                    refused << p->id + QLatin1Char(':') + changed;
+                    std::cout << "refused: " << p->id.toStdString() << " " << changed.toStdString() << " in "
+                              << r->extension.toStdString() << ": " << written.failure.toStdString() << std::endl;
+                    continue;
+                }
+                EXPECT_EQ(written.videoCodec, decoderOf(s.videoCodec)) << p->id.toStdString();
+                EXPECT_EQ(written.audioCodec, decoderOf(s.audioCodec)) << p->id.toStdString();
+                EXPECT_EQ(written.channels, 2) << p->id.toStdString();
+            }
+        }
+    }
+    // AVI has no tag for QuickTime's IMA ADPCM, MP4 none for MS-MPEG-4 v3: such an export fails.
+    EXPECT_EQ(refused,
+        (QStringList{
+            "1006:adpcm_ima_qt", "1844:msmpeg4", "1842:msmpeg4", "1810:msmpeg4", "2780:msmpeg4", "3004:msmpeg4"}));
 }
 
 // Pairs that FFmpeg refuses: such an export must end as failed, never as a success.
@@ -218,16 +285,16 @@ TEST_F(ProfileEncoding, RefusedPairsFailInTheWriter)
     int index = 0;
     for (const auto& pair : refused) {
         SCOPED_TRACE(pair.name);
-        const Written written = write(m_dir.filePath(QStringLiteral("refused%1%2").arg(index++).arg(pair.extension)),
-                                      pair.settings);
+        const Written written
+            = write(m_dir.filePath(QStringLiteral("refused%1%2").arg(index++).arg(pair.extension)), pair.settings);
         EXPECT_FALSE(written.failure.isEmpty());
         std::cout << "refused: " << pair.name << ": " << written.failure.toStdString() << std::endl;
     }
     // The NTSC rates are written once they reach the encoder as exact fractions.
     for (const Fraction fps : {Fraction(24000, 1001), Fraction(30000, 1001)}) {
         SCOPED_TRACE(fps.num);
-        const Written written = write(m_dir.filePath(QStringLiteral("ntsc%1.mpg").arg(fps.num)),
-                                      {"mpeg2video", fps, 4000, "mp2", 44100, 128});
+        const Written written = write(
+            m_dir.filePath(QStringLiteral("ntsc%1.mpg").arg(fps.num)), {"mpeg2video", fps, 4000, "mp2", 44100, 128});
         EXPECT_TRUE(written.failure.isEmpty()) << written.failure.toStdString();
         EXPECT_EQ(written.videoCodec, QStringLiteral("mpeg2video"));
     }

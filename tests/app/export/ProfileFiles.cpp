@@ -25,7 +25,7 @@ bool writeUtf16(const QString& path, const QString& text)
 QString document(const QString& body)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<Product>\n") + body
-           + QStringLiteral("\n</Product>\n");
+        + QStringLiteral("\n</Product>\n");
 }
 
 QList<MFormatInfo*> load(const QString& folder, const QString& body)

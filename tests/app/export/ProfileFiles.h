@@ -23,8 +23,7 @@ QList<MFormatInfo*> loadAllOf(int kind, const QString& folder);
 } // namespace ProfileFiles
 
 /// Fills the code table and the three lists as start-up does, and frees them again.
-class ShippedProfiles
-{
+class ShippedProfiles {
 public:
     ShippedProfiles();
     ~ShippedProfiles();

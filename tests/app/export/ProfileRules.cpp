@@ -28,8 +28,13 @@ const QStringList kFrameRateLists = {
 };
 
 const QStringList kSampleRateLists = {
-    "44100 Hz;48000 Hz", "22050 Hz;32000 Hz;44100 Hz;48000 Hz", "32000 Hz;44100 Hz;48000 Hz", "44100 Hz",
-    "44100 Hz;", "8000 Hz;22050 Hz", "8000 Hz;",
+    "44100 Hz;48000 Hz",
+    "22050 Hz;32000 Hz;44100 Hz;48000 Hz",
+    "32000 Hz;44100 Hz;48000 Hz",
+    "44100 Hz",
+    "44100 Hz;",
+    "8000 Hz;22050 Hz",
+    "8000 Hz;",
 };
 
 // Entries whose middle quality is not their default bit rate by the sites' own figures.
@@ -38,11 +43,10 @@ bool middleMayDiffer(const MFormatInfo& profile, const VideoEncParam& entry)
     if (profile.id == QLatin1String("youtube"))
         return entry.resolution == QLatin1String("640*480");
     return (profile.id == QLatin1String("1003") || profile.id == QLatin1String("1001"))
-           && &entry == profile.videoList->current;
+        && &entry == profile.videoList->current;
 }
 
-class Checker
-{
+class Checker {
 public:
     QStringList faults;
 
@@ -87,7 +91,8 @@ private:
     // The numbers of a ";" list of "<number> <unit>" items, checked to ascend strictly.
     QList<double> items(const QString& list, const QString& unit, bool decimals)
     {
-        const QRegularExpression item(QStringLiteral("^(\\d+%1) %2$").arg(decimals ? QStringLiteral("(\\.\\d+)?") : QString(), unit));
+        const QRegularExpression item(
+            QStringLiteral("^(\\d+%1) %2$").arg(decimals ? QStringLiteral("(\\.\\d+)?") : QString(), unit));
         QList<double> numbers;
         for (const QString& text : list.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
             const QRegularExpressionMatch m = item.match(text);

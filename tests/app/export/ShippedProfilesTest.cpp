@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "QtPrinting.h"
 #include "ProfileFiles.h"
 #include "ProfileRules.h"
+#include "QtPrinting.h"
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
 #include "export/MEncodeResult.h"
@@ -36,15 +36,13 @@ const QStringList kFormatIds = {"1003", "1006", "1004", "1001", "2400", "1005", 
 const QStringList kDeviceIds = {"1844", "1842", "1810", "2780", "3004", "3005", "3014", "1311", "2003"};
 const QStringList kWebIds = {"youtube", "facebook", "vimeo"};
 
-class ShippedData : public ::testing::Test
-{
+class ShippedData : public ::testing::Test {
 protected:
     ShippedProfiles m_profiles;
 };
 
 // Every profile of the three resources, the disabled ones included.
-class AllProfiles : public ::testing::Test
-{
+class AllProfiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -143,17 +141,20 @@ TEST_F(ShippedData, Mp4OffersItsEncodersAndSizesInEntryOrder)
             sizes << e->resolution;
     }
     EXPECT_EQ(encoders, (QStringList{"mpeg4", "libx264"}));
-    EXPECT_EQ(sizes, (QStringList{"320*240", "352*288", "640*480", "720*480", "720*576", "1280*720", "1440*1080",
-                                  "1920*1080", "3840*2160", "4096*2160"}));
+    EXPECT_EQ(sizes,
+        (QStringList{"320*240", "352*288", "640*480", "720*480", "720*576", "1280*720", "1440*1080", "1920*1080",
+            "3840*2160", "4096*2160"}));
     // The default entry is the first libx264 entry of the default size: an "M264" entry.
     EXPECT_EQ(mp4->videoList->entries.indexOf(mp4->videoList->current), 8 + 5);
 }
 
 TEST_F(ShippedData, EveryListedFormatAndDeviceHasItsIcon)
 {
-    for (const auto& [profiles, folder] : {std::make_pair(&formatProfiles, "format"), std::make_pair(&deviceProfiles, "device")}) {
+    for (const auto& [profiles, folder] :
+        {std::make_pair(&formatProfiles, "format"), std::make_pair(&deviceProfiles, "device")}) {
         for (const MFormatInfo* p : *profiles) {
-            const QString path = QStringLiteral(":/resource/output/icons/%1/%2.png").arg(QLatin1String(folder), p->icon);
+            const QString path
+                = QStringLiteral(":/resource/output/icons/%1/%2.png").arg(QLatin1String(folder), p->icon);
             const QImage icon(path);
             EXPECT_FALSE(icon.isNull()) << path.toStdString();
             EXPECT_EQ(icon.size(), QSize(72, 72)) << path.toStdString();
@@ -182,8 +183,7 @@ TEST_F(AllProfiles, TheRuleCheckerCatchesSlips)
     a->sampleRateList = QStringLiteral("48000 Hz;44100 Hz");
     const QString faults = ProfileRules::check({mp4}).join(QLatin1Char('\n'));
     for (const char* expected : {"does not ascend", "\"31 fps\" is not an item", "LW 768 kbps, MI 512 kbps",
-                                 "\"96000 Hz\" is not an item", "audio LW/MI/HI are not empty",
-                                 "unknown sample-rate list"})
+             "\"96000 Hz\" is not an item", "audio LW/MI/HI are not empty", "unknown sample-rate list"})
         EXPECT_TRUE(faults.contains(QString::fromLatin1(expected))) << expected << "\n" << faults.toStdString();
 }
 
@@ -206,11 +206,15 @@ TEST_F(AllProfiles, FrameAndSampleRateListsAreUsedWhereAuthored)
             set << QString::fromLatin1(id);
         return set;
     };
-    const QSet<QString> devicesButWii = ids({"1844", "1842", "1810", "1802", "2780", "3004", "3005", "3014", "1311", "1310", "2003"});
+    const QSet<QString> devicesButWii
+        = ids({"1844", "1842", "1810", "1802", "2780", "3004", "3005", "3014", "1311", "1310", "2003"});
     const QMap<QString, QSet<QString>> wanted = {
-        {"12 fps;15 fps;20 fps;23.97 fps;24 fps;25 fps;29.97 fps;30 fps", ids({"1006", "1004", "2400", "facebook", "vimeo"})},
-        {"12 fps;15 fps;20 fps;23.97 fps;24 fps;25 fps;29.97 fps;30 fps;50 fps;59.94 fps;60 fps", ids({"1003", "1001", "1005"})},
-        {"12 fps;15 fps;20 fps;23.97 fps;24 fps;25 fps;29.97 fps;30 fps;50 fps;59.94 fps;60 fps;120 fps;240 fps", ids({"1003", "1001"})},
+        {"12 fps;15 fps;20 fps;23.97 fps;24 fps;25 fps;29.97 fps;30 fps",
+            ids({"1006", "1004", "2400", "facebook", "vimeo"})},
+        {"12 fps;15 fps;20 fps;23.97 fps;24 fps;25 fps;29.97 fps;30 fps;50 fps;59.94 fps;60 fps",
+            ids({"1003", "1001", "1005"})},
+        {"12 fps;15 fps;20 fps;23.97 fps;24 fps;25 fps;29.97 fps;30 fps;50 fps;59.94 fps;60 fps;120 fps;240 fps",
+            ids({"1003", "1001"})},
         {"15 fps;23.97 fps;24 fps;25 fps;29.97 fps;30 fps;50 fps;59.94 fps;60 fps", ids({"1003", "1001", "1005"})},
         {"15 fps;23.97 fps;24 fps;25 fps;29.97 fps;30 fps;50 fps;59.94 fps;60 fps;120 fps;240 fps", ids({"1003"})},
         {"23.97 fps;24 fps;25 fps;29.97 fps;30 fps;50 fps;59.94 fps;60 fps", ids({"1001", "1005"})},

@@ -241,7 +241,8 @@ TEST_F(ItemDataXmlTest, HostileValuesCannotChangeTheStructure)
     EXPECT_EQ(back->assContent, record.assContent);
 }
 
-TEST_F(ItemDataXmlTest, ArchiveSaveCopiesMediaAndNamesTheBareFile)
+// The archive writer copies the media; the element names the file it chose, else the bare name.
+TEST_F(ItemDataXmlTest, ArchiveSaveNamesTheArchivedFile)
 {
     const QString source = file(QStringLiteral("a.mp4"));
     QTemporaryDir archive;
@@ -254,7 +255,10 @@ TEST_F(ItemDataXmlTest, ArchiveSaveCopiesMediaAndNamesTheBareFile)
     const QString text = video.toXml();
     EXPECT_TRUE(text.contains(QStringLiteral("filepath='a.mp4'")));
     EXPECT_TRUE(text.contains(QStringLiteral("isArchieve='1'")));
-    EXPECT_TRUE(QFile::exists(archive.path() + QStringLiteral("/media/a.mp4")));
+    EXPECT_FALSE(QFile::exists(archive.path() + QStringLiteral("/media/a.mp4")));
+    video.archiveName = QStringLiteral("a_2.mp4");
+    EXPECT_TRUE(video.toXml().contains(QStringLiteral("filepath='a_2.mp4'")));
+    ASSERT_TRUE(QFile::copy(source, archive.path() + QStringLiteral("/media/a.mp4")));
 
     MItemData caption;
     caption.itemtype = ItemTypeCaption;

@@ -240,6 +240,19 @@ TEST_F(ConfigTest, OldFileWithMissingKeysKeepsWhatItHas)
     EXPECT_EQ(iniValue(m_path, QStringLiteral("/save/userID")), QStringLiteral("AABBCCDDEEFF"));
 }
 
+TEST_F(ConfigTest, EmptyOrMissingWebValuesGiveOurAddresses)
+{
+    // The About box and the help links show these: an empty stored value never blanks them.
+    for (const QByteArray& file : {QByteArray("[web]\nwebUrl=\nsupportEmail=\nsalesEmail=\n"),
+                                   QByteArray("[save]\nvolNumer=60\n")}) {
+        ASSERT_TRUE(writeBytes(m_path, file));
+        loadConfig(m_path);
+        EXPECT_EQ(g_config.webUrl, QStringLiteral("https://vorlin.example")) << file.constData();
+        EXPECT_EQ(g_config.supportEmail, QStringLiteral("support@vorlin.example")) << file.constData();
+        EXPECT_EQ(g_config.salesEmail, QStringLiteral("sales@vorlin.example")) << file.constData();
+    }
+}
+
 TEST_F(ConfigTest, FoldersWithNonAsciiNamesSurviveARoundTrip)
 {
     const QString folder = m_dir.filePath(QStringLiteral("Grüße 映像"));

@@ -1,0 +1,906 @@
+#include "library/MListViewItem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRunnable>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimeEdit>
+#include <QToolTip>
+
+#include <memory>
+
+#include "library/MFileInfo.h"
+#include "project/MTimelineUtils.h"
+#include "shell/MPanel.h"
+#include "shell/SharedConstants.h"
+#include "shell/SharedUtils.h"
+
+namespace {
+
+const QString kNormalStyle = QStringLiteral(" MListViewItem{ border: 2px solid rgb(38,42,55); border-radius: 5px; } ");
+const QString kSelectedStyle = QStringLiteral(" MListViewItem{ border: 2px solid yellow; border-radius: 5px;}");
+const QString kHandCursor = QStringLiteral(":/Skin/hand.ico");
+const QString kBadge = QStringLiteral(":/Skin/Main/rightdown.png");
+const QTime kLatestEditorTime(9, 59, 59, 99);
+
+// Made once: lists add tiles by the thousand. GUI thread only.
+const QCursor& handCursor()
+{
+    static const QCursor cursor = [] {
+        const QPixmap picture(kHandCursor);
+        return picture.isNull() ? QCursor(Qt::PointingHandCursor) : QCursor(picture, 0, 0);
+    }();
+    return cursor;
+}
+
+const QImage& usedBadge()
+{
+    static const QImage badge(kBadge);
+    return badge;
+}
+
+QString defaultPicture(const MItemData& record)
+{
+    if (!record.audioFile.isEmpty())
+        return QStringLiteral(":/images/Skin/Main/audio_default.png");
+    if (!record.videoFile.isEmpty())
+        return QStringLiteral(":/images/Skin/Main/video_default.png");
+    return QStringLiteral(":/images/Skin/Main/image_default.png");
+}
+
+// Tears the pool down before the application object goes, so no job posts its picture to
+// an application that no longer exists.
+QThreadPool* s_pool = nullptr;
+void releaseThumbnailPool()
+{
+    if (!s_pool)
+        return;
+    s_pool->clear();
+    s_pool->waitForDone();
+    delete s_pool;
+    s_pool = nullptr;
+}
+
+} // namespace
+
+QThreadPool* MListViewItem::thumbnailPool()
+{
+    if (!s_pool) {
+        s_pool = new QThreadPool;
+        s_pool->setMaxThreadCount(5);
+        qAddPostRoutine(releaseThumbnailPool);
+    }
+    return s_pool;
+}
+
+MListViewItem::MListViewItem(ItemType type, QWidget* parent)
+    : MBaseWidget(parent)
+    , m_type(type)
+    , m_badge(usedBadge())
+    , m_normalStyle(kNormalStyle)
+    , m_selectedStyle(kSelectedStyle)
+{
+    thumbnailPool()->setMaxThreadCount(5);
+    setObjectName(QStringLiteral("MListViewItem"));
+    setTranslucent(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    applyStyle();
+
+    if (isClipLayout())
+        buildClipLayout();
+    else
+        buildTileLayout();
+    buildFloatingChildren();
+    buildMenu();
+
+    connect(m_applyButton, &QPushButton::clicked, this, &MListViewItem::applyItem);
+    connect(m_downloadButton, &QPushButton::clicked, this, [this] { emit popupMenuItem(this); });
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { emit removeItem(this, false); });
+    connect(this, &QWidget::customContextMenuRequested, this, &MListViewItem::contextMenuPopup);
+    if (m_startEdit) {
+        connect(m_startEdit, &QTimeEdit::userTimeChanged, this, &MListViewItem::spinBoxValueChanged);
+        connect(m_endEdit, &QTimeEdit::userTimeChanged, this, &MListViewItem::spinBoxValueChanged);
+    }
+    connect(this, &MBaseWidget::onShow, this, &MListViewItem::createBackImage, Qt::QueuedConnection);
+    connect(this, &MListViewItem::repaintSignal, m_imageLabel, QOverload<>::of(&QWidget::repaint),
+            Qt::QueuedConnection);
+
+    for (QObject* watched : {static_cast<QObject*>(m_applyButton), static_cast<QObject*>(m_downloadButton),
+                             static_cast<QObject*>(m_imageArea), static_cast<QObject*>(m_imageLabel),
+                             static_cast<QObject*>(m_durationLabel), static_cast<QObject*>(m_titleLabel),
+                             static_cast<QObject*>(m_topLabel)})
+        watched->installEventFilter(this);
+}
+
+MListViewItem::~MListViewItem()
+{
+    if (itemData)
+        itemData->deleteLater();
+}
+
+MPanel* MListViewItem::buildTopBar()
+{
+    const double s = uiScale();
+    const int m = int(2 * s);
+    auto* bar = new MPanel(Qt::Horizontal, this);
+    bar->setMarginAndSpaceing(m, m);
+    bar->addSpacing(int(8 * s));
+    m_typeIcon = new QLabel(bar);
+    m_typeIcon->setFixedSize(int(16 * s), int(16 * s));
+    m_typeIcon->hide();
+    bar->addWidget(m_typeIcon);
+    bar->addStretch(1);
+    m_topLabel = new QLabel(bar);
+    m_topLabel->setObjectName(QStringLiteral("MListViewItemTitle"));
+    m_topLabel->setAlignment(Qt::AlignCenter);
+    m_topLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_topLabel->setFixedHeight(int(16 * s));
+    bar->addWidget(m_topLabel);
+    bar->addStretch(1);
+    m_closeButton = new QPushButton(bar);
+    m_closeButton->setObjectName(QStringLiteral("btnImgCloseOnItem"));
+    m_closeButton->setFlat(true);
+    m_closeButton->setFixedSize(int(16 * s), int(16 * s));
+    m_closeButton->hide();
+    bar->addWidget(m_closeButton);
+    bar->addSpacing(int(8 * s));
+    return bar;
+}
+
+void MListViewItem::buildTileLayout()
+{
+    const double s = uiScale();
+    const int m = int(2 * s);
+    QBoxLayout* column = getLayout(2);
+    column->setContentsMargins(m, m, m, m);
+    column->setSpacing(m);
+
+    m_topBar = buildTopBar();
+    column->addWidget(m_topBar);
+
+    m_imageArea = new MPanel(Qt::Vertical, this);
+    m_imageArea->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_imageArea->setContentsMargins(m, 0, m, 0);
+    m_imageArea->getLayout()->setSpacing(m);
+    m_imageLabel = new QLabel(m_imageArea);
+    m_imageLabel->setObjectName(QStringLiteral("MImageItemImage"));
+    m_imageLabel->setAlignment(Qt::AlignCenter);
+    m_imageLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_imageLabel->setAttribute(Qt::WA_TranslucentBackground, false);
+    m_imageLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_imageArea->addWidget(m_imageLabel);
+    column->addWidget(m_imageArea, 1);
+
+    m_bottomPanel = new MPanel(Qt::Vertical, this);
+    m_bottomPanel->setMarginAndSpaceing(m, m);
+    m_titleLabel = new QLabel(m_bottomPanel);
+    m_titleLabel->setObjectName(QStringLiteral("MListViewItemTitle"));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_bottomPanel->addWidget(m_titleLabel);
+    m_progressBar = new QProgressBar(m_bottomPanel);
+    m_progressBar->setObjectName(QStringLiteral("ItemProgressBar"));
+    m_progressBar->setAlignment(Qt::AlignCenter);
+    m_progressBar->setTextVisible(false);
+    // Thinner on larger screens on purpose: the bar replaces one line of small text.
+    m_progressBar->setFixedHeight(int(16 - 2 * s));
+    m_progressBar->hide();
+    m_bottomPanel->addWidget(m_progressBar);
+    column->addWidget(m_bottomPanel);
+}
+
+void MListViewItem::buildClipLayout()
+{
+    const double s = uiScale();
+    const int m = int(2 * s);
+    QBoxLayout* row = getLayout(1);
+    row->setContentsMargins(m, m, m, m);
+
+    auto* left = new MPanel(Qt::Vertical, this);
+    left->setMarginAndSpaceing(2 * m, 0);
+    m_imageArea = new MPanel(Qt::Vertical, left);
+    m_imageArea->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_imageArea->setContentsMargins(m, 0, m, 0);
+    m_imageArea->getLayout()->setSpacing(m);
+    m_imageArea->setFixedWidth(int(120 * s));
+    m_imageLabel = new QLabel(m_imageArea);
+    m_imageLabel->setObjectName(QStringLiteral("MImageItemImage"));
+    m_imageLabel->setAlignment(Qt::AlignCenter);
+    m_imageLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_imageLabel->setAttribute(Qt::WA_TranslucentBackground, false);
+    m_imageLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_imageArea->addWidget(m_imageLabel);
+    left->addWidget(m_imageArea);
+    row->addWidget(left);
+
+    auto* right = new MPanel(Qt::Vertical, this);
+    right->setMarginAndSpaceing(2 * m, 0);
+    m_topBar = buildTopBar();
+    m_topBar->setParent(right);
+    m_topLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    right->addWidget(m_topBar);
+
+    const QString labelStyle = QStringLiteral("font-size:%1pt;margin-top:%2px").arg(8).arg(2);
+    auto makeRow = [&](const QString& caption) {
+        auto* timeRow = new MPanel(Qt::Horizontal, right);
+        timeRow->setContentsMargins(20 * m, m, 20 * m, m);
+        timeRow->getLayout()->setSpacing(m);
+        timeRow->addSpacing(int(20 * s));
+        auto* label = new QLabel(caption, timeRow);
+        label->setObjectName(QStringLiteral("MListViewItemTitle"));
+        timeRow->addWidget(label);
+        timeRow->addSpacing(int(10 * s));
+        auto* edit = new QTimeEdit(timeRow);
+        edit->setFixedSize(int(150 * s), int(20 * s));
+        edit->setDisplayFormat(TIME_FORMAT_MS);
+        edit->setTimeRange(QTime(0, 0, 0, 0), kLatestEditorTime);
+        edit->setStyleSheet(QStringLiteral("font-size:%1pt;").arg(8));
+        edit->setEnabled(m_type == ItemTypeClip);
+        timeRow->addWidget(edit);
+        timeRow->addSpacing(int(20 * s));
+        right->addWidget(timeRow);
+        return edit;
+    };
+    m_startEdit = makeRow(tr("Start:"));
+    m_endEdit = makeRow(tr("End:"));
+    row->addWidget(right, 1);
+
+    m_bottomPanel = new MPanel(Qt::Vertical, this);
+    m_titleLabel = new QLabel(m_bottomPanel);
+    m_titleLabel->setObjectName(QStringLiteral("MListViewItemTitle"));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_bottomPanel->addWidget(m_titleLabel);
+    m_progressBar = new QProgressBar(m_bottomPanel);
+    m_progressBar->setObjectName(QStringLiteral("ItemProgressBar"));
+    m_progressBar->setTextVisible(false);
+    m_progressBar->setFixedHeight(int(16 - 2 * s));
+    m_progressBar->hide();
+    m_bottomPanel->addWidget(m_progressBar);
+    m_bottomPanel->hide();
+    m_titleLabel->setStyleSheet(labelStyle);
+    m_topLabel->setStyleSheet(labelStyle);
+}
+
+void MListViewItem::buildFloatingChildren()
+{
+    const double s = uiScale();
+    m_durationLabel = new QLabel(this);
+    m_durationLabel->hide();
+
+    m_applyButton = new QPushButton(this);
+    m_applyButton->setObjectName(QStringLiteral("btnApplyOnItem"));
+    m_applyButton->setFlat(true);
+    m_applyButton->setFixedSize(int(25 * s), int(25 * s));
+    m_applyButton->setCursor(handCursor());
+    m_applyButton->hide();
+
+    m_downloadButton = new QPushButton(this);
+    m_downloadButton->setObjectName(QStringLiteral("btnDownloadItem"));
+    m_downloadButton->setFlat(true);
+    m_downloadButton->setFixedSize(int(64 * s), int(64 * s));
+    m_downloadButton->setCursor(handCursor());
+    m_downloadButton->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_downloadButton->hide();
+}
+
+void MListViewItem::buildMenu()
+{
+    m_menu = new QMenu(this);
+    m_rotateLeftAction = new QAction(tr("Rotate Leftt"), m_menu);
+    m_rotateRightAction = new QAction(tr("Rotate Right"), m_menu);
+    m_findTargetAction = new QAction(tr("Find Target"), m_menu);
+    m_propertiesAction = new QAction(tr("Properties"), m_menu);
+    m_removeAction = new QAction(tr("Remove"), m_menu);
+    for (QAction* action : menuActions())
+        connect(action, &QAction::triggered, this, &MListViewItem::menutItemClick);
+}
+
+QList<QAction*> MListViewItem::menuActions() const
+{
+    return {m_rotateLeftAction, m_rotateRightAction, m_findTargetAction, m_propertiesAction, m_removeAction};
+}
+
+// --- Binding
+
+void MListViewItem::setItemData(MItemData* record)
+{
+    if (!record)
+        return;
+    itemData = record;
+    m_titleText = record->title;
+    if (!record->topText.isEmpty()) {
+        m_topLabel->show();
+        m_topText = record->topText;
+    }
+    if (record->closable != -1)
+        setClosable(record->closable == 1);
+
+    const qint64 fullLength = record->getMaxDuration(false);
+    if (isClipLayout()) {
+        // A trim segment keeps the end it came with; only the editors' limit follows the
+        // whole length of the video.
+        const qint64 end = record->getEndTime();
+        setDuration(fullLength);
+        setStartTime(record->getStartTime());
+        setEndTime(end);
+        m_topLabel->show();
+        m_topText = record->title;
+        m_titleLabel->hide();
+    }
+    setVisible(record->visible);
+    setTipText(record->description);
+    if (isClipLayout()) {
+        const qint64 end = record->getEndTime();
+        setDuration(fullLength);
+        record->setEndTime(end);
+    } else {
+        setDuration(fullLength);
+    }
+    updateTypeIcon();
+
+    if (record->itemtype == ItemTypeVideo || record->itemtype == ItemTypeAudio) {
+        m_menu->addAction(m_findTargetAction);
+        m_menu->addAction(m_propertiesAction);
+        m_menuEnabled = true;
+    } else {
+        m_menuEnabled = false;
+    }
+    if (m_closable) {
+        m_menu->addSeparator();
+        m_menu->addAction(m_removeAction);
+    }
+    m_downloadButton->setVisible(!record->downloaded);
+    setCursor(record->downloaded ? handCursor() : QCursor(Qt::ArrowCursor));
+}
+
+void MListViewItem::setFilePath(QString path)
+{
+    if (!itemData)
+        itemData = new MItemData;
+    itemData->setFilePath(path, true);
+    setItemData(itemData);
+    m_closeButton->hide();
+}
+
+void MListViewItem::setTitleText(QString text)
+{
+    m_titleText = text;
+}
+
+void MListViewItem::setTopText(QString text)
+{
+    m_topText = text;
+}
+
+void MListViewItem::setItemSize(int width, int height)
+{
+    setFixedSize(width, height);
+}
+
+void MListViewItem::setItemEnabled(bool enabled)
+{
+    setEnabled(enabled);
+    m_enabled = enabled;
+}
+
+void MListViewItem::setVisible(bool visible)
+{
+    MBaseWidget::setVisible(visible);
+    m_hidden = !visible;
+}
+
+void MListViewItem::setClosable(bool closable)
+{
+    m_closable = closable;
+    m_closeButton->hide();
+    if (closable)
+        m_topLabel->show();
+}
+
+void MListViewItem::setTitleVisible(bool visible)
+{
+    m_titleLabel->setVisible(visible);
+}
+
+void MListViewItem::setTopTextVisible(bool visible)
+{
+    m_topLabel->setVisible(visible);
+}
+
+void MListViewItem::setImageMargins(int top, int side)
+{
+    m_marginTop = top;
+    m_marginSide = side;
+    m_imageArea->setContentsMargins(side, top, side, 1);
+}
+
+// --- Times
+
+void MListViewItem::showTime(QTimeEdit* edit, qint64 ms)
+{
+    if (!edit)
+        return;
+    const QTime time = QTime::fromString(msToTimeString(ms, true), QStringLiteral("hh:mm:ss.zzz"));
+    const QSignalBlocker blocker(edit);
+    edit->setTime(time);
+}
+
+void MListViewItem::setStartTime(qint64 ms)
+{
+    if (!itemData)
+        return;
+    if (ms < 0 || ms > itemData->getMaxDuration(false))
+        ms = 0;
+    showTime(m_startEdit, ms);
+    itemData->setStartTime(ms);
+}
+
+void MListViewItem::setEndTime(qint64 ms)
+{
+    if (!itemData)
+        return;
+    const qint64 fullLength = itemData->getMaxDuration(false);
+    if (ms <= 0 || ms > fullLength)
+        ms = fullLength;
+    showTime(m_endEdit, ms);
+    itemData->setEndTime(ms);
+}
+
+void MListViewItem::setDuration(qint64 ms)
+{
+    if (!itemData)
+        return;
+    itemData->setEndTime(ms);
+    if (m_startEdit) {
+        QTime limit = QTime::fromString(msToTimeString(ms, true), QStringLiteral("hh:mm:ss.zzz"));
+        // The editors never go past their own range, whatever the length of the video.
+        if (!limit.isValid() || ms >= QTime(0, 0).msecsTo(kLatestEditorTime))
+            limit = kLatestEditorTime;
+        for (QTimeEdit* edit : {m_startEdit, m_endEdit}) {
+            const QSignalBlocker blocker(edit);
+            edit->setMaximumTime(limit);
+        }
+    }
+    m_durationLabel->setText(msToTimeString(itemData->getMaxDuration(true), false));
+}
+
+void MListViewItem::setSpinBoxValue(qlonglong value, int flag)
+{
+    if (!itemData)
+        return;
+    const QTime time = QTime(0, 0, 0, 0).addMSecs(int(value));
+    QTimeEdit* edit = flag != 0 ? m_endEdit : m_startEdit;
+    if (edit) {
+        const QSignalBlocker blocker(edit);
+        edit->setTime(time);
+    }
+    if (flag != 0)
+        itemData->setEndTime(value);
+    else
+        itemData->setStartTime(value);
+}
+
+void MListViewItem::spinBoxValueChanged(QTime value)
+{
+    if (!itemData)
+        return;
+    const qlonglong ms = QTime(0, 0, 0, 0).msecsTo(value);
+    if (sender() == m_endEdit) {
+        itemData->setEndTime(ms);
+        emit timeChanged(ms, 1);
+    } else {
+        itemData->setStartTime(ms);
+        emit timeChanged(ms, 0);
+    }
+}
+
+// --- Looks
+
+void MListViewItem::updateTypeIcon()
+{
+    m_durationLabel->hide();
+    if (!itemData)
+        return;
+    switch (m_type) {
+    case ItemTypeVideo:
+    case ItemTypeAudio:
+    case ItemTypeTransition:
+    case ItemTypeFilter:
+    case ItemTypeOverlay:
+    case ItemTypeElement:
+        break;
+    default:
+        return;
+    }
+    QString style;
+    if (!itemData->videoFile.isEmpty())
+        style = QStringLiteral(" border-image:url(:/Skin/Full/ico_video.png)");
+    else if (!itemData->audioFile.isEmpty())
+        style = QStringLiteral(" border-image:url(:/Skin/Full/ico_music.png)");
+    else if (m_type == ItemTypeTransition)
+        style = QStringLiteral(" border-image:url(:/Skin/Full/ico_trans.png)");
+    else if (m_type == ItemTypeFilter)
+        style = QStringLiteral(" border-image:url(:/Skin/Full/ico_filter.png)");
+    else if (m_type == ItemTypeElement)
+        style = QStringLiteral(" border-image:url(:/Skin/Full/ico_element.png)");
+    else if (m_type == ItemTypeOverlay)
+        style = QStringLiteral(" border-image:url(:/Skin/Full/ico_overlay.png)");
+    else
+        return;
+    m_typeIcon->setStyleSheet(style);
+}
+
+void MListViewItem::layoutWidget(int width, int height)
+{
+    const double s = uiScale();
+    if (!m_titleText.isEmpty()) {
+        const QFontMetrics metrics(m_titleLabel->font());
+        m_titleLabel->setText(metrics.elidedText(m_titleText, Qt::ElideRight, int(0.7 * width), Qt::TextShowMnemonic));
+        m_titleLabel->setFixedHeight(metrics.height());
+    }
+    if (!m_topText.isEmpty()) {
+        const QFontMetrics metrics(m_topLabel->font());
+        m_topLabel->setText(metrics.elidedText(m_topText, Qt::ElideRight, int(0.7 * width), Qt::TextShowMnemonic));
+        m_topLabel->setFixedHeight(int(2 * s + metrics.height()));
+    }
+    if (bApplyOnHover) {
+        m_applyButton->move((width - m_applyButton->width()) / 2, (height - m_applyButton->height()) / 2);
+        m_applyButton->raise();
+    }
+    m_downloadButton->move((width - m_downloadButton->width()) / 2, (height - m_downloadButton->height()) / 2);
+    m_downloadButton->raise();
+
+    if (isClipLayout()) {
+        m_imageArea->setFixedWidth(int(120 * s));
+        m_topLabel->setFixedWidth(qMax(0, int((width - 120) * s)));
+        m_durationLabel->setFixedWidth(qMax(0, int((m_imageLabel->width() - 5) * s)));
+        m_durationLabel->setAlignment(Qt::AlignRight);
+        m_durationLabel->setStyleSheet(QStringLiteral(" color:rgb(140,188,250);font-size:8pt;"));
+        m_durationLabel->move(int(5 * s), int((m_imageLabel->height() - 20) * s));
+    } else {
+        m_durationLabel->setFixedWidth(m_imageLabel->width());
+        m_durationLabel->setAlignment(Qt::AlignRight);
+        m_durationLabel->setStyleSheet(QStringLiteral("color:rgb(140,188,250);font-size:8pt;padding-right:2px;"));
+        m_durationLabel->move(int(s), m_imageLabel->height());
+    }
+}
+
+void MListViewItem::createBackImage()
+{
+    layoutWidget(width(), height());
+    // The title's new height changes the picture label's size: settle the layout first so
+    // the picture is made for the label's final size.
+    for (MPanel* panel : {m_topBar, m_bottomPanel})
+        panel->getLayout()->activate();
+    if (layout())
+        layout()->activate();
+    if (thumbnailRequested || !itemData)
+        return;
+    startThumbnailJob();
+    thumbnailRequested = true;
+}
+
+void MListViewItem::startThumbnailJob()
+{
+    // The job works on its own copy of the record: finding a video's thumbnail caches the
+    // picture in the record's list, which only the GUI thread may change (deliverThumbnail).
+    auto snapshot = std::make_shared<MItemData>();
+    snapshot->copyValuesFrom(*itemData);
+    snapshot->moveToThread(nullptr);
+    const int width = m_imageLabel->width();
+    const int height = m_imageLabel->height();
+    const QPointer<MListViewItem> tile(this);
+    thumbnailPool()->start(QRunnable::create([tile, snapshot, width, height] {
+        const int known = snapshot->imageFiles.size();
+        const QString path = snapshot->getThumbnailPath(0);
+        const QString madePicture = snapshot->imageFiles.size() > known ? path : QString();
+        QImage picture;
+        if (!MTimelineUtils::scaleImage(picture, path, width, height, Qt::KeepAspectRatio) || picture.isNull()) {
+            picture = QImage(defaultPicture(*snapshot));
+            if (!picture.isNull() && width > 0 && height > 0
+                && (picture.width() > width || picture.height() > height))
+                picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+        QThread::msleep(30);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        // Posted to the application object, which outlives every tile; the guard is read
+        // in the GUI thread, where tiles are deleted, so it cannot go stale in between.
+        QMetaObject::invokeMethod(
+            app,
+            [tile, picture, madePicture] {
+                if (tile)
+                    tile->deliverThumbnail(picture, madePicture);
+            },
+            Qt::QueuedConnection);
+    }));
+}
+
+void MListViewItem::deliverThumbnail(const QImage& picture, const QString& newPicture)
+{
+    m_thumbnail = picture;
+    if (itemData && !newPicture.isEmpty() && !itemData->imageFiles.contains(newPicture))
+        itemData->imageFiles.append(newPicture);
+    emit repaintSignal();
+}
+
+void MListViewItem::paintPicture()
+{
+    QPainter painter(m_imageLabel);
+    if (!m_thumbnail.isNull()) {
+        painter.setOpacity(1.0);
+        painter.drawImage((m_imageLabel->width() - m_thumbnail.width()) / 2,
+                          (m_imageLabel->height() - m_thumbnail.height()) / 2, m_thumbnail);
+    }
+    if (m_used && !m_badge.isNull())
+        painter.drawImage(m_imageLabel->width() - m_badge.width(), m_imageLabel->height() - m_badge.height(),
+                          m_badge);
+}
+
+void MListViewItem::applyStyle()
+{
+    const bool showSelected = m_selected && (!itemData || itemData->downloaded);
+    setStyleSheet(showSelected ? m_selectedStyle : m_normalStyle);
+}
+
+void MListViewItem::setNormalStyle(const QString& style)
+{
+    m_normalStyle = style;
+    applyStyle();
+}
+
+void MListViewItem::setSelectedStyle(const QString& style)
+{
+    m_selectedStyle = style;
+    applyStyle();
+}
+
+// --- State
+
+void MListViewItem::setSelected(bool selected, bool notify)
+{
+    if (!m_enabled || !isEnabled() || selected == m_selected)
+        return;
+    m_selected = selected;
+    if (!itemData || itemData->downloaded) {
+        applyStyle();
+        if (selected) {
+            if (notify)
+                emit selectItem(this);
+        } else {
+            emit unSelectItem(this);
+        }
+    } else {
+        applyStyle();
+        if (notify)
+            emit selectItem(this);
+    }
+}
+
+void MListViewItem::showProgressBar(bool isShow)
+{
+    if (isClipLayout())
+        return;
+    m_progressShown = isShow;
+    if (isShow)
+        m_progressBar->setValue(0);
+    m_progressBar->setVisible(isShow);
+    m_titleLabel->setVisible(!isShow);
+}
+
+void MListViewItem::setProgressVal(int val)
+{
+    m_progressBar->setValue(val);
+    m_progressBar->repaint();
+}
+
+void MListViewItem::setDownloaded(bool downloaded)
+{
+    m_downloadButton->setVisible(!downloaded);
+    if (itemData)
+        itemData->downloaded = downloaded;
+    setCursor(downloaded ? handCursor() : QCursor(Qt::ArrowCursor));
+}
+
+void MListViewItem::setUsed(bool used)
+{
+    const bool changed = used != m_used;
+    m_used = used;
+    if (changed)
+        update();
+}
+
+void MListViewItem::setTipText(QString text)
+{
+    m_tipText = text;
+    setToolTip(text);
+}
+
+void MListViewItem::showTipText(QString text)
+{
+    QToolTip::showText(mapToGlobal(QPoint(2, 2)), text, this);
+}
+
+void MListViewItem::insertMenuAction(QAction* action)
+{
+    const QList<QAction*> entries = m_menu->actions();
+    if (entries.isEmpty())
+        m_menu->addAction(action);
+    else
+        m_menu->insertAction(entries.first(), action);
+    m_menuEnabled = true;
+}
+
+void MListViewItem::insertSubMenu(QMenu* menu)
+{
+    const QList<QAction*> entries = m_menu->actions();
+    if (entries.isEmpty())
+        m_menu->addMenu(menu);
+    else
+        m_menu->insertMenu(entries.first(), menu);
+    m_menuEnabled = true;
+}
+
+void MListViewItem::insertMenuSeparator()
+{
+    const QList<QAction*> entries = m_menu->actions();
+    if (entries.isEmpty())
+        m_menu->addSeparator();
+    else
+        m_menu->insertSeparator(entries.first());
+    m_menuEnabled = true;
+}
+
+void MListViewItem::appendImage(QString imageFile)
+{
+    if (itemData)
+        itemData->imageFiles.append(imageFile);
+    emit onShow(width(), height());
+}
+
+void MListViewItem::remove(bool bIncludeSelected)
+{
+    emit removeItem(this, bIncludeSelected);
+}
+
+void MListViewItem::applyItem()
+{
+    emit applyItemeEvent(this);
+}
+
+// --- Context menu
+
+void MListViewItem::contextMenuPopup(QPoint pos)
+{
+    if (!m_enabled)
+        return;
+    const bool downloaded = itemData && itemData->downloaded;
+    m_findTargetAction->setEnabled(downloaded);
+    m_propertiesAction->setEnabled(downloaded);
+    emit popupMenuItem(this);
+    if (!m_menuEnabled)
+        return;
+    setSelected(true, true);
+    m_menu->exec(mapToGlobal(pos));
+}
+
+void MListViewItem::menutItemClick()
+{
+    QObject* action = sender();
+    if (action == m_rotateLeftAction || action == m_rotateRightAction) {
+        if (itemData)
+            itemData->rotateAngle += action == m_rotateLeftAction ? -90 : 90;
+        thumbnailRequested = false;
+        emit onShow(width(), height());
+    } else if (action == m_propertiesAction) {
+        if (itemData && (itemData->itemtype == ItemTypeVideo || itemData->itemtype == ItemTypeAudio))
+            (new MFileInfo(itemData, nullptr))->exec();
+    } else if (action == m_findTargetAction) {
+        if (itemData && (itemData->itemtype == ItemTypeVideo || itemData->itemtype == ItemTypeAudio))
+            revealInExplorer(itemData->getFilePath());
+    } else if (action == m_removeAction) {
+        emit removeItem(this, true);
+    }
+}
+
+// --- Events
+
+void MListViewItem::mousePressEvent(QMouseEvent* e)
+{
+    if (!m_enabled) {
+        e->accept();
+        return;
+    }
+    if (e->button() == Qt::LeftButton)
+        setSelected(true, true);
+    MBaseWidget::mousePressEvent(e);
+}
+
+void MListViewItem::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (!m_enabled)
+        return;
+    if (e->button() == Qt::LeftButton)
+        emit doubleClickItem(this);
+    QWidget::mouseDoubleClickEvent(e);
+}
+
+void MListViewItem::mouseMoveEvent(QMouseEvent* e)
+{
+    MBaseWidget::mouseMoveEvent(e);
+}
+
+void MListViewItem::enterEvent(QEvent* e)
+{
+    if (m_closable)
+        m_closeButton->show();
+    if (bApplyOnHover && itemData && itemData->downloaded)
+        m_applyButton->hide();
+    MBaseWidget::enterEvent(e);
+}
+
+void MListViewItem::leaveEvent(QEvent* e)
+{
+    if (m_closable)
+        m_closeButton->hide();
+    if (bApplyOnHover)
+        m_applyButton->hide();
+    MBaseWidget::leaveEvent(e);
+}
+
+bool MListViewItem::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_imageLabel && event->type() == QEvent::Paint)
+        paintPicture();
+    return MBaseWidget::eventFilter(watched, event);
+}
+
+bool MListViewItem::isItemImageDrag(const QMimeData* mime)
+{
+    return mime && isSameText(mime->html(), QStringLiteral("ItemImage"));
+}
+
+void MListViewItem::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (isItemImageDrag(e->mimeData()))
+        e->accept();
+    else
+        e->ignore();
+}
+
+void MListViewItem::dragMoveEvent(QDragMoveEvent* e)
+{
+    if (isItemImageDrag(e->mimeData())) {
+        e->setDropAction(Qt::MoveAction);
+        e->accept();
+    } else {
+        e->setDropAction(Qt::IgnoreAction);
+        e->ignore();
+    }
+}
+
+void MListViewItem::dropEvent(QDropEvent* e)
+{
+    const QString text = e->mimeData() ? e->mimeData()->text() : QString();
+    const QStringList parts = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return;
+    e->setDropAction(Qt::MoveAction);
+    e->accept();
+    emit dropInsertSignal(this, parts);
+}

@@ -1,0 +1,207 @@
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QTime>
+
+#include "project/MItemData.h"
+#include "shell/MBaseWidget.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMimeData;
+class QProgressBar;
+class QPushButton;
+class QThreadPool;
+class QTimeEdit;
+class MPanel;
+
+/// One tile of a library list view, bound to one record: a framed cell with a thumbnail and
+/// a title, or, in the video editor's clip (kind 2) and merge (kind 3) lists, a thumbnail
+/// beside start and end time editors. It carries a hidden progress bar for downloads, a
+/// download indicator for catalogue entries whose file is missing, a close button, a "used"
+/// badge and a context menu, and reports clicks, double clicks, menu requests, removals,
+/// time edits and drops to its list. Tiles are made by MListView::addItem.
+///
+/// The tile owns its record and deletes it later when the tile goes. Its thumbnail is made
+/// once on the shared thumbnail pool and reaches the tile in the GUI thread only while the
+/// tile lives.
+class MListViewItem : public MBaseWidget
+{
+    Q_OBJECT
+public:
+    MListViewItem(ItemType type, QWidget* parent = nullptr);
+    ~MListViewItem() override;
+
+    /// The pool of every tile's thumbnail jobs (at most 5 threads).
+    static QThreadPool* thumbnailPool();
+
+    void setItemData(MItemData* record);
+    /// Makes a record for the file when the tile has none, binds it and hides the close button.
+    void setFilePath(QString path);
+    void setTitleText(QString text);
+    void setTopText(QString text);
+    void setItemSize(int width, int height);
+    void setItemEnabled(bool enabled);
+    bool isItemEnabled() const { return m_enabled; }
+    /// Visibility as the list counts it: a tile hidden through setVisible(false) takes no cell.
+    void setVisible(bool visible) override;
+    bool isItemVisible() const { return !m_hidden; }
+    void setSelected(bool selected, bool notify);
+    bool isSelected() const { return m_selected; }
+    void setClosable(bool closable);
+    bool isClosable() const { return m_closable; }
+    void setTitleVisible(bool visible);
+    void setTopTextVisible(bool visible);
+    /// The picture area's margins become (side, top, side, 1).
+    void setImageMargins(int top, int side);
+    void setStartTime(qint64 ms);
+    void setEndTime(qint64 ms);
+    void setDuration(qint64 ms);
+    void setDownloaded(bool downloaded);
+    void setUsed(bool used);
+    bool isUsed() const { return m_used; }
+    void setTipText(QString text);
+    void showTipText(QString text);
+    void insertMenuAction(QAction* action);
+    void insertSubMenu(QMenu* menu);
+    void insertMenuSeparator();
+    bool isMenuEnabled() const { return m_menuEnabled; }
+    /// Appends a picture to the record's picture list and lays the tile out again.
+    void appendImage(QString imageFile);
+    void updateTypeIcon();
+    /// Replaces the normal or the selected style sheet (the list's itemStyle and itemSelectedStyle).
+    void setNormalStyle(const QString& style);
+    void setSelectedStyle(const QString& style);
+    void setShowDuration(bool on) { bShowDuration = on; }
+    void setApplyOnHover(bool on) { bApplyOnHover = on; }
+    void setShowTypeIcon(bool on) { bShowTypeIcon = on; }
+
+    Q_INVOKABLE void showProgressBar(bool isShow = false);
+    Q_INVOKABLE void setProgressVal(int val);
+
+    ItemType itemType() const { return m_type; }
+    /// The scaled picture painted on the picture label (null until the thumbnail job ended).
+    QImage thumbnail() const { return m_thumbnail; }
+    QMenu* contextMenu() const { return m_menu; }
+    QLabel* imageLabel() const { return m_imageLabel; }
+    QLabel* titleLabel() const { return m_titleLabel; }
+    QLabel* topLabel() const { return m_topLabel; }
+    QLabel* typeIconLabel() const { return m_typeIcon; }
+    QLabel* durationLabel() const { return m_durationLabel; }
+    QProgressBar* progressBar() const { return m_progressBar; }
+    QPushButton* closeButton() const { return m_closeButton; }
+    QPushButton* applyButton() const { return m_applyButton; }
+    QPushButton* downloadButton() const { return m_downloadButton; }
+    QTimeEdit* startEdit() const { return m_startEdit; }
+    QTimeEdit* endEdit() const { return m_endEdit; }
+    /// The context menu's actions in the order they were made: "Rotate Leftt", "Rotate Right",
+    /// "Find Target", "Properties", "Remove".
+    QList<QAction*> menuActions() const;
+
+    /// The bound record; deleted later by the tile when it goes.
+    MItemData* itemData = nullptr;
+    /// The use counter of the library panel; the tile does not read it.
+    int useCount = 0;
+    /// The thumbnail job was started; clear it to make createBackImage build a new one.
+    bool thumbnailRequested = false;
+    bool bApplyOnHover = false;
+    bool bShowDuration = true;
+    bool bShowTypeIcon = false;
+
+signals:
+    void removeItem(MListViewItem* item, bool bIncludeSelecteds = false);
+    void selectItem(MListViewItem* item);
+    void unSelectItem(MListViewItem* item);
+    void doubleClickItem(MListViewItem* item);
+    void popupMenuItem(MListViewItem* item);
+    void timeChanged(qlonglong value, int flag);
+    void applyItemeEvent(MListViewItem* item);
+    void dropInsertSignal(MListViewItem* item, QStringList idList);
+    void repaintSignal();
+
+public slots:
+    void setSpinBoxValue(qlonglong value, int flag);
+    void remove(bool bIncludeSelected);
+    /// Lays the tile out and, unless thumbnailRequested is set, starts its thumbnail job.
+    void createBackImage();
+
+private slots:
+    void spinBoxValueChanged(QTime value);
+    void layoutWidget(int width, int height);
+    void contextMenuPopup(QPoint pos);
+    void menutItemClick();
+    void applyItem();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void enterEvent(QEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+
+private:
+    friend class MListViewItemThumbnailJob;
+
+    bool isClipLayout() const { return m_type == ItemTypeClip || m_type == ItemTypeMerge; }
+    void buildTileLayout();
+    void buildClipLayout();
+    MPanel* buildTopBar();
+    void buildFloatingChildren();
+    void buildMenu();
+    /// Shows t on a time editor with its signals blocked.
+    static void showTime(QTimeEdit* edit, qint64 ms);
+    void startThumbnailJob();
+    void deliverThumbnail(const QImage& picture, const QString& newPicture);
+    void paintPicture();
+    void applyStyle();
+    static bool isItemImageDrag(const QMimeData* mime);
+
+    // --- GUI thread only
+    const ItemType m_type;
+    QString m_titleText;
+    QString m_topText;
+    QString m_tipText;
+    bool m_enabled = true;
+    bool m_selected = false;
+    bool m_closable = true;
+    bool m_menuEnabled = false;
+    bool m_hidden = false;
+    bool m_used = false;
+    bool m_progressShown = false;
+    int m_marginTop = 2;
+    int m_marginSide = 2;
+    QImage m_thumbnail;
+    QImage m_badge;
+    QString m_normalStyle;
+    QString m_selectedStyle;
+
+    MPanel* m_topBar = nullptr;
+    MPanel* m_imageArea = nullptr;
+    MPanel* m_bottomPanel = nullptr;
+    QLabel* m_typeIcon = nullptr;
+    QLabel* m_topLabel = nullptr;
+    QLabel* m_imageLabel = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QLabel* m_durationLabel = nullptr;
+    QProgressBar* m_progressBar = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QPushButton* m_applyButton = nullptr;
+    QPushButton* m_downloadButton = nullptr;
+    QTimeEdit* m_startEdit = nullptr;
+    QTimeEdit* m_endEdit = nullptr;
+
+    QMenu* m_menu = nullptr;
+    QAction* m_rotateLeftAction = nullptr;
+    QAction* m_rotateRightAction = nullptr;
+    QAction* m_findTargetAction = nullptr;
+    QAction* m_propertiesAction = nullptr;
+    QAction* m_removeAction = nullptr;
+};

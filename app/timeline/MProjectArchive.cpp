@@ -1,0 +1,200 @@
+#include "timeline/MProjectArchive.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <cstdio>
+
+#include "project/MItemData.h"
+#include "shell/SharedUtils.h"
+
+namespace {
+
+constexpr qint64 kChunk = 1 << 20;
+
+bool copyStream(QIODevice& from, QIODevice& to)
+{
+    QByteArray buffer;
+    while (!from.atEnd()) {
+        buffer = from.read(kChunk);
+        if (buffer.isEmpty() && !from.atEnd())
+            return false;
+        if (to.write(buffer) != buffer.size())
+            return false;
+    }
+    return true;
+}
+
+// Entry names that could land outside the target folder or make a link are refused.
+bool isSafeEntryName(const QString& name)
+{
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char(':')))
+        return false;
+    const QStringList parts = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+bool isLinkEntry(const QuaZipFileInfo64& info)
+{
+    // Unix mode bits sit in the high half of the external attributes.
+    const quint32 mode = info.externalAttr >> 16;
+    return (mode & 0170000) == 0120000;
+}
+
+bool extractEntry(QuaZip& zip, const QString& name, const QString& targetPath)
+{
+    if (name.endsWith(QLatin1Char('/')))
+        return QDir().mkpath(targetPath);
+    if (!QDir().mkpath(QFileInfo(targetPath).absolutePath()))
+        return false;
+    QuaZipFile entry(&zip);
+    if (!entry.open(QIODevice::ReadOnly))
+        return false;
+    QFile out(targetPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool copied = copyStream(entry, out);
+    out.close();
+    entry.close();
+    // Closing checks the entry's CRC: a damaged entry shows up here.
+    return copied && entry.getZipError() == UNZ_OK && out.error() == QFileDevice::NoError;
+}
+
+} // namespace
+
+MProjectArchive::MProjectArchive(const QString& workFolder) : m_workFolder(workFolder) {}
+
+QString MProjectArchive::mediaFolder() const
+{
+    return m_workFolder + QStringLiteral("/media");
+}
+
+QString MProjectArchive::uniqueName(const QString& fileName)
+{
+    QString name = fileName;
+    const QFileInfo info(fileName);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
+    for (int n = 2; m_usedNames.contains(name); ++n)
+        name = base + QLatin1Char('_') + QString::number(n) + suffix;
+    m_usedNames.insert(name);
+    return name;
+}
+
+bool MProjectArchive::addMedia(MItemData* record)
+{
+    if (!record)
+        return true;
+    const int kind = record->itemtype;
+    if (kind != ItemTypeVideo && kind != ItemTypeAudio && kind != ItemTypeOverlay && kind != ItemTypeElement)
+        return true;
+    const QString path = record->getFilePath();
+    if (path.isEmpty())
+        return true;
+    const QString source = QFileInfo(path).canonicalFilePath();
+    if (source.isEmpty()) {
+        qWarning() << "Archive project: media file missing" << path;
+        return false;
+    }
+    auto known = m_nameBySource.constFind(source);
+    if (known != m_nameBySource.constEnd()) {
+        record->archiveName = known.value();
+        return true;
+    }
+    const QString name = uniqueName(QFileInfo(source).fileName());
+    const QString target = mediaFolder() + QLatin1Char('/') + name;
+    if (!QDir().mkpath(mediaFolder()) || !QFile::copy(source, target)) {
+        qWarning() << "Archive project: cannot copy" << source << "to" << target;
+        return false;
+    }
+    m_nameBySource.insert(source, name);
+    record->archiveName = name;
+    return true;
+}
+
+bool MProjectArchive::writeZip(const QString& zipPath)
+{
+    const QString temporary = zipPath + QStringLiteral(".part-") + makeUniqueId(true);
+    QuaZip zip(temporary);
+    if (!zip.open(QuaZip::mdCreate)) {
+        qWarning() << "Archive project: cannot create" << temporary;
+        return false;
+    }
+    bool ok = true;
+    const QDir root(m_workFolder);
+    QDirIterator it(m_workFolder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+    while (ok && it.hasNext()) {
+        const QString file = it.next();
+        const QString name = root.relativeFilePath(file);
+        QFile in(file);
+        QuaZipFile entry(&zip);
+        ok = in.open(QIODevice::ReadOnly) && entry.open(QIODevice::WriteOnly, QuaZipNewInfo(name, file));
+        ok = ok && copyStream(in, entry);
+        entry.close();
+        ok = ok && entry.getZipError() == ZIP_OK;
+        if (!ok)
+            qWarning() << "Archive project: cannot pack" << file;
+    }
+    zip.close();
+    ok = ok && zip.getZipError() == ZIP_OK;
+    // rename() replaces the old archive in one step, and only once the new one is complete.
+    if (ok && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(zipPath).constData()) != 0) {
+        qWarning() << "Archive project: cannot write" << zipPath;
+        ok = false;
+    }
+    if (!ok)
+        QFile::remove(temporary);
+    return ok;
+}
+
+bool MProjectArchive::extract(const QString& zipPath, const QString& targetFolder)
+{
+    QuaZip zip(zipPath);
+    if (!zip.open(QuaZip::mdUnzip)) {
+        qWarning() << "Extract project: not a readable archive" << zipPath;
+        return false;
+    }
+    if (!QDir().mkpath(targetFolder)) {
+        qWarning() << "Extract project: cannot create" << targetFolder;
+        return false;
+    }
+    const QString root = QFileInfo(targetFolder).canonicalFilePath();
+    bool ok = true;
+    for (bool more = zip.goToFirstFile(); ok && more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        ok = zip.getCurrentFileInfo(&info);
+        const QString name = info.name;
+        if (ok && (!isSafeEntryName(name) || isLinkEntry(info))) {
+            qWarning() << "Extract project: refused entry" << name << "in" << zipPath;
+            ok = false;
+        }
+        const QString target = QDir::cleanPath(root + QLatin1Char('/') + name);
+        if (ok && !target.startsWith(root + QLatin1Char('/'))) {
+            qWarning() << "Extract project: entry leaves the folder" << name << "in" << zipPath;
+            ok = false;
+        }
+        if (ok && !extractEntry(zip, name, target)) {
+            qWarning() << "Extract project: cannot unpack" << name << "from" << zipPath;
+            ok = false;
+        }
+    }
+    ok = ok && zip.getZipError() == UNZ_OK;
+    zip.close();
+    if (!ok) {
+        qWarning() << "Extract project: archive refused" << zipPath;
+        QDir(targetFolder).removeRecursively();
+    }
+    return ok;
+}

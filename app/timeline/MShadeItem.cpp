@@ -1,0 +1,3 @@
+#include "timeline/MShadeItem.h"
+
+MShadeItem::MShadeItem(QWidget* parent) : MBaseWidget(parent) {}

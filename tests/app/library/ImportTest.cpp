@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "LibraryFixtures.h"
+#include "LogCapture.h"
+#include "MediaFixtures.h"
+#include "library/ImportTask.h"
+#include "shell/MConfig.h"
+#include "shell/MProgressDlg.h"
+#include "shell/MessageBoxShortcuts.h"
+
+using namespace LibraryFixtures;
+
+namespace {
+
+// Media files made once per test in a private folder.
+class ImportFiles : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        g_config.videExtractDir = folder.filePath(QStringLiteral("extract"));
+        QDir().mkpath(g_config.videExtractDir);
+    }
+    void TearDown() override { setMessageBoxAnswererForTest({}); }
+
+    QString picture(const QString& name, QSize size = QSize(320, 240))
+    {
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(MediaFixtures::makePicture(path, size, Qt::darkCyan));
+        return path;
+    }
+    QString video(const QString& name)
+    {
+        const QString path = folder.filePath(name);
+        QString error;
+        EXPECT_TRUE(MediaFixtures::makeVideo(path, {}, &error)) << error.toStdString();
+        return path;
+    }
+    QString bytes(const QString& name, const QByteArray& content)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    QTemporaryDir folder;
+};
+
+QStringList filePaths(MListView& view)
+{
+    QStringList paths;
+    for (MListViewItem* tile : *view.getItems(false))
+        paths << tile->itemData->getFilePath();
+    return paths;
+}
+
+} // namespace
+
+TEST_F(ImportFiles, PictureEmptyPathAndVideo)
+{
+    const QString still = picture(QStringLiteral("still.png"));
+    const QString clip = video(QStringLiteral("clip.mp4"));
+    MListView view(ItemTypeVideo);
+    QSignalSpy changed(&view, &MListView::listViewChanged);
+    QSignalSpy finished(&view, &MListView::finishedLoadSign);
+    QPointer<MProgressDlg> dialog;
+    int total = 0;
+    int finishedCount = 0;
+    QObject::connect(&view, &MListView::listViewChanged, [&] {
+        dialog = view.findChild<MProgressDlg*>();
+        if (dialog)
+            total = dialog->total();
+    });
+    QObject::connect(&view, &MListView::finishedLoadSign, [&] {
+        if (dialog)
+            finishedCount = dialog->finished();
+    });
+
+    view.importFiles({still, QString(), clip}, true);
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(finishedCount, 2);
+    EXPECT_EQ(filePaths(view), (QStringList{still, clip}));
+    EXPECT_TRUE(tileAt(view, 0)->itemData->applyToTimeline);
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(finished.count(), 1);
+    ASSERT_FALSE(dialog.isNull());
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Import file..."));
+    EXPECT_TRUE(dialog->countLabel()->isHidden());
+    EXPECT_FALSE(dialog->cancelTaskButton()->isHidden());
+    QTRY_VERIFY(dialog.isNull());
+}
+
+TEST_F(ImportFiles, EmptyListDoesNothing)
+{
+    MListView view(ItemTypeVideo);
+    QSignalSpy finished(&view, &MListView::finishedLoadSign);
+    view.importFiles({}, false);
+    view.importVideos({});
+    EXPECT_EQ(finished.count(), 0);
+    EXPECT_EQ(view.findChild<MProgressDlg*>(), nullptr);
+}
+
+TEST_F(ImportFiles, CancelKeepsWhatWasAdded)
+{
+    QStringList paths;
+    for (int i = 0; i < 10; ++i)
+        paths << picture(QStringLiteral("p%1.png").arg(i), QSize(40, 30));
+    MListView view(ItemTypeVideo);
+    setMessageBoxAnswererForTest([](MessageBoxKind, const QString&, const QString&) { return 1; });
+    QObject::connect(&view, &MListView::listViewChanged, [&] {
+        if (auto* dialog = view.findChild<MProgressDlg*>())
+            dialog->cancelTaskButton()->click();
+    });
+    QSignalSpy finished(&view, &MListView::finishedLoadSign);
+    view.importFiles(paths, false);
+    EXPECT_EQ(filePaths(view), QStringList{paths.first()});
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(ImportFiles, BadFilesGiveNoTileAndLoseNothing)
+{
+    const QString good = picture(QStringLiteral("good.png"));
+    const QString percent = picture(QStringLiteral("100%1 summer.png"));
+    const QString nonAscii = picture(QStringLiteral("Straße_夏.png"));
+    const QString clip = video(QStringLiteral("clip.mp4"));
+    QFile source(clip);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray truncated = source.read(source.size() / 3);
+    QByteArray noise(4096, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 7919 + 13) % 251);
+    QFile pngFile(good);
+    ASSERT_TRUE(pngFile.open(QIODevice::ReadOnly));
+    QByteArray corruptPng = pngFile.readAll();
+    corruptPng.replace(40, 200, QByteArray(200, 'x'));
+
+    const QStringList files = {
+        folder.filePath(QStringLiteral("missing.png")),
+        bytes(QStringLiteral("empty.png"), {}),
+        bytes(QStringLiteral("noise.mp4"), noise),
+        bytes(QStringLiteral("noise.jpg"), noise),
+        bytes(QStringLiteral("truncated.mp4"), truncated),
+        bytes(QStringLiteral("corrupt.png"), corruptPng),
+        good,
+        percent,
+        nonAscii,
+    };
+    MListView view(ItemTypeVideo);
+    fillView(view, 1);
+    view.importFiles(files, false);
+    QStringList paths = filePaths(view);
+    ASSERT_FALSE(paths.isEmpty());
+    EXPECT_EQ(paths.takeFirst(), QStringLiteral("/nonexistent/T0.png"));
+    // A truncated video may still be readable; everything else that cannot be read is left out.
+    paths.removeAll(folder.filePath(QStringLiteral("truncated.mp4")));
+    EXPECT_EQ(paths, (QStringList{good, percent, nonAscii}));
+}
+
+TEST_F(ImportFiles, VideosWithTheirWholeLength)
+{
+    const QString clip = video(QStringLiteral("clip.mp4"));
+    const QString missing = folder.filePath(QStringLiteral("gone.mp4"));
+    MListView view(ItemTypeClip);
+    QSignalSpy finished(&view, &MListView::finishedLoadSign);
+    LogCapture log;
+    view.importVideos({clip, missing, clip});
+    EXPECT_EQ(filePaths(view), (QStringList{clip, clip}));
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("\"%1\" duration is 0").arg(missing)));
+    MItemData* record = tileAt(view, 0)->itemData;
+    EXPECT_EQ(record->getStartTime(), 0);
+    EXPECT_EQ(record->getEndTime(), record->getMaxDuration(false));
+    EXPECT_GT(record->getMaxDuration(false), 900);
+}
+
+TEST_F(ImportFiles, TrimSegmentsKeepTheirTimesInClipLists)
+{
+    const QString clip = video(QStringLiteral("clip.mp4"));
+    const QString frame = picture(QStringLiteral("frame.png"));
+    struct Case
+    {
+        ItemType kind;
+        qint64 end;
+    };
+    for (const Case& c : {Case{ItemTypeClip, 600}, Case{ItemTypeMerge, 600}, Case{ItemTypeVideo, -1}}) {
+        MListView view(c.kind);
+        view.addVideoItemEx(clip, 200, 600, 1000, frame, QStringLiteral("bg.png"));
+        view.addVideoItemEx(folder.filePath(QStringLiteral("gone.mp4")), 0, 1, 1, QString(), QString());
+        ASSERT_EQ(view.getItems(false)->size(), 1);
+        MItemData* record = tileAt(view, 0)->itemData;
+        EXPECT_EQ(record->getStartTime(), 200);
+        EXPECT_EQ(record->getEndTime(), c.end < 0 ? record->getMaxDuration(false) : c.end) << c.kind;
+        EXPECT_EQ(record->imageFiles.value(0), frame);
+        EXPECT_EQ(record->backgroundImage, QStringLiteral("bg.png"));
+    }
+}
+
+// --- Background add
+
+TEST(ImportTask, RecordsArriveInOrderThenTheEndSignals)
+{
+    MListView view(ItemTypeVideo);
+    QStringList order;
+    QObject::connect(&view, &MListView::itemAdded,
+                     [&](MListViewItem* tile) { order << QStringLiteral("added %1").arg(tile->itemData->title); });
+    QObject::connect(&view, &MListView::itemCountChangedSignal,
+                     [&](int n) { order << QStringLiteral("count %1").arg(n); });
+    QObject::connect(&view, &MListView::finishedLoadSign, [&] { order << "finished"; });
+    QObject::connect(&view, &MListView::listViewChanged, [&] { order << "changed"; });
+    view.bScrollToLast = true;
+    auto* list = new QList<MItemData*>{pictureRecord("A"), pictureRecord("B"), pictureRecord("C")};
+    QSignalSpy finished(&view, &MListView::finishedLoadSign);
+    view.addItemsAsync(list);
+    // The task works on its own copy: the owner's list may go at once.
+    delete list;
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(order, (QStringList{"added A", "count 1", "added B", "count 2", "added C", "count 3", "count 3",
+                                  "finished", "changed"}));
+    EXPECT_FALSE(view.bScrollToLast);
+
+    QSignalSpy more(&view, &MListView::finishedLoadSign);
+    QList<MItemData*> empty;
+    view.addItemsAsync(&empty);
+    view.addItemsAsync(nullptr);
+    EXPECT_FALSE(more.wait(200));
+}
+
+TEST(ImportTask, RecordFormSignalsAndCancel)
+{
+    QList<MItemData*> records;
+    for (int i = 0; i < 4; ++i)
+        records << pictureRecord(QStringLiteral("R%1").arg(i));
+    auto* task = new ImportTask(&records, nullptr);
+    task->setPacing(1, 20);
+    QList<int> presents;
+    QStringList titles;
+    int handed = 0;
+    QObject::connect(task, QOverload<int, int, int, QString>::of(&ImportTask::progress), task,
+                     [&](int, int, int present, QString title) {
+                         presents << present;
+                         titles << title;
+                     }, Qt::DirectConnection);
+    QObject::connect(task, &ImportTask::messageItem, task, [&](MItemData* record, bool isBatch) {
+        EXPECT_TRUE(isBatch);
+        delete record;
+        if (++handed == 2)
+            task->cancelImportTask();
+    }, Qt::DirectConnection);
+    QSignalSpy destroyed(records.at(3), &QObject::destroyed);
+    task->start();
+    ASSERT_TRUE(task->wait(5000));
+    EXPECT_EQ(handed, 2);
+    EXPECT_EQ(presents, (QList<int>{0, 25}));
+    EXPECT_EQ(titles.first(), QStringLiteral("/nonexistent/R0.png"));
+    // Records the task never handed over are freed with it.
+    delete task;
+    EXPECT_EQ(destroyed.count(), 1);
+}
+
+TEST(ImportTask, DeletingTheViewWhileTheTaskRunsFreesEveryRecord)
+{
+    int freed = 0;
+    QList<MItemData*> records;
+    for (int i = 0; i < 300; ++i) {
+        records << pictureRecord(QStringLiteral("R%1").arg(i));
+        QObject::connect(records.last(), &QObject::destroyed, [&] { ++freed; });
+    }
+    auto* view = new MListView(ItemTypeVideo);
+    QSignalSpy added(view, &MListView::itemAdded);
+    view->addItemsAsync(&records);
+    QTRY_VERIFY(added.count() > 10);
+    delete view;
+    QTRY_COMPARE_WITH_TIMEOUT(
+        [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return freed;
+        }(),
+        300, 10000);
+}

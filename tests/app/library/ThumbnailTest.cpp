@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThreadPool>
+
+#include "LibraryFixtures.h"
+#include "MediaFixtures.h"
+#include "shell/MConfig.h"
+
+using namespace LibraryFixtures;
+
+namespace {
+
+// Whether a thumbnail shows the picture of `path`: the same picture scaled to its size,
+// within a few steps per channel on average.
+bool looksLike(const QImage& thumbnail, const QString& path)
+{
+    const QImage expected = QImage(path)
+                                .scaled(thumbnail.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_ARGB32);
+    const QImage actual = thumbnail.convertToFormat(QImage::Format_ARGB32);
+    if (expected.isNull() || actual.size() != expected.size())
+        return false;
+    qint64 difference = 0;
+    for (int y = 0; y < actual.height(); ++y) {
+        for (int x = 0; x < actual.width(); ++x) {
+            const QRgb a = actual.pixel(x, y);
+            const QRgb b = expected.pixel(x, y);
+            difference += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+        }
+    }
+    return difference / (3 * qint64(actual.width()) * actual.height()) < 8;
+}
+
+class Thumbnails : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        g_config.videExtractDir = folder.filePath(QStringLiteral("extract"));
+        QDir().mkpath(g_config.videExtractDir);
+        view.resize(900, 600);
+    }
+    void TearDown() override { MListViewItem::thumbnailPool()->waitForDone(); }
+
+    MItemData* fileRecord(const QString& path)
+    {
+        auto* record = new MItemData;
+        record->setFilePath(path, true);
+        return record;
+    }
+
+    QTemporaryDir folder;
+    MListView view{ItemTypeVideo};
+};
+
+} // namespace
+
+TEST_F(Thumbnails, PicturesVideosAndSounds)
+{
+    const QString still = folder.filePath(QStringLiteral("still.png"));
+    ASSERT_TRUE(MediaFixtures::makePicture(still, QSize(800, 600), QColor(200, 60, 40)));
+    const QString clip = folder.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(MediaFixtures::makeVideo(clip));
+    const QString tone = folder.filePath(QStringLiteral("tone.mp3"));
+    MediaFixtures::ToneSpec spec;
+    spec.kind = MediaFixtures::AudioKind::Mp3;
+    ASSERT_TRUE(MediaFixtures::makeTone(tone, spec));
+
+    view.addItem(fileRecord(still));
+    view.addItem(fileRecord(clip));
+    view.addItem(fileRecord(tone));
+    auto* lostAudio = pictureRecord(QStringLiteral("LOSTAUDIO"));
+    lostAudio->imageFiles.clear();
+    lostAudio->audioFile = folder.filePath(QStringLiteral("gone.mp3"));
+    view.addItem(lostAudio);
+    auto* lostVideo = pictureRecord(QStringLiteral("LOSTVIDEO"));
+    lostVideo->imageFiles.clear();
+    lostVideo->videoFile = folder.filePath(QStringLiteral("gone.mp4"));
+    view.addItem(lostVideo);
+    view.addItem(pictureRecord(QStringLiteral("LOSTPICTURE")));
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    for (int i = 0; i < 6; ++i)
+        QTRY_VERIFY_WITH_TIMEOUT(!tileAt(view, i)->thumbnail().isNull(), 15000);
+    for (int i = 0; i < 6; ++i) {
+        const QImage thumbnail = tileAt(view, i)->thumbnail();
+        const QLabel* label = tileAt(view, i)->imageLabel();
+        EXPECT_LE(thumbnail.width(), label->width()) << i;
+        EXPECT_LE(thumbnail.height(), label->height()) << i;
+        EXPECT_TRUE(tileAt(view, i)->thumbnailRequested);
+    }
+    EXPECT_TRUE(looksLike(tileAt(view, 0)->thumbnail(), still));
+    // The video's frame was saved once and kept by the record, in the GUI thread.
+    const QStringList videoPictures = tileAt(view, 1)->itemData->imageFiles;
+    ASSERT_EQ(videoPictures.size(), 1);
+    EXPECT_TRUE(videoPictures.first().endsWith(QStringLiteral("_px.png")));
+    EXPECT_TRUE(looksLike(tileAt(view, 1)->thumbnail(), videoPictures.first()));
+    EXPECT_TRUE(looksLike(tileAt(view, 2)->thumbnail(), QStringLiteral(":/images/Skin/Main/audio_default.png")));
+    EXPECT_TRUE(looksLike(tileAt(view, 3)->thumbnail(), QStringLiteral(":/images/Skin/Main/audio_default.png")));
+    EXPECT_TRUE(looksLike(tileAt(view, 4)->thumbnail(), QStringLiteral(":/images/Skin/Main/video_default.png")));
+    EXPECT_TRUE(looksLike(tileAt(view, 5)->thumbnail(), QStringLiteral(":/images/Skin/Main/image_default.png")));
+}
+
+TEST_F(Thumbnails, DeletingAListWhileItsJobsRun)
+{
+    const QString still = folder.filePath(QStringLiteral("big.jpg"));
+    ASSERT_TRUE(MediaFixtures::makePicture(still, QSize(1600, 1200), Qt::darkGreen));
+    auto* doomed = new MListView(ItemTypeVideo);
+    doomed->resize(900, 600);
+    for (int i = 0; i < 200; ++i) {
+        auto* record = new MItemData;
+        record->setFilePath(still, false);
+        doomed->addItem(record, true);
+    }
+    doomed->show();
+    QTRY_VERIFY(MListViewItem::thumbnailPool()->activeThreadCount() > 0);
+    delete doomed;
+    MListViewItem::thumbnailPool()->waitForDone();
+    // The finished jobs' pictures find no tile.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(MListViewItem::thumbnailPool()->activeThreadCount(), 0);
+    EXPECT_EQ(MListViewItem::thumbnailPool()->maxThreadCount(), 5);
+}

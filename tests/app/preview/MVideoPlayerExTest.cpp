@@ -1,0 +1,471 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+#include "LogCapture.h"
+#include "PreviewFixture.h"
+#include "model/Timeline.h"
+#include "playback/PlayState.h"
+#include "playback/Player.h"
+#include "preview/MPlayerWidget.h"
+#include "preview/MSizePanel.h"
+#include "preview/MVideoPlayerEx.h"
+#include "project/MItemData.h"
+#include "project/MTimelineUtils.h"
+#include "shell/AppFolders.h"
+#include "shell/MConfig.h"
+#include "shell/MSlider.h"
+
+// The engine preview on a generated 3 s clip (60 frames at 20 per second, frame k in
+// MediaFixtures::frameColour(k), a tone): first show, durations and positions, the end of the
+// timeline, seeks, stop and play, the single-item preview, the display fit and its ratios, the
+// on-preview box, snapshots and destruction while playing.
+
+namespace {
+
+std::vector<PlayState> statesOf(const QSignalSpy& spy)
+{
+    std::vector<PlayState> states;
+    for (const QList<QVariant>& arguments : spy)
+        states.push_back(arguments.at(0).value<PlayState>());
+    return states;
+}
+
+class Preview : public ::testing::Test
+{
+protected:
+    Preview()
+    {
+        loadConfig();
+        clip = PreviewFixture::threeSecondClip(media);
+        preview = std::make_unique<MVideoPlayerEx>(2);
+        preview->setGeometry(100, 100, 850, 500);
+    }
+
+    void showPreview()
+    {
+        preview->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    }
+
+    // Shown, with the clip on the timeline (as the editor does it: paused first).
+    void showWithClip()
+    {
+        showPreview();
+        preview->pause(true);
+        ASSERT_NE(MTimelineUtils::createClip(clip, preview->getTimeline(), true), nullptr);
+    }
+
+    // Waits until a position report carries `frame`.
+    bool waitForFrame(QSignalSpy& positions, qint64 frame, int timeout = 8000)
+    {
+        return QTest::qWaitFor(
+            [&] { return !positions.isEmpty() && positions.last().at(1).toLongLong() == frame; }, timeout);
+    }
+
+    // The source frame the display shows, read back from the screen.
+    int shownSourceFrame()
+    {
+        MPlayerWidget* display = preview->displayWidget();
+        display->raise();
+        display->repaint();
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
+        if (shot.isNull())
+            return -1;
+        return MediaFixtures::nearestFrame(shot.pixelColor(shot.width() / 2, shot.height() / 2), 60);
+    }
+
+    QTemporaryDir media;
+    QString clip;
+    std::unique_ptr<MVideoPlayerEx> preview;
+};
+
+} // namespace
+
+TEST_F(Preview, FirstShowOpensAndPlaysTheEmptyTimeline)
+{
+    LogCapture log;
+    QSignalSpy states(preview.get(), &MVideoPlayerEx::sigPlayStateChanged);
+    QSignalSpy durations(preview.get(), &MVideoPlayerEx::onGetVideoDuration);
+    EXPECT_EQ(preview->getTimeline(), nullptr);
+    showPreview();
+    Timeline* timeline = preview->getTimeline();
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->info.width, 640);
+    EXPECT_EQ(timeline->info.height, 360);
+    EXPECT_EQ(timeline->info.fps.ToInt(), 20);
+    EXPECT_EQ(timeline->info.sample_rate, 44100);
+    EXPECT_EQ(timeline->info.channels, 2);
+    EXPECT_EQ(statesOf(states), (std::vector<PlayState>{StateOpened, StatePlaying}));
+    ASSERT_EQ(durations.count(), 1);
+    EXPECT_EQ(durations[0].at(0).toLongLong(), 0);
+    auto labels = preview->findChildren<QLabel*>(QStringLiteral("lbDuration"));
+    EXPECT_EQ(labels[1]->text(), QStringLiteral("00:00:00.000"));
+    EXPECT_TRUE(log.contains(QStringLiteral("MVideoPlayerEx showEvent.")));
+
+    // A second show makes no second timeline.
+    preview->hide();
+    preview->show();
+    EXPECT_EQ(preview->getTimeline(), timeline);
+}
+
+TEST_F(Preview, PlaysTheClipToTheEndAndRestsAtTheStart)
+{
+    QSignalSpy durations(preview.get(), &MVideoPlayerEx::onGetVideoDuration);
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    showWithClip();
+    ASSERT_GE(durations.count(), 2);
+    EXPECT_EQ(durations.last().at(0).toLongLong(), 3000);
+    EXPECT_EQ(durations.last().at(1).toLongLong(), 60);
+    EXPECT_FALSE(durations.last().at(2).toBool());
+    EXPECT_EQ(preview->playSlider()->maximum(), 60);
+
+    positions.clear();
+    preview->play();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QList<QVariant>& p : positions)
+                if (p.at(0).toLongLong() == 0 && p.at(1).toLongLong() == 0)
+                    return true;
+            return false;
+        },
+        10000))
+        << "the last frame is reported as (0, 0)";
+    EXPECT_EQ(preview->playState(), StatePaused);
+    ASSERT_TRUE(waitForFrame(positions, 1)) << "and the player rests at frame 1";
+    EXPECT_EQ(positions.last().at(0).toLongLong(), 50);
+    EXPECT_EQ(preview->currentFrame(), 1);
+    for (const QList<QVariant>& p : positions)
+        EXPECT_LT(p.at(1).toLongLong(), 60) << "the end is never reported as a frame";
+}
+
+TEST_F(Preview, DisplayShowsTheReportedFrame)
+{
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    showWithClip();
+    EXPECT_GT(preview->displayWidget()->width(), 100) << "the clip's size refits the display";
+    for (qint64 frame : {30, 12, 45}) {
+        preview->seekByFrame(frame);
+        ASSERT_TRUE(waitForFrame(positions, frame)) << frame;
+        EXPECT_EQ(positions.last().at(0).toLongLong(), frame * 50);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == frame - 1; }, 3000)) << frame;
+    }
+}
+
+TEST_F(Preview, SeeksBelowTheFirstFrameGoToFrameOne)
+{
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    showWithClip();
+    struct Case {
+        const char* name;
+        std::function<void()> seek;
+    };
+    const Case cases[] = {
+        {"seekByFrame(0)", [&] { preview->seekByFrame(0); }},
+        {"seekByFrame(-5)", [&] { preview->seekByFrame(-5); }},
+        {"seek(0)", [&] { preview->seek(0); }},
+    };
+    for (const Case& c : cases) {
+        preview->seekByFrame(20);
+        ASSERT_TRUE(waitForFrame(positions, 20)) << c.name;
+        c.seek();
+        EXPECT_TRUE(waitForFrame(positions, 1)) << c.name;
+    }
+    // seek takes milliseconds: 1500 ms is frame round(1.5 × 20) + 1.
+    preview->seek(1500);
+    EXPECT_TRUE(waitForFrame(positions, 31));
+}
+
+TEST_F(Preview, MutedPositionsButNotDurations)
+{
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    QSignalSpy durations(preview.get(), &MVideoPlayerEx::onGetVideoDuration);
+    showWithClip();
+    preview->muteSignals = true;
+    positions.clear();
+    durations.clear();
+    preview->seekByFrame(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->currentFrame() == 10; }, 5000));
+    preview->clearData();
+    ASSERT_NE(MTimelineUtils::createClip(clip, preview->getTimeline(), true), nullptr);
+    EXPECT_GE(durations.count(), 2);
+    EXPECT_EQ(durations.last().at(0).toLongLong(), 3000);
+    EXPECT_TRUE(positions.isEmpty());
+
+    preview->muteSignals = false;
+    preview->seekByFrame(5);
+    EXPECT_TRUE(waitForFrame(positions, 5));
+}
+
+TEST_F(Preview, StopGivesStoppedThenPausedAndThePlayButtonToggles)
+{
+    QSignalSpy states(preview.get(), &MVideoPlayerEx::sigPlayStateChanged);
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    showWithClip();
+    preview->play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->currentFrame() > 3; }, 5000));
+
+    QPushButton* play = preview->findChild<QPushButton*>(QStringLiteral("btnPlayTool"));
+    QPushButton* pause = preview->findChild<QPushButton*>(QStringLiteral("btnPauseTool"));
+    QPushButton* stop = preview->findChild<QPushButton*>(QStringLiteral("btnStopTool"));
+    EXPECT_TRUE(play->isHidden());
+    states.clear();
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_EQ(statesOf(states), (std::vector<PlayState>{StateStopped, StatePaused}));
+    EXPECT_TRUE(waitForFrame(positions, 1));
+    EXPECT_FALSE(play->isHidden());
+    EXPECT_TRUE(preview->playSlider()->isEnabled());
+    EXPECT_FALSE(preview->findChild<QPushButton*>(QStringLiteral("btnSetStart"))->isEnabled());
+    EXPECT_FALSE(preview->rangeBox()->isEnabled());
+    for (QLabel* label : preview->findChildren<QLabel*>(QStringLiteral("lbDuration")))
+        EXPECT_TRUE(label->text().isEmpty());
+
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_EQ(preview->playState(), StatePlaying);
+    EXPECT_FALSE(pause->isHidden());
+    preview->play(); // Play on a playing preview pauses it
+    EXPECT_EQ(preview->playState(), StatePaused);
+    preview->play();
+    EXPECT_EQ(preview->playState(), StatePlaying);
+    QTest::mouseClick(pause, Qt::LeftButton);
+    EXPECT_EQ(preview->playState(), StatePaused);
+    QTest::mouseClick(pause, Qt::LeftButton); // only a playing preview pauses
+    EXPECT_EQ(preview->playState(), StatePaused);
+}
+
+TEST_F(Preview, SetStartAndSetEndReportTheLastPosition)
+{
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    QSignalSpy times(preview.get(), &MVideoPlayerEx::setCurrentTime);
+    showWithClip();
+    preview->seekByFrame(17);
+    ASSERT_TRUE(waitForFrame(positions, 17));
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnSetStart")), Qt::LeftButton);
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnSetEnd")), Qt::LeftButton);
+    ASSERT_EQ(times.count(), 2);
+    EXPECT_EQ(times[0], (QList<QVariant>{qint64(17), true}));
+    EXPECT_EQ(times[1], (QList<QVariant>{qint64(17), false}));
+}
+
+TEST_F(Preview, SingleItemPreviewLeavesTheProjectPreview)
+{
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    showWithClip();
+    preview->setIsMain(true);
+    EXPECT_EQ(preview->playState(), StatePaused) << "a change of the flag pauses";
+    preview->seekByFrame(8);
+    ASSERT_TRUE(waitForFrame(positions, 8));
+    EXPECT_TRUE(positions.last().at(2).toBool());
+
+    MItemData item;
+    item.setFilePath(clip, true);
+    item.itemtype = ItemTypeVideo;
+    preview->playItemData(&item);
+    EXPECT_FALSE(preview->isMainPreview());
+    EXPECT_EQ(preview->playState(), StatePlaying);
+    positions.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return positions.count() > 2; }, 5000));
+    for (const QList<QVariant>& p : positions)
+        EXPECT_FALSE(p.at(2).toBool());
+}
+
+TEST_F(Preview, AspectRatioChoosesTheDisplayProportions)
+{
+    QSignalSpy ratios(preview.get(), &MVideoPlayerEx::onVideoRatioChanged);
+    showPreview();
+    ASSERT_FALSE(ratios.isEmpty()) << "the first show fits the display";
+    EXPECT_NEAR(double(preview->displayWidget()->height()) / preview->displayWidget()->width(), 0.5625, 0.01);
+    ratios.clear();
+    preview->setAspectRatio(169); // already 16:9
+    EXPECT_EQ(ratios.count(), 0);
+    preview->setAspectRatio(43);
+    ASSERT_FALSE(ratios.isEmpty());
+    MPlayerWidget* display = preview->displayWidget();
+    EXPECT_NEAR(double(display->height()) / display->width(), 0.75, 0.01);
+    EXPECT_DOUBLE_EQ(ratios.last().at(1).toDouble(), display->height() / 360.0);
+    const int fits = ratios.count();
+    preview->setAspectRatio(43);
+    EXPECT_EQ(ratios.count(), fits) << "the same ratio again does nothing";
+    preview->setAspectRatio(0);
+    EXPECT_EQ(preview->aspectRatio(), 0.0);
+    EXPECT_EQ(ratios.count(), fits) << "no refit";
+    preview->resize(900, 600);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ratios.count() > fits; }, 3000));
+    EXPECT_NEAR(double(display->height()) / display->width(), 360.0 / 640.0, 0.01) << "the timeline's own";
+    EXPECT_DOUBLE_EQ(ratios.last().at(0).toDouble(), display->width() / 640.0);
+}
+
+TEST_F(Preview, RefitPausesOnceItPlayedAndTinyScreensReportNoRatio)
+{
+    showWithClip();
+    preview->play();
+    EXPECT_EQ(preview->playState(), StatePlaying);
+    preview->resize(880, 520);
+    EXPECT_EQ(preview->playState(), StatePaused);
+
+    QSignalSpy ratios(preview.get(), &MVideoPlayerEx::onVideoRatioChanged);
+    const int bars = preview->height() - preview->screen()->height();
+    preview->resize(300, bars + 20); // screen 20 pixels high
+    EXPECT_EQ(preview->screen()->height(), 20);
+    EXPECT_EQ(ratios.count(), 0);
+    preview->resize(300, bars + 60);
+    EXPECT_EQ(ratios.count(), 1);
+}
+
+TEST_F(Preview, ShowSizePanelKeepsOtherRatioReceivers)
+{
+    showWithClip();
+    QSignalSpy ratios(preview.get(), &MVideoPlayerEx::onVideoRatioChanged);
+    MSizePanel* box = preview->showSizePanel();
+    ASSERT_EQ(box, preview->sizePanel());
+    EXPECT_TRUE(preview->isSizePanelVisible());
+    EXPECT_DOUBLE_EQ(box->xRatio, preview->displayWidget()->width() / 640.0);
+    preview->showSizePanel(); // another user takes the box
+    preview->resize(900, 600);
+    ASSERT_EQ(ratios.count(), 1) << "the outside receiver still hears the ratios";
+    EXPECT_DOUBLE_EQ(box->xRatio, ratios.last().at(0).toDouble());
+
+    preview->play();
+    EXPECT_FALSE(preview->isSizePanelVisible()) << "playing hides the box";
+}
+
+TEST_F(Preview, SnapshotHoldsTheShownPicture)
+{
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    showWithClip();
+    preview->setShowSnapshot(true);
+    preview->seekByFrame(31);
+    ASSERT_TRUE(waitForFrame(positions, 31));
+    QTest::qWait(200);
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnSnapshotTool")), Qt::LeftButton);
+    const QString expected = QDir::cleanPath(snapshotDir() + QStringLiteral("/snapshot_00_00_01.550.png"));
+    ASSERT_EQ(preview->lastSnapshotPath(), expected);
+    const QImage picture(expected);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(MediaFixtures::nearestFrame(picture.pixelColor(picture.width() / 2, picture.height() / 2), 60), 30);
+}
+
+TEST_F(Preview, CallsBeforeTheFirstShowDoNothing)
+{
+    preview->seek(1000);
+    preview->seekByFrame(5);
+    preview->openPause();
+    preview->clearData();
+    preview->updateCurrentFrame();
+    preview->play();
+    preview->stop();
+    preview->setAspectRatio(43);
+    preview->playItemData(nullptr);
+    EXPECT_EQ(preview->getTimeline(), nullptr);
+    showPreview();
+    EXPECT_NE(preview->getTimeline(), nullptr);
+}
+
+TEST_F(Preview, DestroyedWhilePlayingEndsItsThreads)
+{
+    auto threadCount = [] { return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(); };
+    {
+        // The GL driver and the windowing system start helpers of their own on first use.
+        MVideoPlayerEx warmUp(2);
+        warmUp.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&warmUp));
+    }
+    QTest::qWait(200);
+    const int before = threadCount();
+    showWithClip();
+    preview->play();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->currentFrame() > 2; }, 5000));
+    QPointer<Player> player = preview->player();
+    EXPECT_GT(threadCount(), before);
+    preview.reset();
+    EXPECT_TRUE(player.isNull()) << "the player went with the widget";
+    // Playback, sound and decoding threads are gone (Qt's and the driver's own helpers may
+    // linger a moment).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= before; }, 3000))
+        << threadCount() << " threads, " << before << " before";
+    // An editor window's own stop(true) before it closes stays harmless.
+    auto again = std::make_unique<MVideoPlayerEx>(2);
+    again->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
+    again->stop(true);
+    again.reset();
+}
+
+TEST_F(Preview, ModeThreeHidesTheControlBar)
+{
+    MVideoPlayerEx bare(3);
+    EXPECT_TRUE(bare.controlBar()->isHidden());
+    EXPECT_FALSE(preview->controlBar()->isHidden());
+}
+
+TEST_F(Preview, WithoutASoundDeviceThePicturesStillShow)
+{
+    // Each test runs in its own process, so the driver chosen here reaches only this test. The
+    // fixture's preview goes first: SDL's audio stays up while any player holds it.
+    preview.reset();
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    LogCapture log;
+    preview = std::make_unique<MVideoPlayerEx>(2);
+    preview->setGeometry(100, 100, 850, 500);
+    EXPECT_TRUE(log.contains(QStringLiteral("Player error. Could not initialize SDL")));
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    showWithClip();
+    preview->seekByFrame(22);
+    ASSERT_TRUE(waitForFrame(positions, 22));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == 21; }, 3000));
+}
+
+TEST_F(Preview, MissingOrBrokenMediaPlaysNothingAndKeepsGoing)
+{
+    const QString broken = media.filePath(QStringLiteral("broken.mp4"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, '\x5a'));
+    file.close();
+    QSignalSpy durations(preview.get(), &MVideoPlayerEx::onGetVideoDuration);
+    showPreview();
+    preview->pause(true);
+    MTimelineUtils::createClip(media.filePath(QStringLiteral("missing.mp4")), preview->getTimeline(), true);
+    MTimelineUtils::createClip(broken, preview->getTimeline(), true);
+    preview->play();
+    preview->seekByFrame(3);
+    QTest::qWait(500);
+    preview->stop();
+    EXPECT_EQ(preview->playState(), StatePaused);
+    // The preview still plays a good clip afterwards.
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    preview->clearData();
+    ASSERT_NE(MTimelineUtils::createClip(clip, preview->getTimeline(), true), nullptr);
+    EXPECT_EQ(durations.last().at(0).toLongLong(), 3000);
+    preview->seekByFrame(9);
+    EXPECT_TRUE(waitForFrame(positions, 9));
+}
+
+TEST_F(Preview, AFailedSnapshotIsLogged)
+{
+    showWithClip();
+    // The output folder lies below a file, so the snapshot folder cannot exist.
+    const QString blocker = media.filePath(QStringLiteral("not-a-folder"));
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    g_config.outputDir = blocker;
+    preview->setShowSnapshot(true);
+    LogCapture log;
+    QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnSnapshotTool")), Qt::LeftButton);
+    EXPECT_TRUE(log.contains(QStringLiteral("snapshot could not be written")));
+    EXPECT_TRUE(preview->lastSnapshotPath().isEmpty());
+}

@@ -1,0 +1,342 @@
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include "TimelineFixture.h"
+#include "shell/MConfig.h"
+#include "shell/SharedUtils.h"
+#include "../../support/LogCapture.h"
+#include "../../support/MediaFixtures.h"
+
+namespace {
+
+const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+
+class MTimelineViewProjectTest : public TimelineFixture
+{
+protected:
+    void SetUp() override
+    {
+        TimelineFixture::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        g_config.defaultAspect = 169;
+        g_config.videExtractDir = m_dir.filePath(QStringLiteral("extract"));
+        QDir().mkpath(g_config.videExtractDir);
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // A media file of the given name in a folder of its own.
+    QString mediaFile(const QString& folder, const QString& name, const QByteArray& bytes = "media")
+    {
+        QDir().mkpath(path(folder));
+        const QString file = path(folder + QLatin1Char('/') + name);
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return file;
+    }
+
+    static QDomElement parse(const QString& text)
+    {
+        QDomDocument doc;
+        EXPECT_TRUE(doc.setContent(text));
+        return doc.documentElement();
+    }
+
+    QStringList workFolders() const
+    {
+        return QDir(g_config.videExtractDir).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(MTimelineViewProjectTest, FreshTimelineText)
+{
+    QString expected = kDeclaration + QStringLiteral("<Traces count='5' aspect='169' totalframe='0' >");
+    for (int i = 0; i < 5; ++i)
+        expected += QStringLiteral("<Trace index='%1' type='%1' canBeRemoved='0' duration='0' ></Trace>").arg(i);
+    expected += QStringLiteral("</Traces>");
+    EXPECT_EQ(view->toXml(), expected);
+    g_config.defaultAspect = 43;
+    EXPECT_TRUE(view->toXml().contains(QStringLiteral("aspect='43'")));
+}
+
+TEST_F(MTimelineViewProjectTest, OnePictureAndTwoTransitions)
+{
+    addPicture(trace(0), 5000);
+    QString text = view->toXml();
+    EXPECT_TRUE(text.contains(QStringLiteral("<Traces count='5' aspect='169' totalframe='100' >")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Trace index='0' type='0' canBeRemoved='0' duration='5000' ><ItemData ")));
+
+    addPicture(trace(0), 1000);
+    addPicture(trace(0), 1000);
+    add(trace(0), *record(ItemTypeTransition, 500));
+    add(trace(0), *record(ItemTypeTransition, 500));
+    text = view->toXml();
+    const QDomElement main = parse(text).firstChildElement(QStringLiteral("Trace"));
+    QStringList kinds;
+    for (QDomElement e = main.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        kinds << e.attribute(QStringLiteral("itemtype")) + QLatin1Char(':') + e.attribute(QStringLiteral("transIndexKey"));
+    EXPECT_EQ(kinds, (QStringList{"0:0", "0:0", "0:0", "6:1", "6:2"}));
+}
+
+TEST_F(MTimelineViewProjectTest, SaveClearAndOpenKeepTracksAndRecords)
+{
+    MTimelineTrace* extra = view->addTrace(TraceTypeOverlayMedia, true, 2, false);
+    view->relayoutTraces();
+    addPicture(trace(0), 2000);
+    addPicture(trace(0), 3000);
+    add(extra, *picture(1500));
+    add(trace(4), *record(ItemTypeAudio, 4000));
+    add(trace(4), *record(ItemTypeAudio, 1000))->itemData->timelinePostion = 9000;
+    add(trace(0), *record(ItemTypeTransition, 700));
+    const QString saved = view->toXml();
+
+    view->clearTraces();
+    QApplication::processEvents();
+    ASSERT_EQ(view->traceList()->size(), 5);
+    view->fromXmlDom(parse(saved));
+    ASSERT_EQ(view->traceList()->size(), 6);
+    const TraceType types[] = {TraceTypeMain, TraceTypeOverlayMedia, TraceTypeOverlayMedia,
+                               TraceTypeText, TraceTypeAudio,        TraceTypeFilter};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(trace(i)->traceType, types[i]) << i;
+        EXPECT_EQ(trace(i)->traceIndex, i);
+    }
+    EXPECT_TRUE(trace(2)->canBeRemoved);
+    EXPECT_EQ(trace(2)->itemList->size(), 1);
+    EXPECT_EQ(positions(trace(0)), (QList<qint64>{0, 2000}));
+    EXPECT_EQ(positions(trace(4)), (QList<qint64>{0, 9000}));
+    EXPECT_EQ(trace(0)->transMap->keys(), (QList<int>{1}));
+    EXPECT_EQ(trace(0)->itemList->first()->itemData->parent(), trace(0)->itemList->first());
+    // Records read back get ids of their own; everything else is written again as it was.
+    const QRegularExpression ids(QStringLiteral("id='[^']*'"));
+    EXPECT_EQ(view->toXml().replace(ids, QString()).toStdString(), QString(saved).replace(ids, QString()).toStdString());
+}
+
+TEST_F(MTimelineViewProjectTest, TraceElementsWithBadAttributes)
+{
+    LogCapture log;
+    const QString text = QStringLiteral(
+        "<Traces><Trace index='3' type='9'/><Trace index='-4' type='2'/><Trace type='1'/>"
+        "<Trace index='2147483647' type='6'/><Trace index='x' type='y'/><Other/></Traces>");
+    view->fromXmlDom(parse(text));
+    EXPECT_TRUE(log.contains(QStringLiteral("unknown type")));
+    EXPECT_EQ(view->traceList()->size(), 6) << "only the element track is new";
+    EXPECT_EQ(trace(5)->traceType, TraceTypeElement);
+    EXPECT_TRUE(trace(5)->canBeRemoved);
+}
+
+TEST_F(MTimelineViewProjectTest, ProjectsOfMoreThanTenTracksKeepTheirOrder)
+{
+    for (int i = 0; i < 8; ++i)
+        view->addTrace(i % 2 ? TraceTypeAudio : TraceTypeText, true, -1, false);
+    view->relayoutTraces();
+    QList<int> types;
+    for (MTimelineTrace* t : *view->traceList())
+        types << t->traceType;
+    const QString saved = view->toXml();
+    view->clearTraces();
+    QApplication::processEvents();
+    view->fromXmlDom(parse(saved));
+    QList<int> reopened;
+    for (MTimelineTrace* t : *view->traceList())
+        reopened << t->traceType;
+    EXPECT_EQ(reopened, types);
+}
+
+TEST_F(MTimelineViewProjectTest, ExportTextLeavesHiddenTracksOutAndEscapesTheName)
+{
+    addPicture(trace(0), 5000);
+    add(trace(2), *caption(1000, 0));
+    trace(2)->showButton->click();
+    const QString text = view->toExportXml(QStringLiteral("Tom's <Movie>"));
+    EXPECT_TRUE(text.startsWith(kDeclaration +
+                                QStringLiteral("<Project count='5' aspect='169' totalframe='100' name='Tom&apos;s &lt;Movie&gt;' >")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("</Project>")));
+    const QDomElement root = parse(text);
+    EXPECT_EQ(root.attribute(QStringLiteral("name")), QStringLiteral("Tom's <Movie>"));
+    EXPECT_EQ(root.elementsByTagName(QStringLiteral("ItemData")).count(), 1);
+}
+
+TEST_F(MTimelineViewProjectTest, ArchiveExtractAndOpenFindTheMedia)
+{
+    const QString pictureFile = path(QStringLiteral("a/pic.png"));
+    QDir().mkpath(path(QStringLiteral("a")));
+    ASSERT_TRUE(MediaFixtures::makePicture(pictureFile, QSize(32, 18), Qt::red));
+    const QString samePictureName = path(QStringLiteral("b/pic.png"));
+    QDir().mkpath(path(QStringLiteral("b")));
+    ASSERT_TRUE(MediaFixtures::makePicture(samePictureName, QSize(32, 18), Qt::blue));
+    const QString videoFile = mediaFile(QStringLiteral("c"), QStringLiteral("clip.mp4"), "video bytes");
+    const QString audioFile = mediaFile(QStringLiteral("c"), QStringLiteral("song.mp3"), "audio bytes");
+
+    const auto withFile = [](ItemType kind, const QString& file) {
+        auto r = picture(2000);
+        r->itemtype = kind;
+        r->setFilePath(file, false);
+        return r;
+    };
+    add(trace(0), *withFile(ItemTypeVideo, pictureFile));
+    add(trace(0), *withFile(ItemTypeVideo, samePictureName));
+    add(trace(0), *withFile(ItemTypeVideo, videoFile));
+    add(trace(0), *withFile(ItemTypeVideo, pictureFile)); // the same file again
+    add(trace(3), *withFile(ItemTypeAudio, audioFile));
+    add(trace(1), *withFile(ItemTypeOverlay, samePictureName));
+    add(trace(1), *withFile(ItemTypeElement, pictureFile));
+
+    const QString zip = path(QStringLiteral("project.zip"));
+    ASSERT_TRUE(view->archiveProject(zip));
+    EXPECT_FALSE(QFile::exists(zip + QStringLiteral(".part"))) ;
+
+    const QString exported = view->toExportXml(QStringLiteral("x"));
+    EXPECT_TRUE(exported.contains(QStringLiteral("filepath='%1'").arg(pictureFile)));
+    EXPECT_FALSE(exported.contains(QStringLiteral("isArchieve='1'")));
+
+    const QString work = view->extractProjectArchive(zip);
+    ASSERT_FALSE(work.isEmpty());
+    const QStringList media = QDir(work + QStringLiteral("/media")).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(media, (QStringList{"clip.mp4", "pic.png", "pic_2.png", "song.mp3"}));
+
+    view->clearTraces();
+    QApplication::processEvents();
+    view->fromXmlDom(parse(readTextFile(work + QStringLiteral("/main.mproj"))), work);
+    QStringList files;
+    const std::unique_ptr<QList<MItemData*>> records(view->getItemDataList());
+    for (MItemData* r : *records) {
+        const QString file = r->getFilePath();
+        EXPECT_TRUE(file.startsWith(work + QStringLiteral("/media/"))) << file.toStdString();
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+        files << QFileInfo(file).fileName();
+    }
+    EXPECT_EQ(files, (QStringList{"pic.png", "pic_2.png", "clip.mp4", "pic.png", "pic_2.png", "pic.png", "song.mp3"}));
+    const auto bytes = [](const QString& file) {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    };
+    EXPECT_EQ(bytes(work + QStringLiteral("/media/pic_2.png")), bytes(samePictureName));
+    EXPECT_NE(bytes(work + QStringLiteral("/media/pic.png")), bytes(samePictureName));
+}
+
+TEST_F(MTimelineViewProjectTest, FailedArchiveLeavesTheOldZipAndNoWorkFolder)
+{
+    const QString zip = path(QStringLiteral("old.zip"));
+    ASSERT_TRUE(writeTextFile(QStringLiteral("old archive"), zip));
+    auto r = picture(2000);
+    r->imageFiles.clear();
+    add(trace(0), *r)->itemData->imageFiles = QStringList{path(QStringLiteral("gone.png"))};
+    LogCapture log;
+    EXPECT_FALSE(view->archiveProject(zip));
+    EXPECT_EQ(readTextFile(zip), QStringLiteral("old archive"));
+    EXPECT_TRUE(workFolders().isEmpty());
+    EXPECT_TRUE(log.contains(QStringLiteral("gone.png")));
+
+    view->clearTraces();
+    EXPECT_FALSE(view->archiveProject(path(QStringLiteral("no/such/folder/x.zip"))));
+    EXPECT_TRUE(workFolders().isEmpty());
+}
+
+TEST_F(MTimelineViewProjectTest, ProjectTextIsWrittenWholeOrNotAtAll)
+{
+    const QString file = path(QStringLiteral("p.mproj"));
+    ASSERT_TRUE(writeTextFile(view->toXml(), file));
+    EXPECT_EQ(readTextFile(file), view->toXml());
+    const QString folderInTheWay = path(QStringLiteral("taken.mproj"));
+    QDir().mkpath(folderInTheWay);
+    EXPECT_FALSE(writeTextFile(view->toXml(), folderInTheWay));
+    EXPECT_FALSE(writeTextFile(view->toXml(), path(QStringLiteral("missing/p.mproj"))));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QStringList{"*.mproj*"}, QDir::Files), QStringList{"p.mproj"});
+}
+
+// Zips built entry by entry, so each carries one hostile name.
+class CraftedArchiveTest : public MTimelineViewProjectTest
+{
+protected:
+    QString craft(const QString& name, const QString& entry, quint32 mode = 0100644)
+    {
+        const QString zipPath = path(name);
+        QuaZip zip(zipPath);
+        EXPECT_TRUE(zip.open(QuaZip::mdCreate));
+        const auto write = [&zip](const QString& entryName, const QByteArray& bytes, quint32 entryMode) {
+            QuaZipNewInfo info(entryName);
+            info.externalAttr = entryMode << 16;
+            QuaZipFile file(&zip);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly, info));
+            file.write(bytes);
+            file.close();
+        };
+        write(QStringLiteral("main.mproj"), "<Traces/>", 0100644);
+        write(entry, "payload", mode);
+        zip.close();
+        return zipPath;
+    }
+};
+
+TEST_F(CraftedArchiveTest, HostileEntriesAreRefusedAndLeaveNothing)
+{
+    const struct
+    {
+        const char* entry;
+        quint32 mode;
+    } cases[] = {
+        {"../x", 0100644}, {"/abs/x", 0100644}, {"a/../../x", 0100644},
+        {"media/link", 0120777}, {"C:/x", 0100644}, {"media\\..\\..\\x", 0100644},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString zip = craft(QStringLiteral("bad%1.zip").arg(n++), QString::fromLatin1(c.entry), c.mode);
+        LogCapture log;
+        EXPECT_TRUE(view->extractProjectArchive(zip).isEmpty()) << c.entry;
+        EXPECT_TRUE(workFolders().isEmpty()) << c.entry;
+        EXPECT_TRUE(log.contains(QStringLiteral("refused"))) << c.entry;
+    }
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("x"))));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("../x"))));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/abs/x")));
+}
+
+TEST_F(CraftedArchiveTest, BrokenOrIncompleteArchivesAreRefused)
+{
+    const QString notZip = path(QStringLiteral("not.zip"));
+    ASSERT_TRUE(writeTextFile(QStringLiteral("no zip at all"), notZip));
+    EXPECT_TRUE(view->extractProjectArchive(notZip).isEmpty());
+    EXPECT_TRUE(view->extractProjectArchive(path(QStringLiteral("missing.zip"))).isEmpty());
+
+    const QString withoutProject = path(QStringLiteral("empty.zip"));
+    {
+        QuaZip zip(withoutProject);
+        ASSERT_TRUE(zip.open(QuaZip::mdCreate));
+        QuaZipFile file(&zip);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly, QuaZipNewInfo(QStringLiteral("media/a.png"))));
+        file.write("x");
+        file.close();
+        zip.close();
+    }
+    EXPECT_TRUE(view->extractProjectArchive(withoutProject).isEmpty());
+
+    const QString good = craft(QStringLiteral("good.zip"), QStringLiteral("media/a.png"));
+    QByteArray bytes;
+    {
+        QFile in(good);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        bytes = in.readAll();
+    }
+    const QString truncated = path(QStringLiteral("truncated.zip"));
+    ASSERT_TRUE(writeBinaryFile(bytes.left(bytes.size() / 2), truncated));
+    EXPECT_TRUE(view->extractProjectArchive(truncated).isEmpty());
+    EXPECT_TRUE(workFolders().isEmpty());
+
+    const QString work = view->extractProjectArchive(good);
+    EXPECT_FALSE(work.isEmpty());
+    EXPECT_TRUE(QFile::exists(work + QStringLiteral("/media/a.png")));
+}
+
+} // namespace
