@@ -133,7 +133,7 @@ void BM_BrightnessDragToFrame(benchmark::State& state)
     Preview preview({item}, 5000);
     MMedialProperty page(nullptr);
     page.show();
-    page.setImageData(item, 0, 0);
+    page.setImageData(item, TraceTypeMain, 0);
     QSlider* slider = page.brightnessBar->slider();
     if (!preview.compose(10)) {
         state.SkipWithError("no composed picture");
@@ -195,7 +195,7 @@ void BM_CaptionKeystrokeToFrame(benchmark::State& state)
         item->assContent = text;
         emit item->valuedChanged(QStringLiteral("ass"));
     });
-    page.setImageData(item, 2);
+    page.setImageData(item, TraceTypeText);
     QTextEdit* field = page.editor->textEdit;
     QTextCursor cursor = field->textCursor();
     cursor.movePosition(QTextCursor::End);
@@ -240,7 +240,7 @@ double openMediaPage(MItemData* item, int tiles)
     auto page = std::make_unique<MMedialProperty>(nullptr);
     page->resize(1100, 600);
     page->show();
-    page->setImageData(item, 0, 1);
+    page->setImageData(item, TraceTypeMain, 1);
     while (page->motionList->getItems(false)->size() < tiles && clock.elapsed() < 5000)
         QApplication::processEvents(QEventLoop::AllEvents, 1);
     QApplication::processEvents();

@@ -3,11 +3,9 @@
 #include <QTime>
 
 #include "shell/MBaseWidget.h"
+#include "timeline/TraceType.h"
 
 class MItemData;
-
-/// The kind of the timeline track an item lies on (0 is the main media track).
-using TraceType = int;
 
 /// Common base of the property pages of timeline items. A page edits the item it is given
 /// in place and announces each change through the item's own signals, so the preview and
@@ -20,7 +18,7 @@ public:
     explicit MBaseProperty(QWidget* parent);
 
     MItemData* imageData = nullptr; // borrowed from the timeline; never owned or deleted here
-    TraceType traceType = 0;
+    TraceType traceType = TraceTypeMain;
     bool loading = false;
 
 signals:

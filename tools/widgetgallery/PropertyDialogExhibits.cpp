@@ -129,7 +129,7 @@ QWidget* mediaPage(int tab)
     item->montionId = QStringLiteral("Motion2");
     show(host, page);
     waitFor([page] { return page->motionList->getItems(false)->size() == motionList.size(); });
-    page->setImageData(item, 0, tab);
+    page->setImageData(item, TraceTypeMain, tab);
     if (tab == 1)
         waitFor([page] { return page->motionList->getItems(false)->last()->thumbnail().isNull() == false; });
     return host;
@@ -142,7 +142,7 @@ QWidget* audioPage()
     auto* page = new MAudioProperty(host);
     MItemData* item = sampleItem(page, ItemTypeAudio);
     item->volume = 80;
-    page->setImageData(item, 3);
+    page->setImageData(item, TraceTypeAudio);
     return show(host, page);
 }
 
@@ -153,7 +153,7 @@ QWidget* transitionPage()
     auto* page = new MTransProperty(host);
     MItemData* item = sampleItem(page, ItemTypeTransition);
     item->initDuration(1500);
-    page->setImageData(item, 0);
+    page->setImageData(item, TraceTypeMain);
     return show(host, page);
 }
 
@@ -172,7 +172,7 @@ QWidget* captionPage()
         QStringLiteral("Summer\\hby\\hthe\\hsea\r\n") +
         QStringLiteral("Dialogue: 0,0:00:00.00,0:00:05.00,Default,,0000,0000,0000,,") + tagsItalic +
         QStringLiteral("A\\hfilm\\hby\\hthe\\hfamily\\NAugust\\h2026\r\n");
-    page->setImageData(item, 2);
+    page->setImageData(item, TraceTypeText);
     return show(host, page);
 }
 
@@ -181,7 +181,7 @@ QWidget* filterPage()
     QWidget* host = nullptr;
     pageHost(&host);
     auto* page = new MFilterProperty(host);
-    page->setImageData(sampleItem(page, ItemTypeFilter), 4);
+    page->setImageData(sampleItem(page, ItemTypeFilter), TraceTypeFilter);
     return show(host, page);
 }
 

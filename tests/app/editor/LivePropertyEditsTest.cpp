@@ -145,7 +145,7 @@ TEST_F(LivePropertyEdits, BrightnessAndRotationReachTheComposedPicture)
     MMedialProperty page(nullptr);
     page.resize(1100, 600);
     page.show();
-    page.setImageData(item, 0, 0);
+    page.setImageData(item, TraceTypeMain, 0);
     dragSliderTo(page.brightnessBar->slider(), 80);
     ASSERT_EQ(item->brightness, 80);
     const QImage brighter = composed(5);
@@ -180,7 +180,7 @@ TEST_F(LivePropertyEdits, EditingACaptionLineRedrawsTheText)
         caption->assContent = text;
         emit caption->valuedChanged(QStringLiteral("ass"));
     });
-    page.setImageData(caption, 2);
+    page.setImageData(caption, TraceTypeText);
     QTest::keyClick(page.editor->textEdit, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(page.editor->textEdit, QStringLiteral("WWW"));
     ASSERT_TRUE(caption->assContent.contains(QStringLiteral("HiWWW")));

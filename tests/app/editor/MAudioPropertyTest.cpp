@@ -31,7 +31,7 @@ protected:
 
 TEST_F(AudioPage, ShowsOnlyVolumeResetAndOk)
 {
-    page.setImageData(&item, 3);
+    page.setImageData(&item, TraceTypeAudio);
     EXPECT_TRUE(page.volumeBar->isVisible());
     for (MValueSliderBar* hidden : {page.speedBar, page.fadeInBar, page.fadeOutBar, page.pitchBar})
         EXPECT_FALSE(hidden->isVisible());
@@ -49,7 +49,7 @@ TEST_F(AudioPage, LoadsEveryFieldInItsUnits)
     item.fadeOutTime = 1;
     item.pitchValue = -5;
     QSignalSpy itemChanged(&item, &MItemData::valuedChanged);
-    page.setImageData(&item, 3);
+    page.setImageData(&item, TraceTypeAudio);
     EXPECT_EQ(page.speedBar->slider()->value(), 200);
     EXPECT_EQ(page.volumeBar->slider()->value(), 35);
     EXPECT_EQ(page.fadeInBar->slider()->value(), 300);
@@ -61,7 +61,7 @@ TEST_F(AudioPage, LoadsEveryFieldInItsUnits)
 
 TEST_F(AudioPage, DraggingVolumeStoresAtOnceWithOneEmptyChange)
 {
-    page.setImageData(&item, 3);
+    page.setImageData(&item, TraceTypeAudio);
     QSignalSpy itemChanged(&item, &MItemData::valuedChanged);
     dragSliderTo(page.volumeBar->slider(), 40);
     EXPECT_EQ(item.volume, 40);
@@ -72,7 +72,7 @@ TEST_F(AudioPage, DraggingVolumeStoresAtOnceWithOneEmptyChange)
 
 TEST_F(AudioPage, StoresTruncatedSpeedAndWholeSecondFades)
 {
-    page.setImageData(&item, 3);
+    page.setImageData(&item, TraceTypeAudio);
     page.speedBar->slider()->setValue(150);
     EXPECT_EQ(item.speed, 1);
     page.fadeInBar->slider()->setValue(250);
@@ -90,7 +90,7 @@ TEST_F(AudioPage, ResetStoresTheDefaultsWhateverTheyWere)
     item.fadeInTime = 4;
     item.fadeOutTime = 5;
     item.pitchValue = 7;
-    page.setImageData(&item, 3);
+    page.setImageData(&item, TraceTypeAudio);
     QSignalSpy closed(&page, &MBaseProperty::closeSignal);
     QTest::mouseClick(page.resetButton, Qt::LeftButton);
     EXPECT_EQ(item.volume, 100);
@@ -104,7 +104,7 @@ TEST_F(AudioPage, ResetStoresTheDefaultsWhateverTheyWere)
 
 TEST_F(AudioPage, OkStoresClosesAndForgetsTheItem)
 {
-    page.setImageData(&item, 3);
+    page.setImageData(&item, TraceTypeAudio);
     QSignalSpy closed(&page, &MBaseProperty::closeSignal);
     QSignalSpy itemChanged(&item, &MItemData::valuedChanged);
     QTest::mouseClick(page.okButton, Qt::LeftButton);

@@ -28,8 +28,8 @@ public:
     void show(MItemData* item)
     {
         imageData = item;
-        traceType = 0;
-        MBaseProperty::setImageData(item, 0);
+        traceType = TraceTypeMain;
+        MBaseProperty::setImageData(item, TraceTypeMain);
     }
 
     int calls = 0;
@@ -80,7 +80,7 @@ TEST(MBaseProperty, ChangeWhileLoadingWritesNothingButStillReports)
     MAudioProperty page(nullptr);
     MItemData item;
     item.volume = 70;
-    page.setImageData(&item, 0);
+    page.setImageData(&item, TraceTypeMain);
     QSignalSpy changed(&page, &MBaseProperty::propertyChangedSignal);
     QSignalSpy itemChanged(&item, &MItemData::valuedChanged);
 
@@ -102,7 +102,7 @@ TEST(MBaseProperty, ItemPointerIsKnownToStringConnections)
     MItemData* received = nullptr;
     QObject::connect(&page, &MBaseProperty::propertyChangedSignal, &receiver,
                      [&](MItemData* data) { received = data; }, Qt::QueuedConnection);
-    page.setImageData(&item, 0);
+    page.setImageData(&item, TraceTypeMain);
     page.toggleChanged(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(received, &item);

@@ -59,7 +59,7 @@ protected:
     void show(const QStringList& lines)
     {
         item.assContent = script(lines);
-        page.setImageData(&item, 2);
+        page.setImageData(&item, TraceTypeText);
     }
 
     // Puts the cursor at the end of the editor's text and types.
@@ -177,7 +177,7 @@ TEST_F(CaptionPage, SameItemIsNotReloadedUntilOk)
 {
     show({QStringLiteral("One")});
     page.lineTable->item(0, 0)->setText(QStringLiteral("marked"));
-    page.setImageData(&item, 2);
+    page.setImageData(&item, TraceTypeText);
     EXPECT_EQ(page.lineTable->item(0, 0)->text(), QStringLiteral("marked"));
 
     QSignalSpy closed(&page, &MBaseProperty::closeSignal);
@@ -185,7 +185,7 @@ TEST_F(CaptionPage, SameItemIsNotReloadedUntilOk)
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(page.getData(), nullptr);
     EXPECT_EQ(page.lineTable->rowCount(), 1) << "the table stays filled after Ok";
-    page.setImageData(&item, 2);
+    page.setImageData(&item, TraceTypeText);
     EXPECT_EQ(page.lineTable->item(0, 0)->text(), QStringLiteral("One"));
 }
 
@@ -193,7 +193,7 @@ TEST_F(CaptionPage, ScriptsWithoutDialogueOrWithManyLines)
 {
     item.assContent = QStringLiteral("[Script Info]\r\nTitle: none\r\n");
     QSignalSpy announced(&page, &MCaptionProperty::onTextChanged);
-    page.setImageData(&item, 2);
+    page.setImageData(&item, TraceTypeText);
     EXPECT_EQ(page.lineTable->rowCount(), 0);
     EXPECT_EQ(page.editor->getText(), QString());
     QTest::keyClicks(page.editor->textEdit, QStringLiteral("x"));
@@ -204,7 +204,7 @@ TEST_F(CaptionPage, ScriptsWithoutDialogueOrWithManyLines)
     for (int i = 0; i < 5000; ++i)
         lines << QStringLiteral("Line\\h%1").arg(i);
     large.assContent = script(lines);
-    page.setImageData(&large, 2);
+    page.setImageData(&large, TraceTypeText);
     ASSERT_EQ(page.lineTable->rowCount(), 5000);
     EXPECT_EQ(page.lineTable->item(4999, 0)->text(), QStringLiteral("Line 4999"));
 }

@@ -19,7 +19,7 @@ TEST(MFilterProperty, ShowsItsTextAndOkClosesWithoutItem)
     EXPECT_EQ(page.okButton->size(), QSize(100, 25));
 
     MItemData item;
-    page.setImageData(&item, 4);
+    page.setImageData(&item, TraceTypeFilter);
     EXPECT_EQ(page.getData(), &item);
     EXPECT_EQ(page.traceType, 4);
     QSignalSpy closed(&page, &MBaseProperty::closeSignal);
@@ -32,9 +32,9 @@ TEST(MFilterProperty, FollowsNoItemChanges)
 {
     MFilterProperty page(nullptr);
     MItemData item;
-    page.setImageData(&item, 0);
+    page.setImageData(&item, TraceTypeMain);
     // disconnect reports whether there was a connection to cut.
     EXPECT_FALSE(QObject::disconnect(&item, SIGNAL(valuedChanged(QString)), &page, SLOT(getValue())));
-    page.setImageData(nullptr, 0);
+    page.setImageData(nullptr, TraceTypeMain);
     EXPECT_EQ(page.getData(), nullptr);
 }

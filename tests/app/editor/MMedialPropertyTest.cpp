@@ -114,7 +114,7 @@ TEST_F(MediaPage, BuildsItsRowsAndTiles)
 TEST_F(MediaPage, RowsFollowTheItemKindAndTrack)
 {
     // A picture on the main track.
-    page->setImageData(picture(), 0, 0);
+    page->setImageData(picture(), TraceTypeMain, 0);
     EXPECT_TRUE(page->durationRow->isVisible());
     EXPECT_EQ(page->durationEdit->maximumTime(), QTime(0, 0, 50));
     EXPECT_FALSE(page->volumeRow->isVisible());
@@ -125,27 +125,27 @@ TEST_F(MediaPage, RowsFollowTheItemKindAndTrack)
 
     // A video on an overlay track: no quarter turns, volume shown, duration row as it was.
     MItemData* clip = video();
-    page->setImageData(clip, 1, 0);
+    page->setImageData(clip, TraceTypeOverlayMedia, 0);
     EXPECT_FALSE(page->rotate90AButton->isVisible());
     EXPECT_FALSE(page->rotate90BButton->isVisible());
     EXPECT_TRUE(page->flipHButton->isVisible());
     EXPECT_TRUE(page->volumeRow->isVisible());
     EXPECT_TRUE(page->durationRow->isVisible());
     EXPECT_EQ(page->durationEdit->maximumTime(), QTime(0, 1, 30));
-    page->setImageData(clip, 0, 0);
+    page->setImageData(clip, TraceTypeMain, 0);
     EXPECT_FALSE(page->durationRow->isVisible()) << "a video on the main track has no duration row";
-    page->setImageData(clip, 1, 0);
+    page->setImageData(clip, TraceTypeOverlayMedia, 0);
     EXPECT_FALSE(page->durationRow->isVisible());
 
     MItemData* overlay = picture();
     overlay->itemtype = ItemTypeOverlay;
-    page->setImageData(overlay, 5, 0);
+    page->setImageData(overlay, TraceTypeOverlay, 0);
     EXPECT_FALSE(page->tabBar->isVisible());
     EXPECT_FALSE(page->transparencyRow->isVisible());
 
     MItemData* element = picture();
     element->itemtype = ItemTypeElement;
-    page->setImageData(element, 6, 1);
+    page->setImageData(element, TraceTypeElement, 1);
     EXPECT_TRUE(page->tabBar->isVisible());
     EXPECT_FALSE(page->transparencyRow->isVisible());
     EXPECT_EQ(page->tabStack->currentWidget(), page->motionPage) << "flag 1 opens the Motion tab";
@@ -165,7 +165,7 @@ TEST_F(MediaPage, LoadingWritesNothing)
     QSignalSpy changed(item, &MItemData::valuedChanged);
     QSignalSpy changedUI(item, &MItemData::valuedChangedUI);
     QSignalSpy reported(page.get(), &MBaseProperty::propertyChangedSignal);
-    page->setImageData(item, 0, 0);
+    page->setImageData(item, TraceTypeMain, 0);
     EXPECT_EQ(page->brightnessBar->slider()->value(), -40);
     EXPECT_EQ(page->transparencyBar->slider()->value(), 55);
     EXPECT_EQ(page->durationEdit->time(), QTime(0, 0, 4));
@@ -179,7 +179,7 @@ TEST_F(MediaPage, LoadingWritesNothing)
 TEST_F(MediaPage, ASliderStoresTheFieldsAndAnnouncesImageProperty)
 {
     MItemData* item = picture();
-    page->setImageData(item, 0, 0);
+    page->setImageData(item, TraceTypeMain, 0);
     QSignalSpy changed(item, &MItemData::valuedChanged);
     QSignalSpy reported(page.get(), &MBaseProperty::propertyChangedSignal);
     dragSliderTo(page->brightnessBar->slider(), 30);
@@ -196,7 +196,7 @@ TEST_F(MediaPage, RotationsAppendAndResetRestores)
     item->speed = 3;
     item->contrast = 20;
     item->montionId = QStringLiteral("ZoomIn");
-    page->setImageData(item, 0, 0);
+    page->setImageData(item, TraceTypeMain, 0);
     page->speedBar->slider()->setValue(40);
     QSignalSpy rotations(page.get(), &MMedialProperty::onRotateSignal);
     QSignalSpy changed(item, &MItemData::valuedChanged);
@@ -240,7 +240,7 @@ TEST_F(MediaPage, WithoutItemButtonsChangeNothingButStillSignal)
 TEST_F(MediaPage, APresetAppliesOnOkAndStaysPendingOnCancel)
 {
     MItemData* item = picture();
-    page->setImageData(item, 0, 1);
+    page->setImageData(item, TraceTypeMain, 1);
     QTest::mouseClick(tile(1), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
     EXPECT_EQ(item->pendingMotion, QStringLiteral("ZoomOut"));
     EXPECT_TRUE(item->montionId.isEmpty()) << "a click only chooses";
@@ -250,7 +250,7 @@ TEST_F(MediaPage, APresetAppliesOnOkAndStaysPendingOnCancel)
     EXPECT_EQ(item->pendingMotion, QStringLiteral("ZoomOut"));
     EXPECT_TRUE(item->montionId.isEmpty());
 
-    page->setImageData(item, 0, 1);
+    page->setImageData(item, TraceTypeMain, 1);
     QSignalSpy changed(item, &MItemData::valuedChanged);
     QSignalSpy changedUI(item, &MItemData::valuedChangedUI);
     QSignalSpy reported(page.get(), &MBaseProperty::propertyChangedSignal);
@@ -269,7 +269,7 @@ TEST_F(MediaPage, APresetAppliesOnOkAndStaysPendingOnCancel)
 TEST_F(MediaPage, DoubleClickAndTheApplyEntryApplyAtOnce)
 {
     MItemData* item = picture();
-    page->setImageData(item, 0, 1);
+    page->setImageData(item, TraceTypeMain, 1);
     QTest::mouseDClick(tile(0), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
     EXPECT_EQ(item->montionId, QStringLiteral("ZoomIn"));
 
@@ -278,7 +278,7 @@ TEST_F(MediaPage, DoubleClickAndTheApplyEntryApplyAtOnce)
     EXPECT_EQ(item->montionId, QStringLiteral("ZoomOut"));
 
     // Shown again, the applied preset's tile is selected.
-    page->setImageData(item, 0, 1);
+    page->setImageData(item, TraceTypeMain, 1);
     EXPECT_TRUE(tile(1)->isSelected());
     EXPECT_FALSE(tile(0)->isSelected());
     EXPECT_TRUE(item->pendingMotion.isEmpty()) << "showing the applied preset chooses nothing";
@@ -287,7 +287,7 @@ TEST_F(MediaPage, DoubleClickAndTheApplyEntryApplyAtOnce)
 TEST_F(MediaPage, ADurationEditAsksTheTimelineOnce)
 {
     MItemData* item = picture();
-    page->setImageData(item, 0, 0);
+    page->setImageData(item, TraceTypeMain, 0);
     QSignalSpy changedUI(item, &MItemData::valuedChangedUI);
     QSignalSpy changed(item, &MItemData::valuedChanged);
     page->durationEdit->setTime(QTime(0, 0, 7, 250));
@@ -314,17 +314,17 @@ TEST_F(MediaPage, ADurationEditAsksTheTimelineOnce)
 
 TEST_F(MediaPage, ALongVideoAfterAPictureShowsItsWholeDuration)
 {
-    page->setImageData(picture(), 0, 0);
+    page->setImageData(picture(), TraceTypeMain, 0);
     MItemData* clip = video();
     clip->setEndTime(75000);
-    page->setImageData(clip, 1, 0);
+    page->setImageData(clip, TraceTypeOverlayMedia, 0);
     EXPECT_EQ(page->durationEdit->time(), QTime(0, 1, 15)) << "not clipped to the picture's 50 s";
 }
 
 TEST_F(MediaPage, APresetWithoutAnimationHidesTheTip)
 {
     MItemData* item = picture();
-    page->setImageData(item, 0, 1);
+    page->setImageData(item, TraceTypeMain, 1);
     vorlin::QBalloonTip::showTip(1, QStringLiteral("Tip"), QStringLiteral("shown"), QPoint(100, 100), 0, true);
     ASSERT_NE(vorlin::QBalloonTip::current(), nullptr);
     QTest::mouseClick(tile(0), Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));

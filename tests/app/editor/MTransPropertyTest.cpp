@@ -33,7 +33,7 @@ protected:
 TEST_F(TransitionPage, ShowsOnlyTheDurationRowAndOk)
 {
     EXPECT_EQ(page.transMode, -1) << "construction ends with no mode";
-    page.setImageData(&item, 0);
+    page.setImageData(&item, TraceTypeMain);
     EXPECT_TRUE(page.durationEdit->isVisible());
     EXPECT_TRUE(page.applyAllButton->isVisible());
     EXPECT_TRUE(page.okButton->isVisible());
@@ -46,7 +46,7 @@ TEST_F(TransitionPage, ShowsOnlyTheDurationRowAndOk)
 
 TEST_F(TransitionPage, OneDurationChangeGivesOnePairAndBothSignals)
 {
-    page.setImageData(&item, 0);
+    page.setImageData(&item, TraceTypeMain);
     QSignalSpy changed(&item, &MItemData::valuedChanged);
     QSignalSpy changedUI(&item, &MItemData::valuedChangedUI);
     page.durationEdit->setTime(QTime(0, 0, 3, 500));
@@ -64,7 +64,7 @@ TEST_F(TransitionPage, LoadingRepeatEndsWithRepeatAndNoTrim)
 {
     item.bTransRepeatFrame = true;
     item.bTransTrimFrame = true;
-    page.setImageData(&item, 0);
+    page.setImageData(&item, TraceTypeMain);
     EXPECT_TRUE(page.repeatRadio->isChecked());
     EXPECT_FALSE(page.trimRadio->isChecked());
     EXPECT_TRUE(item.bTransRepeatFrame);
@@ -74,7 +74,7 @@ TEST_F(TransitionPage, LoadingRepeatEndsWithRepeatAndNoTrim)
 TEST_F(TransitionPage, NoModeIsStoredAsMinusOneByOk)
 {
     item.transMode = -1;
-    page.setImageData(&item, 0);
+    page.setImageData(&item, TraceTypeMain);
     EXPECT_EQ(page.transMode, -1);
     item.transMode = 2;
     QSignalSpy closed(&page, &MBaseProperty::closeSignal);
@@ -104,7 +104,7 @@ TEST_F(TransitionPage, ModeButtonsSelectTheirPicture)
 
 TEST_F(TransitionPage, ApplyToAllSendsTheShownDurationAndStaysOpen)
 {
-    page.setImageData(&item, 0);
+    page.setImageData(&item, TraceTypeMain);
     QSignalSpy applied(&page, &MTransProperty::applyAllDur);
     QSignalSpy closed(&page, &MBaseProperty::closeSignal);
     QTest::mouseClick(page.applyAllButton, Qt::LeftButton);
