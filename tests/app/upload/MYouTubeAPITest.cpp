@@ -133,7 +133,9 @@ TEST_F(MYouTubeAPITest, UploadsAFileInPartsWithRisingProgress)
     MYouTubeAPI api;
     ASSERT_TRUE(api.loadModule(0));
     QSignalSpy starts(&api, &MYouTubeAPI::onStart);
-    const Outcome outcome = upload(api, service.mintToken(QStringLiteral("youtube")), file);
+    const QString token = service.mintToken(QStringLiteral("youtube"));
+    const Outcome outcome = upload(api, token, file);
+    EXPECT_FALSE(dayLogText().contains(token));
     EXPECT_EQ(starts.size(), 1);
     ASSERT_EQ(outcome.succeeded.size(), 1) << outcome.failed.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(outcome.failed.isEmpty());
@@ -397,6 +399,36 @@ TEST_F(MYouTubeAPITlsTest, UploadsOverTlsOnlyWithATrustedCertificate)
     ASSERT_TRUE(waitFor([&] { return succeeded.size() + failed.size() == 2; }, 30000));
     ASSERT_EQ(failed.size(), 1);
     EXPECT_EQ(failed.at(0).at(0).toString(), QStringLiteral("Upload video failed X:Certificate not accepted"));
+}
+
+// Reports as the module sends them: progress read as a number (0 when it is none), kinds
+// below 1 ignored, and only the first final report counts.
+TEST_F(MYouTubeAPITest, ReportsAreReadAsTheyCome)
+{
+    MYouTubeAPI api;
+    ASSERT_TRUE(api.loadModule(0));
+    {
+        PythonGil gil;
+        ASSERT_EQ(PyRun_SimpleString("import googleauth\n"
+                                     "original = googleauth.GoogleAU.StartUpload\n"
+                                     "def scripted(self, *args):\n"
+                                     "    self.report(1, '45')\n"
+                                     "    self.report(1, 'abc')\n"
+                                     "    self.report(0, 'ignored')\n"
+                                     "    self.report(2, 'https://video.example/1')\n"
+                                     "    self.report(3, 'too late')\n"
+                                     "googleauth.GoogleAU.StartUpload = scripted\n"),
+                  0);
+    }
+    const Outcome outcome = upload(api, QStringLiteral("tok"), QStringLiteral("/unused.mp4"));
+    {
+        PythonGil gil;
+        PyRun_SimpleString("googleauth.GoogleAU.StartUpload = original\n");
+    }
+    EXPECT_EQ(outcome.progress, (QList<int>{45, 0}));
+    EXPECT_EQ(outcome.succeeded, QStringList{QStringLiteral("https://video.example/1")});
+    EXPECT_TRUE(outcome.failed.isEmpty());
+    EXPECT_EQ(outcome.finished, 1);
 }
 
 } // namespace
