@@ -84,7 +84,8 @@ TEST_F(EditorStartup, ShowsTheEditorFrameAndCleansUpInOrder)
     EXPECT_EQ(shownTitle, g_config.appName + QStringLiteral(" - FULL FUNCTION"));
     EXPECT_TRUE(shownVisible);
     EXPECT_TRUE(splashGoneBeforeClose);
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("clearWorkFolders"), QStringLiteral("clearCatalogues"),
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("deleteEasyModeXml"), QStringLiteral("clearThemeLists"),
+                                  QStringLiteral("clearWorkFolders"), QStringLiteral("clearCatalogues"),
                                   QStringLiteral("clearFormatLists"), QStringLiteral("finalizePython"),
                                   QStringLiteral("closeLogFile"),
                                   QStringLiteral("killProcessesByName")}));
