@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
-class QPushButton;
 
 /// The wizard's footer: "Previous" and "Next". On the last step "Next" is the export
 /// request and reads "Export" or "Upload". The footer follows its own clicks at once; the

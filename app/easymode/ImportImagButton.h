@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QAction>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
-class QAction;
-class QHBoxLayout;
-class QLabel;
-class QMenu;
-class QPushButton;
 
 /// The import step's header control: a small button and the caption "[IMPORT]", both
 /// opening a menu with "import files" and "import a folder".

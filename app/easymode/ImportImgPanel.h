@@ -2,15 +2,15 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
 #include <QStringList>
 
+#include "easymode/ImportImagButton.h"
+#include "library/MListView.h"
 #include "shell/MBaseWidget.h"
+#include "shell/MPanel.h"
 
-class ImportImagButton;
-class MListView;
-class MPanel;
-class QPushButton;
-class QStackedLayout;
 
 /// The wizard's first step: the pictures (and videos) of the slideshow as a list of tiles,
 /// filled from the file dialog or from one folder. It also turns its tiles into the media

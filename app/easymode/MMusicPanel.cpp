@@ -6,6 +6,7 @@
 
 #include "easymode/MThemeTemplate.h"
 #include "easymode/ScaledPixels.h"
+#include "easymode/ThemeCatalogue.h"
 #include "library/MListView.h"
 #include "library/MResourcePanel.h"
 #include "project/MMedialXml.h"
@@ -55,12 +56,12 @@ void MMusicPanel::addThemeMusic()
 {
     if (!easyModeXml || !easyModeXml->theme)
         return;
-    const MThemeTemplate* theme = easyModeXml->theme;
-    if (theme->audioFile.isEmpty())
+    // Empty also for a catalogue text that would lead out of the theme's folder.
+    const QString music = themeMusicPath(easyModeXml->theme);
+    if (music.isEmpty())
         return;
-    const QString music = QDir::toNativeSeparators(theme->folder + theme->audioFile);
     if (m_resourcePanel)
-        m_resourcePanel->searchAddMusic(music);
+        m_resourcePanel->searchAddMusic(QDir::toNativeSeparators(music));
 }
 
 void MMusicPanel::stopMusic()

@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
+#include "library/MResourcePanel.h"
 #include "shell/MBaseWidget.h"
 
 class MListViewItem;
-class MResourcePanel;
 
 /// The wizard's music step: the library's music page with its player. Entering the step
 /// puts the chosen theme's own music into the library; leaving it stops the player. The

@@ -92,6 +92,12 @@ void MNavToolBar::setCurrentStep(int step)
     const int checked = step >= 0 && step <= 3 ? step : 4;
     if (m_buttons[checked])
         m_buttons[checked]->setChecked(true);
+    // setImages shows every button's normal look; a step that cannot be entered must keep
+    // looking disabled.
+    for (auto& button : m_buttons) {
+        if (button && !button->isEnabled())
+            button->setButtonEnabled(false);
+    }
 }
 
 void MNavToolBar::requestStep(int step)

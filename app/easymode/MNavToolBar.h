@@ -3,8 +3,8 @@
 #include <QPointer>
 
 #include "shell/MBaseWidget.h"
+#include "shell/MImageButton.h"
 
-class MImageButton;
 
 /// The wizard's step bar: the five steps as picture-and-text buttons. It only reports
 /// clicks (navBtnClick); the wizard decides whether the step changes and then tells the bar

@@ -3,10 +3,10 @@
 #include <QPointer>
 #include <QString>
 
+#include "library/MMusicContorl.h"
 #include "shell/MBaseWidget.h"
+#include "shell/MPanel.h"
 
-class MMusicContorl;
-class MPanel;
 class QCheckBox;
 class QLabel;
 class QLineEdit;

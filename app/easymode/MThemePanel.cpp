@@ -76,10 +76,16 @@ MThemePanel::MThemePanel(QWidget* parent)
     connect(m_listView, &MListView::itemDbClick, this, &MThemePanel::itemDbClick);
     connect(m_listView, &MListView::itemSelected, this, &MThemePanel::themeSelect, Qt::QueuedConnection);
     connect(m_listView, &MListView::finishedLoadSign, this, &MThemePanel::selectRememberedTheme);
-    // The menu has no parent, so it goes with the panel by hand.
-    connect(this, &QObject::destroyed, m_menu, &QObject::deleteLater);
 
     loadThemeItems();
+}
+
+MThemePanel::~MThemePanel()
+{
+    // Each install thread is cancelled and joined while the tiles it reports to still live.
+    qDeleteAll(m_installs);
+    if (m_menu)
+        m_menu->deleteLater();
 }
 
 MThemeTemplate* MThemePanel::themeOf(MListViewItem* item)
@@ -175,8 +181,16 @@ void MThemePanel::downloadTheme(MListViewItem* item)
         return;
 
     auto* thread = new MThemeInstallThread(item);
-    connect(thread, &MThemeInstallThread::finished, this, &MThemePanel::downloadFinished, Qt::QueuedConnection);
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_installs.append(thread);
+    connect(
+        thread, QOverload<bool, QString, MListViewItem*>::of(&MThemeInstallThread::finished), this,
+        [this, thread](bool success, QString zipFile, MListViewItem* tile) {
+            m_installs.removeAll(thread);
+            thread->wait();
+            delete thread;
+            downloadFinished(success, zipFile, tile);
+        },
+        Qt::QueuedConnection);
     if (item->isSelected()) {
         if (easyModeXml)
             easyModeXml->theme = nullptr;
@@ -192,13 +206,12 @@ void MThemePanel::downloadFinished(bool success, QString zipFile, MListViewItem*
         return;
     item->setItemEnabled(true);
     MThemeTemplate* theme = themeOf(item);
+    // A failed transfer has already been logged and leaves everything as it was.
     if (!success || !theme)
         return;
-    if (!installThemePackage(zipFile, theme)) {
-        showErrorBox(tr("Download theme"), tr("The theme package is broken and was not installed."));
+    // The installer tells the user about a broken package; the old theme then stays.
+    if (!ThemePackageInstaller::install(theme, zipFile))
         return;
-    }
-    theme->installed = isThemeFilePresent(theme);
     const QString thumbnail = themeThumbnailPath(theme);
     if (theme->installed && !thumbnail.isEmpty())
         item->appendImage(thumbnail);

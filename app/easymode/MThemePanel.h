@@ -1,17 +1,19 @@
 #pragma once
 
+#include <QAction>
+#include <QList>
+#include <QMenu>
 #include <QPointer>
 #include <QString>
 
+#include "export/WebAxWidget.h"
+#include "library/MListView.h"
+#include "library/MListViewItem.h"
 #include "shell/MBaseWidget.h"
+#include "shell/MPanel.h"
 
-class MListView;
-class MListViewItem;
-class MPanel;
+class MThemeInstallThread;
 class MThemeTemplate;
-class QAction;
-class QMenu;
-class WebAxWidget;
 
 /// The wizard's theme step: one tile per theme of the catalogue beside a web view for the
 /// themes' sample pages. Selecting an installed theme makes it the project's theme (and the
@@ -22,6 +24,7 @@ class MThemePanel : public MBaseWidget
     Q_OBJECT
 public:
     explicit MThemePanel(QWidget* parent = nullptr);
+    ~MThemePanel() override;
 
     /// One tile per theme of the catalogue, added in the background.
     void loadThemeItems();
@@ -59,4 +62,5 @@ private:
     QPointer<QMenu> m_menu;
     QPointer<QAction> m_downloadAction;
     QPointer<MListViewItem> m_menuItem;
+    QList<MThemeInstallThread*> m_installs;
 };

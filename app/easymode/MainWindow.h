@@ -1,20 +1,20 @@
 #pragma once
 
+#include <QMenu>
 #include <QPointer>
+#include <QStackedLayout>
 
+#include "easymode/MMusicPanel.h"
+#include "easymode/MNavToolBar.h"
+#include "easymode/MPreviewPanel.h"
+#include "easymode/MThemePanel.h"
+#include "export/MSavePanel.h"
 #include "shell/MBaseFrame.h"
+#include "shell/MPanel.h"
+#include "shell/MTitleBar.h"
 
 class FooterPanel;
-class MMusicPanel;
-class MNavToolBar;
-class MPanel;
-class MPreviewPanel;
-class MSavePanel;
-class MThemePanel;
-class MTitleBar;
-class QMenu;
 class QPushButton;
-class QStackedLayout;
 
 /// The easy-mode wizard: five steps from pictures to a slideshow (0 import, 1 theme,
 /// 2 music, 3 preview titles, 4 save and share), a step bar, a footer and a help menu. The
