@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "easymode/MainWindow.h"
 #include "easymode/ThemeCatalogue.h"
 #include "editor/MFullWnd.h"
 #include "export/FormatProfiles.h"
@@ -287,6 +288,7 @@ QWidget* createEditorWindow(QSplashScreen* splash)
 {
     // The editor is also the start window's full mode; that one comes up without a splash.
     MStartWnd::setModeWindowFactory(MStartWnd::FullMode, [] { return new MFullWnd(nullptr, nullptr); });
+    MStartWnd::setModeWindowFactory(MStartWnd::EasyMode, [] { return new MainWindow; });
     auto* window = new MFullWnd(nullptr, splash);
     window->show();
     return window;
