@@ -26,6 +26,10 @@
 
 void ThemePackageFixture::SetUp()
 {
+    // The theme step's web view: Chromium runs without its sandbox (tests run as root) and
+    // without a GPU process.
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
     clearThemeLists();
     QDir(appData()).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(appData()));
