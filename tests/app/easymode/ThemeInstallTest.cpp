@@ -4,7 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
 #include "LogCapture.h"
+#include "easymode/MThemeInstallThread.h"
 #include "easymode/MThemeTemplate.h"
 #include "easymode/ThemeCatalogue.h"
 #include "easymode/ThemePackageInstaller.h"
@@ -181,6 +185,27 @@ TEST_F(ThemeInstallTest, NamesThatAreNoPlainFolderNameAreRefused)
     EXPECT_TRUE(log.contains(QStringLiteral("the theme name is no plain folder name")));
     EXPECT_EQ(filesBelow(appData()), before);
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(ThemeInstallTest, CancelEndsARunningDownloadAndLeavesNoFile)
+{
+    writeCatalogue({QStringLiteral("Slow")});
+    TestHttpServer::Reply slow = TestHttpServer::Reply::text(goodPackage());
+    slow.pieceBytes = 16;
+    slow.pieceIntervalMs = 200;
+    server().route("/themes/Slow.zip", slow);
+    MThemeInstallThread thread(tileFor(theme(QStringLiteral("Slow"))));
+    QSignalSpy spy(&thread, SIGNAL(finished(bool, QString, MListViewItem*)));
+    thread.start();
+    ASSERT_TRUE(server().waitForRequests(1, 10000, "/themes/Slow.zip"));
+    QElapsedTimer clock;
+    clock.start();
+    thread.cancel();
+    ASSERT_TRUE(thread.wait(5000));
+    EXPECT_LT(clock.elapsed(), 5000);
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_FALSE(spy.first().at(0).toBool());
+    EXPECT_TRUE(QDir(g_config.themeDownloadDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 TEST_F(ThemeInstallTest, TileWithoutRecordOrThemeReportsFailure)
