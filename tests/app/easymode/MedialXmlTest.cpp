@@ -163,7 +163,8 @@ TEST_F(MedialXmlTest, OptionsFollowTheCodecsTable)
 
 TEST_F(MedialXmlTest, ThemeMusicBecomesTheAudioItemWithItsProbedLength)
 {
-    ASSERT_TRUE(MediaFixtures::makeTone(folder.filePath(QStringLiteral("song.wav")), {MediaFixtures::AudioKind::Wav, 3.0}));
+    const QString song = folder.filePath(QStringLiteral("song.wav"));
+    ASSERT_TRUE(MediaFixtures::makeTone(song, {MediaFixtures::AudioKind::Wav, 3.0}));
     MThemeTemplate theme;
     theme.folder = folder.path() + QLatin1Char('/');
     theme.audioFile = QStringLiteral("song.wav");
@@ -171,8 +172,8 @@ TEST_F(MedialXmlTest, ThemeMusicBecomesTheAudioItemWithItsProbedLength)
 
     const QString xml = record.toProjectXml();
     ASSERT_EQ(record.audioItems->size(), 1);
-    EXPECT_EQ(record.audioItems->first()->filePath, folder.filePath(QStringLiteral("song.wav")));
-    EXPECT_TRUE(xml.contains(QStringLiteral("<AudioItem id=\"1\" filePath=\"") + folder.filePath(QStringLiteral("song.wav"))
+    EXPECT_EQ(record.audioItems->first()->filePath, song);
+    EXPECT_TRUE(xml.contains(QStringLiteral("<AudioItem id=\"1\" filePath=\"") + song
                              + QStringLiteral("\" arWidth=\"0\" arHeight=\"0\" duration=\"3\"")));
 }
 
@@ -186,7 +187,8 @@ TEST_F(MedialXmlTest, MissingOrOutsideThemeMusicGivesAnEmptyAudioBlock)
     record.theme = &theme;
     for (const QString& music : {QStringLiteral("missing.wav"), QStringLiteral("../outside.wav"), QString()}) {
         theme.audioFile = music;
-        EXPECT_TRUE(record.toProjectXml().contains(QStringLiteral("<AudioItems>\r\n\r\n</AudioItems>"))) << music.toStdString();
+        EXPECT_TRUE(record.toProjectXml().contains(QStringLiteral("<AudioItems>\r\n\r\n</AudioItems>")))
+            << music.toStdString();
         EXPECT_TRUE(record.audioItems->isEmpty());
     }
 }

@@ -126,7 +126,8 @@ TEST_F(ThemeInstallTest, BrokenOrHostilePackagesChangeNothing)
     const Case cases[] = {
         {"no main file", makeZip({{QStringLiteral("other.xml"), "x"}, {QStringLiteral("thumb.png"), "new"}})},
         {"parent part", makeZip({{QStringLiteral("main.xml"), "new"}, {QStringLiteral("../evil"), "evil"}})},
-        {"deep parent part", makeZip({{QStringLiteral("main.xml"), "new"}, {QStringLiteral("a/../../../evil"), "evil"}})},
+        {"deep parent part",
+         makeZip({{QStringLiteral("main.xml"), "new"}, {QStringLiteral("a/../../../evil"), "evil"}})},
         {"absolute name", makeZip({{QStringLiteral("main.xml"), "new"}, {absolute, "evil"}})},
         {"link entry", makeZip({{QStringLiteral("main.xml"), "new"}, {QStringLiteral("music"), "../../..", true},
                                 {QStringLiteral("music/evil"), "evil"}})},

@@ -150,8 +150,8 @@ TEST_F(ThemeStepInstall, ReplacingAnInstalledThemeAsksFirst)
     // Yes with a hostile package: the box says it is broken and the installed files stay.
     questionAnswer = 1;
     boxes.clear();
-    server().route("/themes/Wedding.zip", TestHttpServer::Reply::text(makeZip(
-                                              {{QStringLiteral("main.xml"), "new"}, {QStringLiteral("../evil"), "x"}})));
+    const QByteArray hostile = makeZip({{QStringLiteral("main.xml"), "new"}, {QStringLiteral("../evil"), "x"}});
+    server().route("/themes/Wedding.zip", TestHttpServer::Reply::text(hostile));
     panel->downloadTheme(tile);
     ASSERT_TRUE(waitUntil([this] { return boxes.size() == 2; }));
     EXPECT_EQ(boxes.at(1).text, QStringLiteral("The theme package is broken and was not installed."));
