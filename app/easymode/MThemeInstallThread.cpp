@@ -19,6 +19,8 @@ MThemeInstallThread::MThemeInstallThread(MListViewItem* tile)
     : item(tile)
     , m_tile(tile)
 {
+    // `finished` reaches the theme step queued, carrying the tile.
+    qRegisterMetaType<MListViewItem*>();
     MItemData* record = tile ? tile->itemData : nullptr;
     m_hasRecord = record != nullptr;
     auto* theme = record ? qobject_cast<MThemeTemplate*>(record->tag) : nullptr;
