@@ -85,6 +85,7 @@ MPreviewPanel::MPreviewPanel(QWidget* parent)
     m_videoSurface->setStyleSheet(QStringLiteral(" background-color:black; "));
     m_videoSurface->setAttribute(Qt::WA_StyledBackground, true);
     m_playScreen->addWidget(m_videoSurface);
+    m_playScreen->getLayout()->setAlignment(m_videoSurface, Qt::AlignHCenter);
     m_playScreen->addSpacing(scaledPixels(10));
     m_playScreen->addWidget(m_player);
     m_rightColumn->addWidget(m_playScreen);
@@ -95,7 +96,7 @@ MPreviewPanel::MPreviewPanel(QWidget* parent)
     layout->addWidget(body);
 
     connect(m_player, &MMusicContorl::inputFileIsEmpty, m_player, [this] { requestPreview(); });
-    connect(this, &MBaseWidget::onShow, this, [this](int, int) { fitToWidth(); });
+    connect(this, &MBaseWidget::onShow, this, [this](int, int) { fitToSize(); });
     for (QLineEdit* line : {m_openingLine1, m_openingLine2, m_closingLine1, m_closingLine2})
         line->installEventFilter(this);
 }
@@ -115,13 +116,26 @@ QLineEdit* MPreviewPanel::makeLine(const QString& text)
     return line;
 }
 
-void MPreviewPanel::fitToWidth()
+void MPreviewPanel::fitToSize()
 {
     m_leftColumn->setFixedWidth(int(width() / 2 - 50 * uiScale()));
-    if (m_playScreen)
-        m_playScreen->setFixedHeight(int(m_rightColumn->width() * 9 / 16 + 30 * uiScale()));
-    // The picture keeps the 16:9 shape of the slideshow.
-    m_videoSurface->setFixedHeight(m_videoSurface->width() * 9 / 16);
+    if (!m_playScreen)
+        return;
+    // The screen is as high as a 16:9 picture of the column's width, but never higher than
+    // the column: at the wizard's 700 pixels the player control below the picture would
+    // otherwise be cut off.
+    int screenHeight = int(m_rightColumn->width() * 9 / 16 + 30 * uiScale());
+    const int columnRoom = m_rightColumn->height() - 2 * scaledPixels(10);
+    if (columnRoom > 0)
+        screenHeight = qMin(screenHeight, columnRoom);
+    m_playScreen->setFixedHeight(screenHeight);
+
+    // The picture keeps the 16:9 shape of the slideshow, centred above the control.
+    const int pictureRoom = screenHeight - 2 * scaledPixels(10) - scaledPixels(10)
+                            - (m_player ? m_player->sizeHint().height() : 0);
+    const int pictureWidth = m_playScreen->width() - 2 * scaledPixels(10);
+    const int pictureHeight = qMax(0, qMin(pictureWidth * 9 / 16, pictureRoom));
+    m_videoSurface->setFixedSize(pictureHeight * 16 / 9, pictureHeight);
 }
 
 bool MPreviewPanel::eventFilter(QObject* obj, QEvent* event)

@@ -54,7 +54,7 @@ protected:
     bool eventFilter(QObject* obj, QEvent* event) override;
 
 private:
-    void fitToWidth();
+    void fitToSize();
     QLabel* makeLabel(const QString& text);
     QLineEdit* makeLine(const QString& text);
 

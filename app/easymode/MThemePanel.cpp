@@ -61,7 +61,9 @@ MThemePanel::MThemePanel(QWidget* parent)
     m_listView->addAction(m_downloadAction);
     connect(m_downloadAction, &QAction::triggered, this, [this] { downloadTheme(m_menuItem); });
 
-    m_rightPanel->setContentsMargins(scaledPixels(40), scaledPixels(20), scaledPixels(40), scaledPixels(20));
+    // Narrower top and bottom margins than the sides: with 20 the 400-high view did not fit
+    // the 700-high window and was cut off by the footer.
+    m_rightPanel->setContentsMargins(scaledPixels(40), scaledPixels(4), scaledPixels(40), scaledPixels(4));
     m_webView = new WebAxWidget(m_rightPanel);
     m_webView->setFixedHeight(scaledPixels(400));
     m_webView->show();
@@ -213,7 +215,12 @@ void MThemePanel::downloadFinished(bool success, QString zipFile, MListViewItem*
     if (!ThemePackageInstaller::install(theme, zipFile))
         return;
     const QString thumbnail = themeThumbnailPath(theme);
-    if (theme->installed && !thumbnail.isEmpty())
+    if (theme->installed && !thumbnail.isEmpty()) {
+        // The tile draws its first picture, made once: the placeholder gives way and the
+        // picture is made anew, or the installed theme would keep showing "not downloaded".
+        item->itemData->imageFiles.clear();
+        item->thumbnailRequested = false;
         item->appendImage(thumbnail);
+    }
     item->setSelected(true, true);
 }

@@ -8,9 +8,5 @@
 
 /// The duration of a preview source in seconds; always 0.
 qint64 exportApiGetDuration(const QString& source);
-/// The cover picture of a theme audio entry; always empty.
-QString exportApiGetAudioImage(const QString& audio, int width, int height);
-/// Releases the renderer at exit; nothing to release.
-void exportApiRelease();
 /// The last preview error as UTF-8; always empty.
 QByteArray exportApiLastError();

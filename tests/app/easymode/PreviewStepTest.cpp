@@ -190,13 +190,18 @@ TEST_F(PreviewStep, AMissingPreviewFileIsWaitedForAndHandedOverAllTheSame)
     EXPECT_EQ(page.player()->mediaFile(), preview);
 }
 
-TEST_F(PreviewStep, SizesItsColumnsAndKeepsTheScreenSixteenByNine)
+TEST_F(PreviewStep, SizesItsColumnsAndKeepsTheScreenSixteenByNineWithItsControlInside)
 {
     MPreviewPanel page;
-    page.resize(1298, 500);
+    page.resize(1298, 416);
     page.show();
     ASSERT_TRUE(waitUntil([&] { return page.leftColumn()->width() == 1298 / 2 - 50; }));
-    QApplication::processEvents();
     emit page.onShow(0, 0);
-    EXPECT_EQ(page.videoSurface()->height(), page.videoSurface()->width() * 9 / 16);
+    QApplication::processEvents();
+    QWidget* surface = page.videoSurface();
+    EXPECT_GT(surface->height(), 100);
+    EXPECT_NEAR(surface->height(), surface->width() * 9 / 16, 1);
+    const QRect control(page.player()->mapTo(&page, QPoint(0, 0)), page.player()->size());
+    EXPECT_TRUE(page.rect().contains(control)) << control.y() << "+" << control.height();
+    EXPECT_GE(control.top(), surface->mapTo(&page, QPoint(0, surface->height())).y());
 }

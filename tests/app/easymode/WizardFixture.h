@@ -44,6 +44,7 @@ protected:
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
         loadConfig();
+        g_config.lastTemplateId.clear();
         g_config.videExtractDir = folder.filePath(QStringLiteral("extract"));
         g_config.xmlCacheDir = folder.filePath(QStringLiteral("xmlcache"));
         QDir().mkpath(g_config.videExtractDir);
