@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QtDebug>
 
 #include "easymode/ImportImagButton.h"
 #include "easymode/ScaledPixels.h"
