@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,14 +27,13 @@
 #include <memory>
 #include <random>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "easymode/MThemeInstallThread.h"
 #include "easymode/MThemeTemplate.h"
 #include "easymode/ThemeCatalogue.h"
 #include "easymode/ThemePackageInstaller.h"
 #include "library/MListViewItem.h"
 #include "project/MItemData.h"
-#include "readers/FFmpegStartup.h"
 #include "shell/MConfig.h"
 #include "shell/MessageBoxShortcuts.h"
 
@@ -249,17 +247,11 @@ BENCHMARK(BM_UnzipCommand50MB)->Unit(benchmark::kMillisecond)->Iterations(3)->Us
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    QApplication app(argc, argv);
-    useCNumericLocale();
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    BenchApplication app(argc, argv, BenchApplication::Log::Quiet);
+    if (!app.isValid())
+        return 1;
     loadConfig();
     // A broken package would ask nothing in a benchmark: the error is reported as a skip.
     setMessageBoxAnswererForTest([](MessageBoxKind, const QString&, const QString&) { return 0; });
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

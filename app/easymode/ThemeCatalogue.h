@@ -33,7 +33,8 @@ void loadThemeTemplateXml(const QString& xmlFile);
 void loadThemeAudioList(const QString& xmlFile);
 /// The whole text of the theme's main file; empty when it cannot be read or leads elsewhere.
 QString readThemeFile(const MThemeTemplate* theme);
-/// The cover picture of a theme music entry; the default audio picture when it has none.
+/// The cover picture of a theme music entry. The renderer interface offers no cover pictures
+/// in this program, so this is always the default audio picture.
 QString getThemeAudioImage(const QString& audio);
 
 /// Deletes every theme, then every theme music record, and empties both lists. Exit clean-up

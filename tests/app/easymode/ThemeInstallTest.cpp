@@ -5,7 +5,11 @@
 #include <QFileInfo>
 
 #include <QElapsedTimer>
+#include <QProgressBar>
 #include <QSignalSpy>
+#include <QTest>
+
+#include <random>
 
 #include "LogCapture.h"
 #include "easymode/MThemeInstallThread.h"
@@ -207,6 +211,37 @@ TEST_F(ThemeInstallTest, CancelEndsARunningDownloadAndLeavesNoFile)
     ASSERT_EQ(spy.size(), 1);
     EXPECT_FALSE(spy.first().at(0).toBool());
     EXPECT_TRUE(QDir(g_config.themeDownloadDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(ThemeInstallTest, TheTileShowsTheProgressWhileItsPackageArrives)
+{
+    writeCatalogue({QStringLiteral("Wedding")});
+    // Bytes that do not compress, so the package is as large as its main file.
+    std::mt19937 random(11);
+    QByteArray noise(20000, Qt::Uninitialized);
+    for (char& byte : noise)
+        byte = char(random());
+    TestHttpServer::Reply slow = TestHttpServer::Reply::text(goodPackage(noise));
+    slow.pieceBytes = 2000;
+    slow.pieceIntervalMs = 20;
+    server().route("/themes/Wedding.zip", slow);
+    MListViewItem* tile = tileFor(theme(QStringLiteral("Wedding")));
+    MThemeInstallThread thread(tile);
+    thread.start();
+    bool shown = false;
+    int highest = 0;
+    // The tile hears of the transfer through queued calls, which may trail the thread's end.
+    QElapsedTimer afterEnd;
+    while (!thread.isFinished() || !afterEnd.isValid() || afterEnd.elapsed() < 100) {
+        if (thread.isFinished() && !afterEnd.isValid())
+            afterEnd.start();
+        QTest::qWait(5);
+        shown = shown || !tile->progressBar()->isHidden();
+        highest = qMax(highest, tile->progressBar()->value());
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_GT(highest, 0);
+    EXPECT_TRUE(tile->progressBar()->isHidden());
 }
 
 TEST_F(ThemeInstallTest, TileWithoutRecordOrThemeReportsFailure)

@@ -95,6 +95,10 @@ TEST_F(EditorStartup, ShowsTheEditorFrameAndCleansUpInOrder)
     EXPECT_TRUE(log.contains(QStringLiteral("**********************Program start*********************")));
     EXPECT_TRUE(log.contains(QStringLiteral("System:")));
     EXPECT_FALSE(log.contains(QStringLiteral("Start:A instance is running.")));
+    // The theme catalogue is read with the editor's resources, before the music catalogue.
+    const int themes = log.indexOf(QStringLiteral("Load Template:"));
+    EXPECT_GE(themes, 0);
+    EXPECT_LT(themes, log.indexOf(QStringLiteral("Load Music:")));
 }
 
 TEST_F(EditorStartup, CountsEachStartInTheSettingsFile)
