@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "easymode/ImportImgPanel.h"
 #include "easymode/MainWindow.h"
 #include "library/MListView.h"
@@ -140,9 +140,9 @@ QStringList makePictures(const QDir& folder, int count)
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    BenchApplication app(argc, argv, BenchApplication::Log::Quiet);
+    if (!app.isValid())
+        return 1;
     loadConfig();
     QTemporaryDir folder;
     g_config.videExtractDir = folder.filePath(QStringLiteral("extract"));

@@ -8,7 +8,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedLayout>
-#include <QtDebug>
 
 #include "easymode/ImportImagButton.h"
 #include "easymode/ScaledPixels.h"
@@ -101,8 +100,7 @@ void ImportImgPanel::importImgesClick()
     if (files.isEmpty() || !m_listView)
         return;
     m_listView->importFiles(files, false);
-    showListPage(true);
-    emit itemAddedSignal();
+    announceImport();
 }
 
 void ImportImgPanel::importImageFolder()
@@ -124,6 +122,18 @@ void ImportImgPanel::importImageFolder()
         paths << folder + QLatin1Char('/') + name;
     showListPage(true);
     m_listView->importFiles(paths, false);
+    announceImport();
+}
+
+void ImportImgPanel::announceImport()
+{
+    // Files the list could not read add no tile: with none at all the wizard must not go on
+    // to a slideshow without pictures.
+    if (!m_listView || m_listView->getItems(false)->isEmpty()) {
+        showListPage(false);
+        return;
+    }
+    showListPage(true);
     emit itemAddedSignal();
 }
 

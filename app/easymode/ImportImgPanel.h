@@ -46,6 +46,9 @@ public slots:
     void importImageFolder();
 
 private:
+    /// Shows the tiles and tells the wizard, when the list holds any.
+    void announceImport();
+
     QPointer<ImportImagButton> m_importButton;
     QPointer<QPushButton> m_startButton;
     QPointer<MListView> m_listView;

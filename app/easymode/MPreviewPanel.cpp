@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
-#include <QTimer>
 #include <QtDebug>
 
 #include "easymode/MThemeTemplate.h"
@@ -223,9 +222,9 @@ void MPreviewPanel::storeTitles()
 
 void MPreviewPanel::requestPreview()
 {
+    // A slideshow renderer takes the request from here and answers through finishedPrevew;
+    // this program has none.
     m_previewPending = true;
-    // The renderer that would make the preview starts here; this program has none.
-    QTimer::singleShot(500, this, [] {});
 }
 
 qint64 MPreviewPanel::previewDuration(const QString& source) const
@@ -239,7 +238,7 @@ void MPreviewPanel::finishedPrevew(int returnCode, QString)
     m_previewPending = false;
     if (returnCode != 0) {
         const QString error = QString::fromUtf8(exportApiLastError());
-        qInfo() << error;
+        qInfo().noquote() << error;
         showErrorBox(QStringLiteral("Create preview file failed"),
                      QStringLiteral("Create preview file failed:%1").arg(error));
         return;
@@ -256,5 +255,5 @@ void MPreviewPanel::finishedPrevew(int returnCode, QString)
         m_player->cleanFile();
         m_player->setMediaFile(previewFile, true);
     }
-    qInfo() << "Lua:" << previewFile;
+    qInfo().noquote() << "Lua:" << previewFile;
 }

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
-#include <QtDebug>
 
 #include "easymode/MThemeInstallThread.h"
 #include "easymode/MThemeTemplate.h"
@@ -67,7 +66,6 @@ MThemePanel::MThemePanel(QWidget* parent)
     m_webView = new WebAxWidget(m_rightPanel);
     m_webView->setFixedHeight(scaledPixels(400));
     m_webView->show();
-    m_webView->installEventFilter(this);
     m_rightPanel->addStretch(1);
     m_rightPanel->addWidget(m_webView);
     m_rightPanel->addStretch(1);
@@ -93,11 +91,6 @@ MThemePanel::~MThemePanel()
 MThemeTemplate* MThemePanel::themeOf(MListViewItem* item)
 {
     return item && item->itemData ? qobject_cast<MThemeTemplate*>(item->itemData->tag) : nullptr;
-}
-
-bool MThemePanel::eventFilter(QObject* watched, QEvent* event)
-{
-    return MBaseWidget::eventFilter(watched, event);
 }
 
 void MThemePanel::loadThemeItems()

@@ -49,9 +49,6 @@ public slots:
     void popupMainMenu(MListViewItem* item);
     void downloadFinished(bool success, QString zipFile, MListViewItem* item);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void selectRememberedTheme();
 

@@ -36,7 +36,7 @@
 #include "shell/MTitleBar.h"
 #include "shell/MessageBoxShortcuts.h"
 
-FooterPanel* wizardFooter = nullptr;
+QPointer<FooterPanel> wizardFooter;
 
 namespace {
 

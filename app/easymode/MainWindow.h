@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStackedLayout>
 
+#include "easymode/FooterPanel.h"
 #include "easymode/MMusicPanel.h"
 #include "easymode/MNavToolBar.h"
 #include "easymode/MPreviewPanel.h"
@@ -13,7 +14,6 @@
 #include "shell/MPanel.h"
 #include "shell/MTitleBar.h"
 
-class FooterPanel;
 class QPushButton;
 
 /// The easy-mode wizard: five steps from pictures to a slideshow (0 import, 1 theme,
@@ -79,5 +79,5 @@ private:
     int m_step = -1;
 };
 
-/// The footer of the one wizard; a later wizard replaces it.
-extern FooterPanel* wizardFooter;
+/// The footer of the one wizard; a later wizard replaces it. Null once that wizard is gone.
+extern QPointer<FooterPanel> wizardFooter;

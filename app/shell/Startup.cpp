@@ -286,7 +286,8 @@ QString editorWindowTitle()
 
 QWidget* createEditorWindow(QSplashScreen* splash)
 {
-    // The editor is also the start window's full mode; that one comes up without a splash.
+    // The editor is also the start window's full mode (that one comes up without a splash);
+    // the start window's easy mode is the wizard.
     MStartWnd::setModeWindowFactory(MStartWnd::FullMode, [] { return new MFullWnd(nullptr, nullptr); });
     MStartWnd::setModeWindowFactory(MStartWnd::EasyMode, [] { return new MainWindow; });
     auto* window = new MFullWnd(nullptr, splash);

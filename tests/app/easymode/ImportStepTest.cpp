@@ -125,6 +125,29 @@ TEST_F(ImportStep, AFolderWithoutMatchingPicturesOrACancelImportsNothing)
     EXPECT_TRUE(panel.listView()->getItems(false)->isEmpty());
 }
 
+TEST_F(ImportStep, UnreadablePicturesAloneAddNothingAndLeaveTheWizardWhereItWas)
+{
+    const QString broken = folder.filePath("broken.png");
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a picture");
+    file.close();
+    ImportImgPanel panel;
+    QSignalSpy added(&panel, &ImportImgPanel::itemAddedSignal);
+    filesAnswer = QStringList{broken};
+    panel.importImgesClick();
+    folderAnswer = folder.path();
+    panel.importImageFolder();
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_EQ(panel.currentPage(), 0);
+    EXPECT_TRUE(panel.listView()->getItems(false)->isEmpty());
+
+    filesAnswer = QStringList{broken, picture("good.png")};
+    panel.importImgesClick();
+    EXPECT_EQ(added.count(), 1);
+    EXPECT_EQ(tileFiles(panel), QStringList{"good.png"});
+}
+
 TEST_F(ImportStep, RemovingTheLastTileShowsTheStartPictureAgainOnce)
 {
     filesAnswer = QStringList{picture("one.png"), picture("two.png")};

@@ -1,4 +1,8 @@
+#include <QAction>
+#include <QDesktopServices>
 #include <QLineEdit>
+#include <QMenu>
+#include <QUrl>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -22,6 +26,16 @@
 #include "shell/MStartWnd.h"
 
 namespace {
+
+// Takes the addresses the desktop would open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList urls;
+public slots:
+    void open(const QUrl& url) { urls << url.toString(); }
+};
 
 // The wizard as a user meets it: opened from the start window, driven by clicks.
 class WizardFlow : public WizardTest {
@@ -216,3 +230,37 @@ TEST_F(WizardFlow, TheRememberedThemeIsChosenWhenTheThemeStepOpens)
     EXPECT_TRUE(wizard.stepBar()->stepButton(4)->isEnabled());
     boxAnswer = 1;
 }
+
+TEST_F(WizardFlow, TheHelpMenuOpensTheHelpAddressTwiceOverAndItsExitAsksFirst)
+{
+    MainWindow wizard;
+    wizard.show();
+    EXPECT_EQ(wizard.helpButton()->objectName(), "toolbtnSetting");
+    QStringList texts;
+    for (QAction* action : wizard.helpMenu()->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(texts, QStringList({"&Online Help", "&Contact Service", "&Open Log Folder", "&Send Log...", "-",
+                                  "&Settings", "&Check for Updates", "-", "&About us", "&Exit"}));
+
+    QTest::mouseClick(wizard.helpButton(), Qt::LeftButton);
+    EXPECT_TRUE(waitUntil([&] { return wizard.helpMenu()->isVisible(); }));
+    wizard.helpMenu()->hide();
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    g_config.helpUrl = QStringLiteral("  https://help.example/easy  ");
+    const QList<QAction*> actions = wizard.helpMenu()->actions();
+    actions[0]->trigger();
+    actions[1]->trigger();
+    actions[6]->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(catcher.urls, QStringList({"https://help.example/easy", "https://help.example/easy"}));
+    EXPECT_TRUE(boxes.isEmpty());
+
+    boxAnswer = -1;
+    actions[9]->trigger();
+    EXPECT_EQ(boxes, QStringList{"Close / Are you sure want to quit easy mode?"});
+    EXPECT_TRUE(wizard.isVisible());
+}
+
+#include "WizardFlowTest.moc"
