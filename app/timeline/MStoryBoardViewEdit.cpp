@@ -179,7 +179,8 @@ void MStoryBoardView::restoreItemCell(MStoryBoardItem* cell, int index, MItemDat
 {
     if (!cell || !cell->isDetached())
         return;
-    index = qBound(0, index, itemCells.size());
+    // Never behind an empty cell: the filled cells stay one run from slot 0.
+    index = qBound(0, index, filledCount());
     const Companion companion = m_companions.take(cell);
     MStoryBoardTrans* trans = companion.cell;
     if (trans && trans->isDetached()) {
