@@ -223,6 +223,8 @@ void MStoryBoardItem::createBackImage()
         if (!loadImageFit(picture, path, width, height, 0)) {
             picture = QImage(snapshot->videoFile.isEmpty() ? QStringLiteral(":/images/Skin/Main/image_default.png")
                                                            : QStringLiteral(":/images/Skin/Main/video_default.png"));
+            if (!picture.isNull() && width > 0 && height > 0 && (picture.width() > width || picture.height() > height))
+                picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         }
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)
@@ -325,6 +327,14 @@ void MStoryBoardItem::menueItemClick()
         if (copiedItems.isEmpty() && cutItems.isEmpty())
             return;
         const bool isCopy = cutItems.isEmpty();
+        // A source deleted or taken out meanwhile leaves nothing to paste, and no empty step.
+        const bool gone = isCopy ? !copiedItems.first()
+                                 : !cutItems.first() || cutItems.first()->isDetached() || !cutItems.first()->getData();
+        if (gone) {
+            copiedItems.clear();
+            cutItems.clear();
+            return;
+        }
         if (m_undoStack)
             m_undoStack->beginMacro(isCopy ? QStringLiteral("Copy") : QStringLiteral("Cut"));
         if (isCopy)

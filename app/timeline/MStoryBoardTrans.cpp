@@ -93,6 +93,14 @@ void MStoryBoardTrans::menueItemClick()
         if (copiedTrans.isEmpty() && cutTrans.isEmpty())
             return;
         const bool isCopy = cutTrans.isEmpty();
+        // A source deleted or emptied meanwhile leaves nothing to paste, and no empty step.
+        const bool gone = isCopy ? !copiedTrans.first()
+                                 : !cutTrans.first() || cutTrans.first()->isDetached() || !cutTrans.first()->getData();
+        if (gone) {
+            copiedTrans.clear();
+            cutTrans.clear();
+            return;
+        }
         if (stack())
             stack()->beginMacro(isCopy ? QStringLiteral("Copy") : QStringLiteral("Cut"));
         if (isCopy)

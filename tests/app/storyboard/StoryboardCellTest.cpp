@@ -221,10 +221,9 @@ TEST_F(StoryboardCellTest, DragWordsOfBothCells)
         mime.setHtml(QString::fromLatin1(c.html));
         mime.setText(QStringLiteral("0,"));
         QDragEnterEvent onItem(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(cell(0), &onItem);
-        EXPECT_EQ(onItem.isAccepted(), c.item);
+        EXPECT_EQ(deliver(cell(0), &onItem), c.item);
         QDragMoveEvent overTrans(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(view->transCells.at(0), &overTrans);
+        deliver(view->transCells.at(0), &overTrans);
         EXPECT_EQ(overTrans.isAccepted(), c.trans);
         EXPECT_EQ(overTrans.dropAction(), c.trans ? Qt::MoveAction : Qt::IgnoreAction);
     }
@@ -237,7 +236,7 @@ TEST_F(StoryboardCellTest, ACommaOnlyDropIsNeitherAcceptedNorIgnored)
     mime.setText(QStringLiteral(",,,"));
     mime.setHtml(QStringLiteral("ItemImage"));
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(cell(0), &drop);
+    deliver(cell(0), &drop);
     EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
     EXPECT_TRUE(drops.isEmpty());
     EXPECT_TRUE(order().isEmpty());
@@ -295,5 +294,7 @@ TEST_F(StoryboardCellTest, PicturesReachTheirCellsAndOnlyLiveOnes)
     refilled.setMediaItem(second, false);
     storyBoardThreadPool->waitForDone();
     QApplication::processEvents();
-    EXPECT_EQ(refilled.backImage, QImage(QStringLiteral(":/images/Skin/Main/image_default.png")));
+    const QImage fallback = QImage(QStringLiteral(":/images/Skin/Main/image_default.png"))
+                                .scaled(refilled.pictureLabel()->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    EXPECT_EQ(refilled.backImage, fallback);
 }

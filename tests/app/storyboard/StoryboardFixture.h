@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 #include <QTimer>
@@ -29,17 +30,42 @@ inline MItemData* makeRecord(QObject* owner, ItemType kind, const QString& title
     return record;
 }
 
-// Delivers a drop of `text` / `html` on a cell as the window system would after the cell
-// accepted the drag; returns whether the cell accepted the drop.
+// Hands a drag event straight to the widget. QApplication would send drag moves and drops to
+// whichever widget accepted the last drag enter of the process, not to the one named.
+inline bool deliver(QWidget* target, QEvent* event)
+{
+    static_cast<QObject*>(target)->event(event);
+    return event->isAccepted();
+}
+
+// Delivers a drop of `mime` on a cell as the window system would after the cell accepted the
+// drag; returns whether the cell accepted the drop.
+inline bool dropOn(QWidget* cell, const QMimeData* mime)
+{
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
+    drop.setAccepted(false);
+    return deliver(cell, &drop);
+}
+
 inline bool dropOn(QWidget* cell, const QString& text, const QString& html)
 {
     QMimeData mime;
     mime.setText(text);
     mime.setHtml(html);
-    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    drop.setAccepted(false);
-    QApplication::sendEvent(cell, &drop);
-    return drop.isAccepted();
+    return dropOn(cell, &mime);
+}
+
+// The mime data of a drag of library tiles, selected in the given order with Ctrl held.
+inline std::unique_ptr<QMimeData> libraryDrag(MListView* list, const QList<int>& tiles)
+{
+    list->clearSelection();
+    QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    QApplication::sendEvent(list, &ctrlDown);
+    for (int index : tiles)
+        list->getItems(false)->at(index)->setSelected(true, true);
+    QKeyEvent ctrlUp(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+    QApplication::sendEvent(list, &ctrlUp);
+    return std::unique_ptr<QMimeData>(list->createDragMimeData());
 }
 
 // A storyboard view 1000 pixels wide on its own undo stack, shown, with real library lists of

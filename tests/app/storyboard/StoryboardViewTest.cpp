@@ -101,6 +101,30 @@ TEST_F(StoryboardViewTest, PicturesDroppedTogetherOnAFilledCellEndReversedInFron
     expectConsistent();
 }
 
+TEST_F(StoryboardViewTest, DragsFromTheRealLibraryLists)
+{
+    fill(1);
+    std::unique_ptr<QMimeData> pictures = libraryDrag(media.get(), {3, 1});
+    ASSERT_TRUE(pictures);
+    EXPECT_EQ(pictures->text(), QStringLiteral("3,1,"));
+    ASSERT_TRUE(dropOn(view->itemCells.at(1), pictures.get()));
+    EXPECT_EQ(order(), QStringList({"A", "m3", "m1"}));
+
+    std::unique_ptr<QMimeData> caption = libraryDrag(captions.get(), {0});
+    ASSERT_TRUE(dropOn(view->itemCells.at(0), caption.get()));
+    EXPECT_EQ(order(), QStringList({"c0", "A", "m3", "m1"}));
+
+    std::unique_ptr<QMimeData> fade = libraryDrag(transitions.get(), {1});
+    ASSERT_TRUE(dropOn(view->transCells.at(2), fade.get()));
+    EXPECT_EQ(transTitles().at(2), QStringLiteral("t1"));
+    // A list of another kind: its word is no storyboard word.
+    MListView music(ItemTypeAudio);
+    music.addItem(makeRecord(nullptr, ItemTypeAudio, QStringLiteral("song"), 1000));
+    std::unique_ptr<QMimeData> song = libraryDrag(&music, {0});
+    EXPECT_FALSE(dropOn(view->itemCells.at(0), song.get()));
+    EXPECT_EQ(order().size(), 4);
+}
+
 TEST_F(StoryboardViewTest, ADropWithFewEmptyCellsTopsThemUpToFive)
 {
     fill(18);
@@ -224,13 +248,11 @@ TEST_F(StoryboardViewTest, DragTextListsSelectedCellsInSelectionOrder)
 TEST_F(StoryboardViewTest, DragMoveOverThePanelScrollsToThePointer)
 {
     fill(20);
-    view->resize(1000, 300);
-    QApplication::processEvents();
     QMimeData mime;
     mime.setHtml(QStringLiteral("Media"));
     mime.setText(QStringLiteral("0,"));
     QDragMoveEvent move(QPoint(50, 700), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view->cellPanel(), &move);
+    static_cast<QObject*>(view.get())->eventFilter(view->cellPanel(), &move);
     const int expected = qMin(700 + 120 - view->scrollArea()->height(),
                               view->scrollArea()->verticalScrollBar()->maximum());
     EXPECT_EQ(view->scrollArea()->verticalScrollBar()->value(), expected);
