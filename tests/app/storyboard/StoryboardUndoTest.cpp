@@ -145,11 +145,11 @@ TEST_F(StoryboardUndoTest, MovesUndoToTheExactOldOrder)
     fill(5);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ids);
-        const int before = stack.count();
+        const int before = stack.index();
         view->moveItems(QString::fromLatin1(c.ids).split(','), c.target, false, true);
         EXPECT_EQ(order(), c.after);
         expectConsistent();
-        EXPECT_EQ(stack.count(), before + 1) << "one Move step";
+        EXPECT_EQ(stack.index(), before + 1) << "one Move step";
         EXPECT_EQ(stack.text(before), QStringLiteral("Move"));
         stack.undo();
         EXPECT_EQ(order(), QStringList({"A", "B", "C", "D", "E"}));
