@@ -75,6 +75,8 @@ class StoryboardFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
+        qRegisterMetaType<MStoryBoardItem*>();
+        qRegisterMetaType<MStoryBoardTrans*>();
         copiedItems.clear();
         cutItems.clear();
         copiedTrans.clear();
