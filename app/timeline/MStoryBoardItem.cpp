@@ -275,11 +275,14 @@ void MStoryBoardItem::setIsReadyItem(bool isReadyItem)
     }
     m_ready = isReadyItem;
     const QString picture = isReadyItem ? QStringLiteral("323") : QStringLiteral("321");
-    m_pictureLabel->setStyleSheet(
-        QStringLiteral("background-position:center center;background-repeat:no-repeat;"
-                       "background-image:url(:/Skin/Full/btn_status_%1.png);")
-            .arg(picture));
-    m_titleLabel->setText(QString());
+    const QString sheet = QStringLiteral("background-position:center center;background-repeat:no-repeat;"
+                                         "background-image:url(:/Skin/Full/btn_status_%1.png);")
+                              .arg(picture);
+    // Every layout pass marks every cell again: only a real change may re-polish the label.
+    if (m_pictureLabel->styleSheet() != sheet)
+        m_pictureLabel->setStyleSheet(sheet);
+    if (!m_titleLabel->text().isEmpty())
+        m_titleLabel->setText(QString());
 }
 
 void MStoryBoardItem::enableMenu(bool pasteReady, bool splitEnabled)
