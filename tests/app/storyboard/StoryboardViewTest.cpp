@@ -238,6 +238,11 @@ TEST_F(StoryboardViewTest, DragTextListsSelectedCellsInSelectionOrder)
     EXPECT_EQ(mime->text(), QStringLiteral("2,0,"));
     EXPECT_EQ(mime->html(), QStringLiteral("Media"));
 
+    // A press on a cell reaches the view, which starts drags from there.
+    QTest::mousePress(view->itemCells.at(1), Qt::LeftButton, Qt::ControlModifier, QPoint(20, 30));
+    EXPECT_EQ(QPoint(view->pressPosX, view->pressPosY), view->itemCells.at(1)->mapTo(view.get(), QPoint(20, 30)));
+    QTest::mouseRelease(view->itemCells.at(1), Qt::LeftButton, Qt::ControlModifier, QPoint(20, 30));
+
     view->transCells.at(1)->setTrans(transition(QStringLiteral("t")), false);
     view->transCells.at(1)->setSelected(true, true);
     mime.reset(view->createDragMimeData());
