@@ -207,3 +207,24 @@ TEST_F(StoryboardUndoTest, CommandsEndQuietlyWhenTheViewIsGone)
     stack.redo();
     EXPECT_EQ(stack.index(), 1);
 }
+
+TEST_F(StoryboardUndoTest, ListCommandsActOnRedoOnly)
+{
+    fill(3);
+    stack.push(new MStoryBoardUndoCmd(2, view.get(), {QStringLiteral("0")}, 2, 0));
+    EXPECT_EQ(order(), QStringList({"B", "C", "A"}));
+    stack.undo();
+    EXPECT_EQ(order(), QStringList({"B", "C", "A"})) << "a list move has no undo";
+
+    stack.push(new MStoryBoardUndoCmd(5, view.get(), {QStringLiteral("2")}, 0, ItemTypeVideo));
+    EXPECT_EQ(order(), QStringList({"m2", "B", "C", "A"}));
+    stack.undo();
+    EXPECT_EQ(order(), QStringList({"m2", "B", "C", "A"}));
+
+    // The re-insertion's command carries no ids and does nothing either way.
+    EXPECT_TRUE(view->insertItemAt(picture(QStringLiteral("X")), 1, true));
+    EXPECT_EQ(order(), QStringList({"m2", "X", "B", "C", "A"}));
+    stack.undo();
+    stack.redo();
+    EXPECT_EQ(order(), QStringList({"m2", "X", "B", "C", "A"}));
+}
