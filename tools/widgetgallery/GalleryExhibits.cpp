@@ -15,5 +15,6 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += uploadExhibits();
     exhibits += exportWindowExhibits();
     exhibits += storyboardExhibits();
+    exhibits += easyModeExhibits();
     return exhibits;
 }

@@ -34,3 +34,4 @@ QVector<GalleryExhibit> outputChoiceExhibits();
 QVector<GalleryExhibit> uploadExhibits();
 QVector<GalleryExhibit> exportWindowExhibits();
 QVector<GalleryExhibit> storyboardExhibits();
+QVector<GalleryExhibit> easyModeExhibits();
