@@ -14,6 +14,7 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += outputChoiceExhibits();
     exhibits += uploadExhibits();
     exhibits += exportWindowExhibits();
+    exhibits += storyboardExhibits();
     exhibits += easyModeExhibits();
     return exhibits;
 }

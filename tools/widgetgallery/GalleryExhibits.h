@@ -33,4 +33,5 @@ QVector<GalleryExhibit> editorWindowExhibits();
 QVector<GalleryExhibit> outputChoiceExhibits();
 QVector<GalleryExhibit> uploadExhibits();
 QVector<GalleryExhibit> exportWindowExhibits();
+QVector<GalleryExhibit> storyboardExhibits();
 QVector<GalleryExhibit> easyModeExhibits();
