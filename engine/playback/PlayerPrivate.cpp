@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QOpenGLContext>
 
+#include <algorithm>
 #include <utility>
 
 #include "model/Frame.h"
@@ -245,6 +246,8 @@ void PlayerPrivate::run()
                     continue;
                 }
                 fetch = false; // the position cannot move: at a boundary or below one frame a tick
+            } else if (speed == 1.0f) {
+                catchUpWithSound(length);
             }
         }
         if (fetch) {
@@ -275,6 +278,15 @@ void PlayerPrivate::run()
             this->idle(rest);
     }
     releaseContext(held);
+}
+
+void PlayerPrivate::catchUpWithSound(long long length)
+{
+    // A picture more than one frame behind the sound would stay late for good, each frame
+    // adding its delay: the frames in between are dropped instead.
+    const qint64 heard = m_audioThread->heardFrame();
+    if (heard > m_position + 1)
+        m_position = static_cast<int>(std::min<qint64>(heard, length));
 }
 
 bool PlayerPrivate::takeContext()
