@@ -148,6 +148,10 @@ private:
     void renderTimelinePicture(const std::shared_ptr<Frame>& frame, long long number);
     // Microseconds of the start of frame `number` in the input's timeline.
     int64_t seekTargetOf(long long number, bool forVideo) const;
+    // Whether a seek for frame `number` would land on a key frame after frame `decoded`, by the
+    // input's index (true without one). When it would not, decoding on from where the decoder
+    // is reaches the frame sooner than a seek back to that key frame.
+    bool seekLandsAfter(long long number, long long decoded);
     void queueEndOfFilePackets();
 
     AVPacket* m_readPacket = nullptr; // used under readMutex
