@@ -277,8 +277,10 @@ void AudioPlaybackThread::noteHeardFrame()
 {
     if (m_bytesPerFrame <= 0)
         return;
-    const qint64 queuedFrames = SDL_GetQueuedAudioSize(m_audioDevice) / static_cast<Uint32>(m_bytesPerFrame);
-    m_heardFrame = std::max<qint64>(m_framePosition - queuedFrames - 1, 1);
+    // Besides its queue, a playing device holds one buffer of samples not yet heard.
+    const qint64 buffered = static_cast<qint64>(kDeviceSamples) * 2 * m_reader->info.channels;
+    const qint64 unheard = static_cast<qint64>(SDL_GetQueuedAudioSize(m_audioDevice)) + buffered;
+    m_heardFrame = std::max<qint64>(m_framePosition - 1 - unheard / m_bytesPerFrame, 1);
 }
 
 void AudioPlaybackThread::queueFrame(Timeline* reader)

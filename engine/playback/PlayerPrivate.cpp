@@ -192,9 +192,6 @@ void PlayerPrivate::run()
         qInfo() << "PlayerPrivate::run error. m_glwidget: " << m_glwidget << " m_glhiddenwidget: " << m_glhiddenwidget;
         return;
     }
-    if (reader->info.has_audio)
-        m_audioThread->start(QThread::NormalPriority);
-
     std::shared_ptr<Frame> held; // the frame of the last tick, alive until the next one
     if (!takeContext()) {
         releaseContext(held);
@@ -211,6 +208,7 @@ void PlayerPrivate::run()
     const double period = 1000.0 / reader->info.fps.ToDouble();
     const auto idle = [this, period] { this->idle(period); };
     m_lastPosition = 0;
+    bool soundStarted = false;
     QElapsedTimer tick;
     while (!m_stop) {
         m_glhiddenwidget->initialForBackThread();
@@ -266,6 +264,14 @@ void PlayerPrivate::run()
             else
                 qInfo() << "PlayerPrivate::run error frame or image is null. request_frame: " << m_position;
             held = std::move(frame);
+        }
+        if (!soundStarted && timeline->info.has_audio) {
+            // The sound starts with the first picture, from its frame. Started earlier, it
+            // would run ahead while the first pictures are composed (the GPU builds its
+            // programs when they are first used), and those pictures would be skipped.
+            m_audioThread->updateSeekPosition(m_position);
+            m_audioThread->start(QThread::NormalPriority);
+            soundStarted = true;
         }
         if (m_position > length) {
             m_speed = 0.0f;
