@@ -371,6 +371,16 @@ void Timeline::recordReaderFailure(Clip* clip)
     m_readerFailures.append(ReaderFailure{reader->mFileName, QStringLiteral("%1 could not open it").arg(name)});
 }
 
+void Timeline::interruptRequests(bool on)
+{
+    m_requestsInterrupted = on;
+}
+
+bool Timeline::requestsInterrupted() const
+{
+    return m_requestsInterrupted;
+}
+
 QVector<ReaderFailure> Timeline::readerFailures() const
 {
     QMutexLocker lock(&m_failuresMutex);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -100,6 +101,10 @@ public:
     // Clips whose readers failed to open when the timeline opened them, one entry per reader,
     // since the last Begin. Any thread.
     QVector<ReaderFailure> readerFailures() const;
+    // While set, file readers give up waiting for the pictures of this timeline, so a player
+    // that pauses or stops does not wait for a decoder slower than real time. Any thread.
+    void interruptRequests(bool on);
+    bool requestsInterrupted() const;
 
     // --- Composition
     std::shared_ptr<Frame> GetRealFrame(long long number, bool isVideo);
@@ -164,6 +169,7 @@ private:
     // Taken in this order, before clipsMutex, by anything that must wait for both passes.
     QMutex m_pictureMutex;
     QMutex m_soundMutex;
+    std::atomic<bool> m_requestsInterrupted{false};
     mutable QMutex m_failuresMutex;
     QVector<ReaderFailure> m_readerFailures;
     QSet<ReaderBase*> m_failedReaders;

@@ -42,8 +42,10 @@ PlayerPrivate::~PlayerPrivate()
 
 void PlayerPrivate::setReader(Timeline* timeline)
 {
-    if (Timeline* previous = m_reader)
+    if (Timeline* previous = m_reader) {
         qInfo() << "PlayerPrivate::setReader error. already exist. reader: " << previous;
+        previous->interruptRequests(false);
+    }
     m_reader = timeline;
     if (timeline)
         m_audioThread->initial(timeline);
@@ -81,8 +83,11 @@ void PlayerPrivate::startPlayback()
 
 void PlayerPrivate::stopPlayback()
 {
+    Timeline* timeline = m_reader;
     if (isRunning()) {
         m_stop = true;
+        if (timeline)
+            timeline->interruptRequests(true);
         wake();
         quit();
     }
@@ -91,8 +96,10 @@ void PlayerPrivate::stopPlayback()
     // Joined before the timeline closes: a frame may still be in composition.
     wait();
     m_position = 0;
-    if (Timeline* timeline = m_reader)
+    if (timeline) {
+        timeline->interruptRequests(false);
         timeline->Close(true);
+    }
 }
 
 void PlayerPrivate::setSpeed(float speed)
@@ -120,6 +127,9 @@ int PlayerPrivate::updateSeekPosition(int position)
 void PlayerPrivate::setWait(bool wait)
 {
     m_wait = wait;
+    // A pause must not wait for a decoder slower than real time.
+    if (Timeline* timeline = m_reader)
+        timeline->interruptRequests(wait);
     m_audioThread->setWait(wait);
     if (!wait)
         wake();
@@ -250,6 +260,15 @@ void PlayerPrivate::run()
         }
         if (fetch) {
             std::shared_ptr<Frame> frame = timeline->GetFrame(m_position);
+            if (m_wait || m_stop) {
+                // Paused or stopped while composing: the readers gave up waiting, so the picture
+                // may lack layers. It is composed again when playing goes on.
+                if (seeking)
+                    repostSeek(seek);
+                else
+                    m_position = m_lastPosition;
+                continue;
+            }
             if (frame) {
                 // The GUI thread draws the picture through its own context: finish it first.
                 m_glhiddenwidget->makeCurrent();
@@ -284,6 +303,13 @@ void PlayerPrivate::run()
             this->idle(rest);
     }
     releaseContext(held);
+}
+
+void PlayerPrivate::repostSeek(int position)
+{
+    QMutexLocker lock(&m_seekMutex);
+    if (m_seekPosition < 0)
+        m_seekPosition = position;
 }
 
 void PlayerPrivate::catchUpWithSound(long long length)

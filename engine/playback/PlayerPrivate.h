@@ -67,6 +67,8 @@ private:
     // Hands the context back to the application's main thread as the loop ends.
     void releaseContext(std::shared_ptr<Frame>& held);
     void acknowledgePause();
+    // Posts a seek again that a pause cut short, unless a newer one is pending.
+    void repostSeek(int position);
     // While playing at speed 1: moves the position on to the frame the sound has reached when
     // the picture has fallen behind it by more than one frame (never beyond the last frame).
     void catchUpWithSound(long long length);

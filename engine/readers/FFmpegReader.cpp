@@ -699,6 +699,8 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
 
     int count = 1;
     do {
+        if (video && m_timeline && m_timeline->requestsInterrupted())
+            return nullptr;
         if (video && videoThread.nothingDecodes) {
             qInfo() << "FFmpegReader::GetRealFrame error. no picture decodes. framenumber: " << number
                     << " file: " << mFileName;

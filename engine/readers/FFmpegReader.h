@@ -58,7 +58,8 @@ public:
     static FFmpegReader* NewObject(const ObjectKey& key, bool& existed);
 
     // The picture of frame `number` (from 1); requests past the end give the last frame. Null
-    // when nothing arrives within 400 ms (1600 ms when the request had to seek).
+    // when nothing arrives within 400 ms (1600 ms when the request had to seek), or at once
+    // while the reader's timeline interrupts requests.
     std::shared_ptr<Frame> GetFrame(long long number) override;
     // The audio of frame `number`: every frame holds exactly Frame::GetSamplesPerFrame samples,
     // the last one padded with silence. Null past the end, or after 100 ms without samples.
