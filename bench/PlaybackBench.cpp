@@ -8,7 +8,7 @@
 // Printed per configuration:
 //   - late_pct: the share of composed frames that started more than 5 ms (a tenth of a period)
 //     later than their distance from the frame composed before allows (a period per frame), and
-//     max_late_ms, the largest such delay;
+//     max_late_ms, the largest such delay, at the frame max_late_at;
 //   - dropped_pct: the share of the timeline's frames never composed (the player skips frames
 //     to catch up with the sound when the pictures fall behind);
 //   - p95_compose_ms: the 95th percentile of Timeline::GetFrame until the GPU has finished,
@@ -334,11 +334,14 @@ void playback(benchmark::State& state, QSize sourceSize, bool video, bool sinc =
         const TimedTimeline& timeline = scene->timeline;
         int late = 0;
         double maxLate = 0.0;
+        long long maxLateAt = 0;
         for (size_t k = 1; k < timeline.starts.size(); ++k) {
             const long long advance = std::max(timeline.numbers[k] - timeline.numbers[k - 1], 1LL);
             const double lateness =
                 std::chrono::duration<double, std::milli>(timeline.starts[k] - timeline.starts[k - 1]).count()
                 - kPeriodMs * static_cast<double>(advance);
+            if (lateness > maxLate)
+                maxLateAt = timeline.numbers[k];
             maxLate = std::max(maxLate, lateness);
             late += lateness > kLateMs ? 1 : 0;
         }
@@ -352,6 +355,7 @@ void playback(benchmark::State& state, QSize sourceSize, bool video, bool sinc =
         state.counters["late_pct"] = 100.0 * late / static_cast<double>(ticks);
         state.counters["dropped_pct"] = 100.0 * static_cast<double>(kFrames - shown) / kFrames;
         state.counters["max_late_ms"] = maxLate;
+        state.counters["max_late_at"] = static_cast<double>(maxLateAt);
         state.counters["p95_compose_ms"] = percentile(timeline.composeMs, 0.95);
         state.counters["p95_audio_ms"] = percentile(timeline.audioMs, 0.95);
         state.counters["max_audio_ms"] = percentile(timeline.audioMs, 1.0);
