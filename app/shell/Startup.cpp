@@ -30,6 +30,7 @@
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/ProcessHelpers.h"
 #include "shell/SharedUtils.h"
+#include "videoeditor/MVideoEditor.h"
 
 namespace {
 
@@ -279,6 +280,7 @@ QWidget* createEditorWindow(QSplashScreen* splash)
 {
     // The editor is also the start window's full mode; that one comes up without a splash.
     MStartWnd::setModeWindowFactory(MStartWnd::FullMode, [] { return new MFullWnd(nullptr, nullptr); });
+    MStartWnd::setModeWindowFactory(MStartWnd::VideoMode, [] { return new MVideoEditor(nullptr); });
     auto* window = new MFullWnd(nullptr, splash);
     window->show();
     return window;
