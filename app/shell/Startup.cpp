@@ -280,7 +280,7 @@ QWidget* createEditorWindow(QSplashScreen* splash)
 {
     // The editor is also the start window's full mode; that one comes up without a splash.
     MStartWnd::setModeWindowFactory(MStartWnd::FullMode, [] { return new MFullWnd(nullptr, nullptr); });
-    MStartWnd::setModeWindowFactory(MStartWnd::VideoMode, [] { return new MVideoEditor(nullptr); });
+    MVideoEditor::registerStartMode();
     auto* window = new MFullWnd(nullptr, splash);
     window->show();
     return window;

@@ -10,6 +10,7 @@
 #include "shell/MConfig.h"
 #include "shell/MImageButton.h"
 #include "shell/MPanel.h"
+#include "shell/MStartWnd.h"
 #include "shell/MTitleBar.h"
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/SharedUtils.h"
@@ -90,6 +91,11 @@ MVideoEditor::MVideoEditor(QWidget* parent)
     m_usageTimer->start(kUsageEventDelayMs);
 
     emit m_trimVideoButton->clicked();
+}
+
+void MVideoEditor::registerStartMode()
+{
+    MStartWnd::setModeWindowFactory(MStartWnd::VideoMode, [] { return new MVideoEditor(nullptr); });
 }
 
 MImageButton* MVideoEditor::createToolButton(const QString& image, const QString& text, int width)

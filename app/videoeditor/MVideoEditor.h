@@ -34,6 +34,9 @@ public:
 
     explicit MVideoEditor(QWidget* parent = nullptr);
 
+    /// Makes this window the start window's video mode.
+    static void registerStartMode();
+
     /// The tool buttons in the order the tool bar shows them.
     QList<MImageButton*> navButtons() const;
     QPushButton* exportButton() const { return m_exportButton; }
