@@ -31,6 +31,7 @@
 #include "shell/ProcessHelpers.h"
 #include "shell/SharedUtils.h"
 #include "videoeditor/MVideoEditor.h"
+#include "videoeditor/MExportAPI.h"
 
 namespace {
 
@@ -243,6 +244,8 @@ void cleanupOnExit()
     clearCatalogues();
     reportCleanupStep(QStringLiteral("clearFormatLists"));
     clearFormatLists();
+    reportCleanupStep(QStringLiteral("exportApiRelease"));
+    exportApiRelease();
     reportCleanupStep(QStringLiteral("finalizePython"));
     finalizePython();
     reportCleanupStep(QStringLiteral("closeLogFile"));
