@@ -30,8 +30,8 @@
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/ProcessHelpers.h"
 #include "shell/SharedUtils.h"
-#include "videoeditor/MVideoEditor.h"
 #include "videoeditor/MExportAPI.h"
+#include "videoeditor/MVideoEditor.h"
 
 namespace {
 
