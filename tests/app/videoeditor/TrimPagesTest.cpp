@@ -57,7 +57,63 @@ TEST_F(TrimPagesTest, NewPagesOfferTheirAddButtonAndTheirAction)
         EXPECT_EQ(page->segmentPanel()->applyToAllButton()->isVisible(), c.applyToAll);
         EXPECT_FALSE(page->segmentPanel()->player()->trimOptionPanel()->isVisible());
         EXPECT_FALSE(page->hasItems());
+        QString typeName;
+        QMetaObject::invokeMethod(page.get(), "getTrimeTypeName", Q_RETURN_ARG(QString, typeName));
+        EXPECT_EQ(typeName, (QStringList{"Trim", "BatchTrim", "Merge"}[c.trimType]));
     }
+}
+
+TEST_F(TrimPagesTest, ListsAndButtonsAreSetUpForOneColumnOfRows)
+{
+    auto page = shownPage(0);
+    MClipLeftPanel* clipList = page->clipListPanel();
+    EXPECT_EQ(clipList->width(), 400);
+    EXPECT_EQ(clipList->importButton()->text(), QStringLiteral("Import video"));
+    EXPECT_EQ(clipList->importButton()->size(), QSize(150, 25));
+    EXPECT_EQ(clipList->removeButton()->size(), QSize(25, 25));
+    for (MListView* list : {clipList->trimList(), clipList->mergeList()}) {
+        EXPECT_EQ(list->itemObjectName, QStringLiteral("lstViewItemCutFile"));
+        EXPECT_EQ(list->itemWidth, 395);
+        EXPECT_EQ(list->itemHeight, 82);
+        EXPECT_EQ(list->spaceX, 1);
+        EXPECT_EQ(list->spaceY, 5);
+        EXPECT_TRUE(list->bSelectNewItem);
+    }
+    EXPECT_EQ(clipList->trimList()->listType(), ItemTypeClip);
+    EXPECT_EQ(clipList->mergeList()->listType(), ItemTypeMerge);
+
+    MClipRightPanel* segment = page->segmentPanel();
+    EXPECT_EQ(segment->addSegmentButton()->text(), QStringLiteral("  Add Segment"));
+    EXPECT_EQ(segment->addSegmentButton()->toolTip(), QStringLiteral("Add video segement"));
+    EXPECT_EQ(segment->applyToAllButton()->text(), QStringLiteral("  Apply to All"));
+    EXPECT_EQ(segment->applyToAllButton()->toolTip(), QStringLiteral("Apply current setting to all videos"));
+    for (QPushButton* button : {segment->addSegmentButton(), segment->applyToAllButton()}) {
+        EXPECT_EQ(button->objectName(), QStringLiteral("btnAddSegment"));
+        EXPECT_EQ(button->size(), QSize(120, 25));
+    }
+}
+
+TEST_F(TrimPagesTest, AwkwardFileNamesImportAsLocalFiles)
+{
+    const QString source = clip(QStringLiteral("source.mp4"), 2);
+    QStringList files;
+    for (const QString& name : {QStringLiteral("with blanks.mp4"), QStringLiteral("it's \"quoted\".mp4"),
+                                QStringLiteral("-starts-with-dash.mp4"), QStringLiteral("file:looks-like-a-url.mp4"),
+                                QStringLiteral("concat:a.mp4")}) {
+        const QString path = QDir(folder.path()).filePath(name);
+        ASSERT_TRUE(QFile::copy(source, path)) << name.toStdString();
+        files << path;
+    }
+    auto page = shownPage(2);
+    answerOpenDialog(files);
+    import(*page);
+    QStringList listed;
+    for (MListViewItem* tile : tiles(pageList(*page)))
+        listed << tile->itemData->videoFile;
+    EXPECT_EQ(listed, files);
+    EXPECT_EQ(page->totalDuration(), 5 * 2000);
+    EXPECT_EQ(page->segmentPanel()->videoFile(), files.last());
+    EXPECT_EQ(page->segmentPanel()->player()->durationMs(), 2000);
 }
 
 TEST_F(TrimPagesTest, ButtonFontsFollowTheDesktopDpiInOppositeWays)
@@ -291,6 +347,12 @@ TEST_F(TrimPagesTest, ChosenTileAndPlayerRangeFollowEachOther)
     EXPECT_TRUE(player->deleteRadio()->isChecked());
     EXPECT_FALSE(second->itemData->bPreservTrim);
     EXPECT_TRUE(first->itemData->bPreservTrim);
+
+    // The clip list's own handler writes the first selected tile's flag.
+    page->clipListPanel()->trimTypeChanged(true);
+    EXPECT_TRUE(second->itemData->bPreservTrim);
+    page->clipListPanel()->trimTypeChanged(false);
+    EXPECT_FALSE(second->itemData->bPreservTrim);
 
     // Removing another tile leaves the panel alone; removing its own empties it.
     segment->removeVideoItem(first);
