@@ -12,11 +12,18 @@ MTrimDlg::MTrimDlg(QWidget* parent)
     setTitle(tr("Trim video"));
     auto* layout = new QHBoxLayout;
     player = new MVideoPlayerMPV(this);
-    for (const char* name : {"btnSetEnd", "btnSetStart", "btnSnapshotTool", "btnVolTool"}) {
+    for (const char* name : {"btnSetEnd", "btnSetStart", "btnSnapshotTool"}) {
         if (auto* button = player->findChild<QPushButton*>(QLatin1String(name)))
             button->hide();
     }
-    player->playSlider()->hide();
+    // The volume button and its slider: nothing is played here.
+    player->setShowVol(false);
+    // The position slider keeps its room, so the start and length labels above it stay apart.
+    MSlider* position = player->playSlider();
+    QSizePolicy keepRoom = position->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    position->setSizePolicy(keepRoom);
+    position->hide();
     player->setShowClipPanel(true);
     player->setShowTrimOptionPanel(true);
     layout->addWidget(player);

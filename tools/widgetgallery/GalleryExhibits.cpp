@@ -14,6 +14,7 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += outputChoiceExhibits();
     exhibits += uploadExhibits();
     exhibits += exportWindowExhibits();
+    exhibits += videoEditorRangeExhibits();
     exhibits += videoEditorExhibits();
     return exhibits;
 }

@@ -33,4 +33,5 @@ QVector<GalleryExhibit> editorWindowExhibits();
 QVector<GalleryExhibit> outputChoiceExhibits();
 QVector<GalleryExhibit> uploadExhibits();
 QVector<GalleryExhibit> exportWindowExhibits();
+QVector<GalleryExhibit> videoEditorRangeExhibits();
 QVector<GalleryExhibit> videoEditorExhibits();

@@ -45,6 +45,7 @@ TEST_F(TrimDialog, ShowsTheClipPanelWithoutTheOtherControls)
     for (const char* name : {"btnSetEnd", "btnSetStart", "btnSnapshotTool", "btnVolTool"})
         EXPECT_FALSE(player->findChild<QPushButton*>(QLatin1String(name))->isVisible()) << name;
     EXPECT_FALSE(player->playSlider()->isVisible());
+    EXPECT_FALSE(player->volumeSlider()->isVisible());
     EXPECT_TRUE(player->clipPanel()->isVisible());
     EXPECT_TRUE(player->findChild<QWidget*>(QStringLiteral("controlPanel"))->isVisible());
     EXPECT_TRUE(dialog->okButton()->isVisible());
