@@ -30,6 +30,7 @@
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/ProcessHelpers.h"
 #include "shell/SharedUtils.h"
+#include "videoeditor/MExportAPI.h"
 
 namespace {
 
@@ -242,6 +243,8 @@ void cleanupOnExit()
     clearCatalogues();
     reportCleanupStep(QStringLiteral("clearFormatLists"));
     clearFormatLists();
+    reportCleanupStep(QStringLiteral("exportApiRelease"));
+    exportApiRelease();
     reportCleanupStep(QStringLiteral("finalizePython"));
     finalizePython();
     reportCleanupStep(QStringLiteral("closeLogFile"));

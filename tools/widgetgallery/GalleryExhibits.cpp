@@ -14,5 +14,6 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += outputChoiceExhibits();
     exhibits += uploadExhibits();
     exhibits += exportWindowExhibits();
+    exhibits += videoEditorRangeExhibits();
     return exhibits;
 }

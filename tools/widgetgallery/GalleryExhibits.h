@@ -33,3 +33,4 @@ QVector<GalleryExhibit> editorWindowExhibits();
 QVector<GalleryExhibit> outputChoiceExhibits();
 QVector<GalleryExhibit> uploadExhibits();
 QVector<GalleryExhibit> exportWindowExhibits();
+QVector<GalleryExhibit> videoEditorRangeExhibits();

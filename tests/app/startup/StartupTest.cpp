@@ -85,7 +85,8 @@ TEST_F(EditorStartup, ShowsTheEditorFrameAndCleansUpInOrder)
     EXPECT_TRUE(shownVisible);
     EXPECT_TRUE(splashGoneBeforeClose);
     EXPECT_EQ(steps, (QStringList{QStringLiteral("clearWorkFolders"), QStringLiteral("clearCatalogues"),
-                                  QStringLiteral("clearFormatLists"), QStringLiteral("finalizePython"),
+                                  QStringLiteral("clearFormatLists"), QStringLiteral("exportApiRelease"),
+                                  QStringLiteral("finalizePython"),
                                   QStringLiteral("closeLogFile"),
                                   QStringLiteral("killProcessesByName")}));
     EXPECT_EQ(processMode, QStringLiteral("Preview"));
