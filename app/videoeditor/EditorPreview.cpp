@@ -2,7 +2,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QVariant>
 
 #include <algorithm>
 
@@ -15,46 +14,20 @@ namespace EditorPreview {
 
 namespace {
 
-// The preset id in effect on a timeline, kept on the timeline so it dies with it.
-const char* const kAppliedEffect = "vorlinEditorEffect";
-
 constexpr int kVideoLayer = 0;
 constexpr int kFilterPlacement = -1;
 
-// Replaces the video's preset on the timeline by the record's one (none for an empty id).
-void applyEffect(Timeline* timeline, const MItemData& video)
+// Adds the video's preset to the timeline being built (none for an empty id). Presets change
+// through a rebuild: Timeline::Begin only drops the programs' references, while taking one
+// program off a live timeline deletes it under the display, which then fails to paint.
+void addEffect(Timeline* timeline, const MItemData& video)
 {
-    const QString key = effectKey(video);
-    const QString applied = timeline->property(kAppliedEffect).toString();
-    if (!applied.isEmpty())
-        timeline->RemoveEffect(applied, key);
-    timeline->setProperty(kAppliedEffect, QString());
     if (video.effectId.isEmpty())
         return;
     const float seconds = float(double(video.getMaxDuration(false)) / 1000.0);
-    if (timeline->AddEffect(video.effectId, key, kVideoLayer, video.effectId, 0.0f, seconds, kFilterPlacement) == 0)
-        timeline->setProperty(kAppliedEffect, video.effectId);
+    timeline->AddEffect(video.effectId, effectKey(video), kVideoLayer, video.effectId, 0.0f, seconds,
+                        kFilterPlacement);
 }
-
-// Applies the video's preset whenever the effect tool announces a new one.
-class EffectPresetHandler
-{
-public:
-    EffectPresetHandler(Timeline* timeline, MItemData* video)
-        : m_timeline(timeline)
-        , m_video(video)
-    {
-    }
-    void operator()(const QString& name) const
-    {
-        if (name == QLatin1String("effect"))
-            applyEffect(m_timeline, *m_video);
-    }
-
-private:
-    Timeline* m_timeline;
-    MItemData* m_video;
-};
 
 bool isTextWatermark(const MItemData* record)
 {
@@ -114,16 +87,12 @@ void build(Timeline* timeline, MItemData* video, const QList<MItemData*>& others
             if (!text->assContent.isEmpty())
                 MTimelineUtils::createSubtitleClip(nullptr, building, text);
         }
-        // Timeline::Begin has dropped every effect of the last build.
-        building->setProperty(kAppliedEffect, QString());
-        applyEffect(building, *video);
+        addEffect(building, *video);
     });
 
     video->starttime = trimStart;
     video->endtime = trimEnd;
     video->timelineLayer = layer;
-    QObject::connect(video, &MItemData::valuedChanged, video, EffectPresetHandler(timeline, video),
-                     Qt::DirectConnection);
 }
 
 } // namespace EditorPreview

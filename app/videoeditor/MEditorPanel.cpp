@@ -17,6 +17,7 @@
 #include <QTimeEdit>
 
 #include "model/Timeline.h"
+#include "preview/MPlayerWidget.h"
 #include "preview/MSizePanel.h"
 #include "preview/MVideoPlayerEx.h"
 #include "project/MItemData.h"
@@ -289,8 +290,22 @@ MSizePanel* MEditorPanel::takeBox()
     if (!previewPlayer || !previewPlayer->player())
         return nullptr;
     MSizePanel* box = previewPlayer->showSizePanel();
+    syncDisplayRatios();
     box->setXYRatio(displayXRatio, displayYRatio);
     return box;
+}
+
+void MEditorPanel::syncDisplayRatios()
+{
+    // The player reports its ratios when its display is refitted; a canvas size set since may
+    // not have reached the panel yet.
+    Timeline* timeline = previewPlayer ? previewPlayer->getTimeline() : nullptr;
+    QWidget* display = previewPlayer ? previewPlayer->displayWidget() : nullptr;
+    if (!timeline || !display || timeline->info.width <= 0 || timeline->info.height <= 0 || display->width() <= 0
+        || display->height() <= 0)
+        return;
+    playerRatioChanged(double(display->width()) / timeline->info.width,
+                       double(display->height()) / timeline->info.height);
 }
 
 QSize MEditorPanel::videoSize() const
@@ -367,6 +382,7 @@ void MEditorPanel::videoLoaded()
     if (Timeline* timeline = previewPlayer->getTimeline()) {
         timeline->setSize(videoItem->videowidth, videoItem->videoHeight);
         timeline->updateOpenGlSize(true);
+        syncDisplayRatios();
     }
     rebuildPreview();
     refreshPreview(true);
@@ -584,7 +600,7 @@ void MEditorPanel::sizeAndPosChangedSlot(int width, int height, int x, int y)
         videoItem->setCropRect(box.width(), box.height(), box.x(), box.y(), true);
         previewPlayer->updateCurrentFrame();
     } else if (page == subtitlePage) {
-        subtitleBoxMoved(y);
+        subtitleBoxMoved(y, height);
     } else if (page == watermarkPage) {
         watermarkBoxFinished(width, height, x, y);
     }

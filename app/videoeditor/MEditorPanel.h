@@ -113,6 +113,7 @@ private:
     void rebuildPreview();
     /// The player's box taken for a page: obtained once, given the display ratios.
     MSizePanel* takeBox();
+    void syncDisplayRatios();
     QSize videoSize() const;
 
     // Crop page.
@@ -129,7 +130,7 @@ private:
     void subtitleSizeChanged();
     void subtitleColorChanged();
     void subtitlePositionMoved();
-    void subtitleBoxMoved(int y);
+    void subtitleBoxMoved(int y, int height);
     /// Rewrites the video's script text from its model and announces it.
     void rewriteVideoScript();
 
@@ -233,6 +234,8 @@ private:
     QPointer<QFontComboBox> subtitleFontCombo;
     QPointer<QComboBox> subtitleSizeCombo;
     QPointer<MColorButton> subtitleColorButton;
+    /// The sample box's height in canvas pixels, as last placed or reported.
+    int subtitleBoxHeight = 30;
 
     // Watermark.
     QPointer<QPushButton> addTextWatermarkButton;

@@ -130,6 +130,7 @@ void MEditorPanel::enterCropPage()
     disconnect(cropBox, nullptr, this, nullptr);
     connect(cropBox, &MSizePanel::sizeAndPosChangedSignal, this, &MEditorPanel::sizeAndPosChangedSlot);
     const QSignalBlocker block(cropBox);
+    syncDisplayRatios();
     cropBox->setXYRatio(displayXRatio, displayYRatio);
     cropBox->setIsText(false);
     cropBox->show();

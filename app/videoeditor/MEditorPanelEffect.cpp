@@ -82,5 +82,8 @@ void MEditorPanel::effectChosen()
         return;
     videoItem->effectId = effectCombo->currentData().toString();
     emit videoItem->valuedChanged(QStringLiteral("effect"));
+    // The engine lays out its filter programs in a rebuild (EditorPreview); the video's open
+    // decoder is kept.
+    rebuildPreview();
     previewPlayer->updateCurrentFrame();
 }

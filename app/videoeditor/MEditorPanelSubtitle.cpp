@@ -35,11 +35,14 @@ constexpr qint64 kLargestSubtitleFile = 16 * 1024 * 1024;
 
 const QString kDefaultStyle = QStringLiteral("Default");
 
+// The sample box's height in canvas pixels when it is first shown.
+constexpr int kSampleBoxHeight = 30;
+
 // The style's vertical margin that puts the bottom of the text where the box's bottom is: the
 // "Default" style is bottom-centred, so its margin counts from the picture's bottom.
-int bottomMargin(int playResY, const QRect& box)
+int bottomMargin(int playResY, int top, int height)
 {
-    return std::max(0, playResY - box.top() - box.height());
+    return std::max(0, playResY - top - height);
 }
 
 } // namespace
@@ -142,8 +145,8 @@ void MEditorPanel::subtitleFileChosen(const QString& file)
         script->playResY = videoItem->getHeight();
         script->importSrt(file);
         // Where the sample box first stands: 30 high, its top 40 above the picture's bottom.
-        const QRect firstBox(0, videoItem->getHeight() - 40, videoItem->getWidth(), 30);
-        script->getStyle(kDefaultStyle)->MarginV = bottomMargin(script->playResY, firstBox);
+        script->getStyle(kDefaultStyle)->MarginV =
+            bottomMargin(script->playResY, videoItem->getHeight() - 40, kSampleBoxHeight);
         videoItem->assContent = script->toAssText();
     } else {
         videoItem->assFile = file;
@@ -168,12 +171,14 @@ void MEditorPanel::enterSubtitlePage()
     connect(subtitleBox, &MSizePanel::sizeAndPosChangedSignal, this, &MEditorPanel::sizeAndPosChangedSlot);
     {
         const QSignalBlocker block(subtitleBox);
+        syncDisplayRatios();
         subtitleBox->setXYRatio(displayXRatio, displayYRatio);
         subtitleBox->setWHRatio(0.0);
         subtitleBox->show();
         subtitleBox->setFont(videoItem->src_fontName, videoItem->src_fontSize, videoItem->src_fontColor,
                              videoItem->src_isBold, videoItem->src_isItalic);
-        subtitleBox->setSize(videoItem->videowidth, 30);
+        subtitleBox->setSize(videoItem->videowidth, kSampleBoxHeight);
+        subtitleBoxHeight = kSampleBoxHeight;
         subtitleBox->setPos(0, videoItem->videoHeight - 40);
     }
     verticalPosBar->setValue(videoItem->videoHeight - 40);
@@ -253,19 +258,19 @@ void MEditorPanel::subtitlePositionMoved()
     if (!videoItem->assInfo)
         return;
     videoItem->assInfo->getStyle(kDefaultStyle)->MarginV =
-        bottomMargin(videoItem->assInfo->playResY, subtitleBox->getVideoRect());
+        bottomMargin(videoItem->assInfo->playResY, value, subtitleBoxHeight);
     rewriteVideoScript();
 }
 
-void MEditorPanel::subtitleBoxMoved(int y)
+void MEditorPanel::subtitleBoxMoved(int y, int height)
 {
+    subtitleBoxHeight = height;
     {
         const QSignalBlocker block(verticalPosBar->slider());
         verticalPosBar->setValue(y);
     }
     if (!videoItem || !videoItem->assInfo || !subtitleBox)
         return;
-    videoItem->assInfo->getStyle(kDefaultStyle)->MarginV =
-        bottomMargin(videoItem->assInfo->playResY, subtitleBox->lastRect);
+    videoItem->assInfo->getStyle(kDefaultStyle)->MarginV = bottomMargin(videoItem->assInfo->playResY, y, height);
     rewriteVideoScript();
 }

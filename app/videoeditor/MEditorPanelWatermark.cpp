@@ -297,6 +297,7 @@ void MEditorPanel::showWatermark(MItemData* record)
     }
     disconnect(watermarkBox, nullptr, this, nullptr);
     connect(watermarkBox, &MSizePanel::sizeAndPosChangedFinished, this, &MEditorPanel::sizeAndPosChangedSlot);
+    syncDisplayRatios();
     watermarkBox->setXYRatio(displayXRatio, displayYRatio);
     watermarkStartEdit->setTime(timeOfMs(record->timelinePostion));
     watermarkEndEdit->setTime(timeOfMs(record->getTimelineEnd()));

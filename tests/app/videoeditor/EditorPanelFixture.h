@@ -56,11 +56,13 @@ protected:
         setFileDialogAnswererForTest(nullptr);
     }
 
-    static QString clip(const QTemporaryDir& folder, const QSize& size = QSize(640, 360))
+    // With `mark` every frame has a white square over its top-left quarter.
+    static QString clip(const QTemporaryDir& folder, const QSize& size = QSize(640, 360), bool mark = false)
     {
-        const QString path =
-            folder.filePath(QStringLiteral("clip_%1x%2.mp4").arg(size.width()).arg(size.height()));
+        const QString path = folder.filePath(
+            QStringLiteral("clip_%1x%2%3.mp4").arg(size.width()).arg(size.height()).arg(mark ? "_mark" : ""));
         MediaFixtures::VideoSpec shape;
+        shape.cornerMark = mark;
         shape.frames = kClipFrames;
         shape.fps = 20;
         shape.size = size;
@@ -70,7 +72,7 @@ protected:
         return path;
     }
 
-    QString clip(const QSize& size = QSize(640, 360)) { return clip(media, size); }
+    QString clip(const QSize& size = QSize(640, 360), bool mark = false) { return clip(media, size, mark); }
 
     QString tone(const QString& name = QStringLiteral("tone.wav"))
     {
@@ -98,31 +100,41 @@ protected:
         importButton()->click();
     }
 
-    // The source frame the display shows at (fx, fy) of its size, read back from the screen.
-    QColor shownColour(double fx = 0.5, double fy = 0.5)
-    {
-        MPlayerWidget* display = panel->player()->displayWidget();
-        display->repaint();
-        QCoreApplication::processEvents();
-        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
-        if (shot.isNull())
-            return QColor();
-        return shot.pixelColor(int(shot.width() * fx), int(shot.height() * fy));
-    }
-
+    // The picture the display shows, read back from the screen. The box over the display is
+    // hidden meanwhile: the screen grab of the display misses the picture under a child.
     QImage shownPicture()
     {
         MPlayerWidget* display = panel->player()->displayWidget();
+        MSizePanel* overlay = panel->player()->sizePanel();
+        const bool overlaid = overlay && overlay->isVisible();
+        if (overlaid)
+            overlay->hide();
         display->repaint();
         QCoreApplication::processEvents();
-        return QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
+        if (overlaid)
+            overlay->show();
+        return shot;
+    }
+
+    // The colour shown at (fx, fy) of the display's size.
+    QColor shownColour(double fx = 0.5, double fy = 0.5)
+    {
+        const QImage shot = shownPicture();
+        if (shot.isNull())
+            return QColor();
+        return shot.pixelColor(int(shot.width() * fx), int(shot.height() * fy));
     }
 
     // Pauses the preview on `frame` (from 1) and waits until it reports that frame.
     void seekTo(qint64 frame)
     {
         QSignalSpy positions(panel->player(), &MVideoPlayerEx::onPostionChanged);
-        panel->player()->pause(true);
+        MVideoPlayerEx* player = panel->player();
+        // A load starts playback; its pause only holds once the playback threads run.
+        QTest::qWaitFor([player] { return player->playState() == 3 || player->playState() == 4; }, 3000);
+        player->pause(true);
+        QTest::qWaitFor([player] { return player->playState() == 4; }, 3000);
         panel->player()->seekByFrame(frame);
         QTest::qWaitFor([&] { return !positions.isEmpty() && positions.last().at(1).toLongLong() == frame; }, 8000);
         settle(300);
