@@ -12,6 +12,7 @@
 #include "../online/TestHttpServer.h"
 #include "TrimPageFixture.h"
 #include "online/MUsageTracer.h"
+#include "shell/MFrameTracer.h"
 #include "shell/MImageButton.h"
 #include "shell/MPanel.h"
 #include "shell/MStartWnd.h"
@@ -210,8 +211,22 @@ TEST_F(VideoEditorWindowTest, ExportLaysTheRecordsOutWithoutRendering)
     }
 }
 
+// Counts the frames' usage reports in place of the usage traces.
+class CountingTracer : public MFrameTracer
+{
+public:
+    void frameStarted(MBaseFrame*) override { ++started; }
+    void frameExited(MBaseFrame*) override { ++exited; }
+    void newUserDue() override {}
+    void actionTraced(const QString&) override {}
+    int started = 0;
+    int exited = 0;
+};
+
 TEST_F(VideoEditorWindowTest, ClosingAsksFirst)
 {
+    CountingTracer tracer;
+    MFrameTracer::install(&tracer);
     MVideoEditor window;
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -227,6 +242,10 @@ TEST_F(VideoEditorWindowTest, ClosingAsksFirst)
     answerQuestions(1);
     EXPECT_TRUE(window.close());
     EXPECT_EQ(quits.size(), 1);
+    // The window reports its start but never an exit.
+    EXPECT_EQ(tracer.started, 1);
+    EXPECT_EQ(tracer.exited, 0);
+    MFrameTracer::install(nullptr);
 }
 
 TEST_F(VideoEditorWindowTest, StartWindowOpensItAndComesBackOnQuit)
