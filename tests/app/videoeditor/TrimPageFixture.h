@@ -30,13 +30,13 @@ protected:
     QString clip(const QString& name, int seconds, QSize size = QSize(160, 90))
     {
         const QString path = QDir(folder.path()).filePath(name);
-        MediaFixtures::VideoSpec spec;
-        spec.frames = seconds * 10;
-        spec.fps = 10;
-        spec.size = size;
-        spec.withAudio = false;
+        MediaFixtures::VideoSpec clipShape;
+        clipShape.frames = seconds * 10;
+        clipShape.fps = 10;
+        clipShape.size = size;
+        clipShape.withAudio = false;
         QString error;
-        EXPECT_TRUE(MediaFixtures::makeVideo(path, spec, &error)) << error.toStdString();
+        EXPECT_TRUE(MediaFixtures::makeVideo(path, clipShape, &error)) << error.toStdString();
         return path;
     }
 

@@ -219,11 +219,11 @@ TEST_F(TrimPagesTest, TrimImportReplacesTheVideoAndItsSegments)
     segment->player()->setClipEndTime(5000);
     segment->addSegmentButton()->click();
     ASSERT_EQ(tiles(list).size(), 2);
-    MListViewItem* piece = tiles(list)[1];
-    EXPECT_EQ(piece->itemData->videoFile, first);
-    EXPECT_EQ(piece->itemData->getStartTime(), 2000);
-    EXPECT_EQ(piece->itemData->getEndTime(), 5000);
-    EXPECT_EQ(segment->currentItem(), piece);
+    MListViewItem* segmentTile = tiles(list)[1];
+    EXPECT_EQ(segmentTile->itemData->videoFile, first);
+    EXPECT_EQ(segmentTile->itemData->getStartTime(), 2000);
+    EXPECT_EQ(segmentTile->itemData->getEndTime(), 5000);
+    EXPECT_EQ(segment->currentItem(), segmentTile);
 
     answerOpenDialog({second});
     import(*page);
