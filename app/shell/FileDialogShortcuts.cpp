@@ -41,6 +41,29 @@ QString askExistingFolder(QWidget* parent, const QString& title, const QString& 
     return QFileDialog::getExistingDirectory(parent, title, folder);
 }
 
+QStringList askOpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+                             const QStringList& filters)
+{
+    if (answerer()) {
+        const QString answer = answerer()(FileDialogKind::OpenFiles, title, folder, filters.join(QStringLiteral(";;")));
+        return answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    // Qt's own dialog: only it matches the upper-case patterns without regard to case, as
+    // files are named on Linux.
+    // Guarded: the dialog goes with its parent if that is closed while the dialog runs.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent, title, folder);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    dialog->setNameFilters(filters);
+    dialog->setFileMode(QFileDialog::ExistingFiles);
+    QStringList files;
+    if (dialog->exec() == QDialog::Accepted && dialog)
+        files = dialog->selectedFiles();
+    if (dialog)
+        dialog->deleteLater();
+    return files;
+}
+
 void setFileDialogAnswererForTest(FileDialogAnswerer answerer_)
 {
     answerer() = std::move(answerer_);
