@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QTest>
 
 #include "library/MListView.h"
@@ -75,6 +76,8 @@ QWidget* editorOnPage(int trimType)
         // The total shows after the list's first check.
         clipList->listViewCheck();
     }
+    // Every tile shows its own picture, not the placeholder of a job still running.
+    MListViewItem::thumbnailPool()->waitForDone();
     QTest::qWait(1500);
     return window;
 }
