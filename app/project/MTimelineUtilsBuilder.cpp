@@ -171,6 +171,12 @@ int transitionMode(const MItemData& item, qint64 durationMs)
 void MTimelineUtils::buildTimeline(const QList<MItemData*>& items, Timeline* timeline, bool forExport,
                                    qint64 durationMs)
 {
+    buildTimeline(items, timeline, forExport, durationMs, {});
+}
+
+void MTimelineUtils::buildTimeline(const QList<MItemData*>& items, Timeline* timeline, bool forExport,
+                                   qint64 durationMs, const std::function<void(Timeline*)>& beforeEnd)
+{
     if (!timeline)
         return;
 
@@ -221,6 +227,9 @@ void MTimelineUtils::buildTimeline(const QList<MItemData*>& items, Timeline* tim
         QObject::connect(item, &MItemData::valuedChanged, item, LoopedAudioUpdateHandler(loops, item),
                          Qt::DirectConnection);
     }
+
+    if (beforeEnd)
+        beforeEnd(timeline);
 
     qInfo() << "Call API  timeline->End()";
     timeline->End();

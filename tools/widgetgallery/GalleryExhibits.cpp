@@ -15,6 +15,8 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += uploadExhibits();
     exhibits += exportWindowExhibits();
     exhibits += storyboardExhibits();
+    exhibits += videoEditorRangeExhibits();
+    exhibits += videoEditorExhibits();
     exhibits += easyModeExhibits();
     return exhibits;
 }

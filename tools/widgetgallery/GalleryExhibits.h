@@ -34,4 +34,6 @@ QVector<GalleryExhibit> outputChoiceExhibits();
 QVector<GalleryExhibit> uploadExhibits();
 QVector<GalleryExhibit> exportWindowExhibits();
 QVector<GalleryExhibit> storyboardExhibits();
+QVector<GalleryExhibit> videoEditorRangeExhibits();
+QVector<GalleryExhibit> videoEditorExhibits();
 QVector<GalleryExhibit> easyModeExhibits();
