@@ -16,5 +16,6 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += exportWindowExhibits();
     exhibits += videoEditorRangeExhibits();
     exhibits += videoEditorExhibits();
+    exhibits += videoEditorToolExhibits();
     return exhibits;
 }

@@ -35,3 +35,4 @@ QVector<GalleryExhibit> uploadExhibits();
 QVector<GalleryExhibit> exportWindowExhibits();
 QVector<GalleryExhibit> videoEditorRangeExhibits();
 QVector<GalleryExhibit> videoEditorExhibits();
+QVector<GalleryExhibit> videoEditorToolExhibits();
