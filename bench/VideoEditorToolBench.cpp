@@ -123,7 +123,7 @@ void measure(const QString& clip, const QSize& size, const QString& subtitles)
         latencies(panel, [brightness](int round) { brightness->slider()->setValue(round % 2 ? 30 : -30); });
     QComboBox* presets = effects->findChild<QComboBox*>();
     const std::vector<double> preset =
-        latencies(panel, [presets](int round) { presets->setCurrentIndex(round % 2 ? 2 : 0); });
+        latencies(panel, [presets](int round) { presets->setCurrentIndex(round % 2 ? 0 : 2); });
     presets->setCurrentIndex(0);
 
     // Crop page: the box reports a step.

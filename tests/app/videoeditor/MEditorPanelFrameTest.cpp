@@ -74,6 +74,7 @@ TEST_F(MEditorPanelTest, VideosThatCannotLoadLeaveThePanelEmpty)
         media.filePath(QStringLiteral("missing.mp4")),
         writeFile(QStringLiteral("empty.mp4"), QByteArray()),
         writeFile(QStringLiteral("noise.mp4"), QByteArray(4096, '\x5a')),
+        tone(QStringLiteral("sound.mp3")),
     };
     for (const QString& path : cases) {
         load(path);
