@@ -80,6 +80,8 @@ protected:
         const QString path = media.filePath(name);
         MediaFixtures::ToneSpec spec;
         spec.seconds = 2.0;
+        if (name.endsWith(QLatin1String(".mp3")))
+            spec.kind = MediaFixtures::AudioKind::Mp3;
         if (!QFile::exists(path) && !MediaFixtures::makeTone(path, spec))
             ADD_FAILURE() << "tone";
         return path;

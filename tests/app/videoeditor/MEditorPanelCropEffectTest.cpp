@@ -162,6 +162,7 @@ TEST_F(MEditorPanelTest, EffectPresetsStoreTheirIdsAndResetRestoresTheStartValue
 TEST_F(MEditorPanelTest, EveryPresetChangesThePreview)
 {
     load(clip(QSize(640, 360), true));
+    seekTo(5); // the first frames after a load may still change
     for (int index = 1; index < effectCombo()->count(); ++index) {
         effectCombo()->setCurrentIndex(0);
         seekTo(5);
