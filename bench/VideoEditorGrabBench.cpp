@@ -3,7 +3,8 @@
 // ffmpeg doing the same grab (`-ss T -i file -frames:v 1 -vf scale=W:H -y out.png`), and the
 // full 8-cell strip of the trim range selector (640 x 78, from the call to the eighth repaint).
 // Goal: a grab within 1.5x of ffmpeg, the strip under 3 s; run on 2 cores (taskset -c 4,5)
-// under a virtual display:
+// under a virtual display. tool_cpu_ms is the CPU time of the tool runs per iteration, which
+// the other work of a shared machine does not change:
 //   taskset -c 4,5 scripts/headless.sh build/bench/bench_VideoEditorGrabBench
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,8 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <sys/resource.h>
 
 #include "BenchHome.h"
 #include "readers/FFmpegStartup.h"
@@ -53,6 +56,15 @@ void pump(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// CPU seconds (user + system) of the ended child processes so far: on a shared machine the
+// wall time depends on the other work, this does not.
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 bool run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
@@ -63,6 +75,7 @@ bool run(const QString& program, const QStringList& arguments)
 void grabWith(benchmark::State& state, const QString& program, const QStringList& head)
 {
     const QString output = folder().filePath(QStringLiteral("grab.png"));
+    const double cpuBefore = childCpuSeconds();
     for (auto _ : state) {
         if (!run(program, head + QStringList{"-ss", kSeek, "-i", clip(), "-f", "image2", "-frames:v", "1", "-vf",
                                              kScale, "-y", output})) {
@@ -70,6 +83,8 @@ void grabWith(benchmark::State& state, const QString& program, const QStringList
             return;
         }
     }
+    state.counters["tool_cpu_ms"] =
+        benchmark::Counter((childCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
 void BM_GrabFfmpeg(benchmark::State& state)
@@ -92,6 +107,7 @@ void BM_Strip8Cells(benchmark::State& state)
     pump(300);
     auto cells = std::make_shared<int>(0);
     QObject::connect(&selector, &MMergeSlider::sigRepaint, &selector, [cells] { ++*cells; }, Qt::QueuedConnection);
+    const double cpuBefore = childCpuSeconds();
     for (auto _ : state) {
         *cells = 0;
         selector.loadVideoStrip(clip(), 10000);
@@ -104,6 +120,8 @@ void BM_Strip8Cells(benchmark::State& state)
             return;
         }
     }
+    state.counters["tool_cpu_ms"] =
+        benchmark::Counter((childCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Strip8Cells)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
