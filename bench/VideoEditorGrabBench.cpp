@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -47,13 +49,13 @@ const QString& clip()
     return path;
 }
 
-// Handles events for `ms` milliseconds.
+// Handles events for `ms` milliseconds, sleeping while there are none (a busy loop would take
+// the tools' CPU).
 void pump(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // CPU seconds (user + system) of the ended child processes so far: on a shared machine the
@@ -114,7 +116,7 @@ void BM_Strip8Cells(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         while (*cells < 8 && clock.elapsed() < 120000)
-            pump(5);
+            pump(20);
         if (*cells < 8) {
             state.SkipWithError("the strip did not fill");
             return;
