@@ -8,7 +8,6 @@
 //   taskset -c 4,5 scripts/headless.sh build/bench/bench_VideoEditorGrabBench
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -21,8 +20,7 @@
 
 #include <sys/resource.h>
 
-#include "BenchHome.h"
-#include "readers/FFmpegStartup.h"
+#include "BenchApplication.h"
 #include "shell/MConfig.h"
 #include "videoeditor/MMergeSlider.h"
 
@@ -131,19 +129,13 @@ BENCHMARK(BM_Strip8Cells)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    QApplication app(argc, argv);
-    useCNumericLocale();
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    BenchApplication application(argc, argv, BenchApplication::Log::Quiet);
+    if (!application.isValid())
+        return 1;
     loadConfig();
     if (!QFileInfo::exists(clip())) {
         std::fprintf(stderr, "could not make the 1080p clip\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }
