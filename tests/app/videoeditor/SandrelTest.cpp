@@ -32,11 +32,11 @@ const QString& clip()
     static const QString path = [] {
         // The name reads as a protocol prefix: it must still open as a file.
         const QString file = QDir(folder.path()).filePath(QStringLiteral("clip: one.mp4"));
-        MediaFixtures::VideoSpec spec;
-        spec.frames = kFrames;
-        spec.keyInterval = 10;
-        spec.withAudio = false;
-        MediaFixtures::makeVideo(file, spec);
+        MediaFixtures::VideoSpec video;
+        video.frames = kFrames;
+        video.keyInterval = 10;
+        video.withAudio = false;
+        MediaFixtures::makeVideo(file, video);
         return file;
     }();
     return path;
