@@ -169,6 +169,9 @@ TEST_F(MEditorPanelTest, EveryPresetChangesThePreview)
         const QImage plain = shownPicture();
         effectCombo()->setCurrentIndex(index);
         seekTo(5);
-        EXPECT_GT(changedShare(plain, shownPicture()), 0.1) << effectCombo()->itemData(index).toString().toStdString();
+        // Glow and motion blur change only the edges of these flat frames; the same frame
+        // without a filter differs nowhere.
+        EXPECT_GT(changedShare(plain, shownPicture()), 0.002)
+            << effectCombo()->itemData(index).toString().toStdString();
     }
 }
