@@ -3,21 +3,24 @@
 // ffmpeg doing the same grab (`-ss T -i file -frames:v 1 -vf scale=W:H -y out.png`), and the
 // full 8-cell strip of the trim range selector (640 x 78, from the call to the eighth repaint).
 // Goal: a grab within 1.5x of ffmpeg, the strip under 3 s; run on 2 cores (taskset -c 4,5)
-// under a virtual display:
+// under a virtual display. tool_cpu_ms is the CPU time of the tool runs per iteration, which
+// the other work of a shared machine does not change:
 //   taskset -c 4,5 scripts/headless.sh build/bench/bench_VideoEditorGrabBench
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
 
-#include "BenchHome.h"
-#include "readers/FFmpegStartup.h"
+#include <sys/resource.h>
+
+#include "BenchApplication.h"
 #include "shell/MConfig.h"
 #include "videoeditor/MMergeSlider.h"
 
@@ -44,13 +47,22 @@ const QString& clip()
     return path;
 }
 
-// Handles events for `ms` milliseconds.
+// Handles events for `ms` milliseconds, sleeping while there are none (a busy loop would take
+// the tools' CPU).
 void pump(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// CPU seconds (user + system) of the ended child processes so far: on a shared machine the
+// wall time depends on the other work, this does not.
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 bool run(const QString& program, const QStringList& arguments)
@@ -63,6 +75,7 @@ bool run(const QString& program, const QStringList& arguments)
 void grabWith(benchmark::State& state, const QString& program, const QStringList& head)
 {
     const QString output = folder().filePath(QStringLiteral("grab.png"));
+    const double cpuBefore = childCpuSeconds();
     for (auto _ : state) {
         if (!run(program, head + QStringList{"-ss", kSeek, "-i", clip(), "-f", "image2", "-frames:v", "1", "-vf",
                                              kScale, "-y", output})) {
@@ -70,6 +83,8 @@ void grabWith(benchmark::State& state, const QString& program, const QStringList
             return;
         }
     }
+    state.counters["tool_cpu_ms"] =
+        benchmark::Counter((childCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
 }
 
 void BM_GrabFfmpeg(benchmark::State& state)
@@ -92,18 +107,21 @@ void BM_Strip8Cells(benchmark::State& state)
     pump(300);
     auto cells = std::make_shared<int>(0);
     QObject::connect(&selector, &MMergeSlider::sigRepaint, &selector, [cells] { ++*cells; }, Qt::QueuedConnection);
+    const double cpuBefore = childCpuSeconds();
     for (auto _ : state) {
         *cells = 0;
         selector.loadVideoStrip(clip(), 10000);
         QElapsedTimer clock;
         clock.start();
         while (*cells < 8 && clock.elapsed() < 120000)
-            pump(5);
+            pump(20);
         if (*cells < 8) {
             state.SkipWithError("the strip did not fill");
             return;
         }
     }
+    state.counters["tool_cpu_ms"] =
+        benchmark::Counter((childCpuSeconds() - cpuBefore) * 1000.0, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_Strip8Cells)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -111,19 +129,13 @@ BENCHMARK(BM_Strip8Cells)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterati
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    QApplication app(argc, argv);
-    useCNumericLocale();
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    BenchApplication application(argc, argv, BenchApplication::Log::Quiet);
+    if (!application.isValid())
+        return 1;
     loadConfig();
     if (!QFileInfo::exists(clip())) {
         std::fprintf(stderr, "could not make the 1080p clip\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

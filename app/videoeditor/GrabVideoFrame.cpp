@@ -1,13 +1,10 @@
 #include "videoeditor/GrabVideoFrame.h"
 
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
-
-#include <memory>
 
 #include "shell/MConfig.h"
 #include "shell/ProcessHelpers.h"
@@ -30,9 +27,7 @@ std::atomic_int& waitLimit()
 QString newOutputPath()
 {
     static std::atomic_uint counter{0};
-    return QStringLiteral("%1/%2_%3.png")
-        .arg(g_config.videExtractDir, makeUniqueId(false))
-        .arg(++counter);
+    return QDir(g_config.videExtractDir).filePath(QStringLiteral("%1_%2.png").arg(makeUniqueId(false)).arg(++counter));
 }
 
 QStringList toolArguments(const QString& videoFile, qint64 timeMs, int width, int height, const QString& output)

@@ -57,7 +57,6 @@ QPushButton* MClipControl::makeHandle(const QString& objectName)
     handle->setFixedSize(16, 68);
     handle->setCursor(Qt::SizeHorCursor);
     handle->setMouseTracking(false);
-    handle->setFocusPolicy(Qt::NoFocus);
     return handle;
 }
 

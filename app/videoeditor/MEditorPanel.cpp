@@ -332,7 +332,9 @@ void MEditorPanel::setVideoFile(QString videoFile)
     auto* record = new MItemData(this);
     record->itemtype = ItemTypeVideo;
     record->setFilePath(videoFile, true);
-    if (!record->fileLoaded || record->videoFile.isEmpty() || record->getMaxDuration(false) <= 0) {
+    // A sound file or a file without a length has no picture to edit.
+    if (!record->fileLoaded || record->videoFile.isEmpty() || record->getMaxDuration(false) <= 0
+        || record->videowidth <= 0 || record->videoHeight <= 0) {
         qInfo() << "MEditorPanel::setVideoFile can not load:" << videoFile;
         record->deleteLater();
         return;
@@ -423,7 +425,6 @@ void MEditorPanel::clearVideoClick()
     // The watermark and music records stay children of the panel; their rows go.
     watermarkModel->removeRows(0, watermarkModel->rowCount());
     musicModel->removeRows(0, musicModel->rowCount());
-    ++m_rebuilds;
     emit canExport(0, 0);
 }
 
@@ -450,7 +451,6 @@ void MEditorPanel::rebuildPreview()
     }
     EditorPreview::build(timeline, videoItem, others);
     previewPlayer->muteSignals = false;
-    ++m_rebuilds;
 }
 
 void MEditorPanel::refreshPreview(bool play)

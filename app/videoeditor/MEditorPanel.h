@@ -59,14 +59,9 @@ public:
     void refreshPreview(bool play);
     QList<MItemData*> getItemList() const { return itemMap.values(); }
 
-    // Read by tests, the gallery and the window.
-    MItemData* currentVideo() const { return videoItem; }
     MVideoPlayerEx* player() const { return previewPlayer; }
-    MClipSlider* trimStrip() const { return trimSlider; }
-    const QMap<QString, MItemData*>& records() const { return itemMap; }
     /// The page shown in the tool stack.
     MPanel* shownPage() const;
-    int previewRebuilds() const { return m_rebuilds; }
 
 signals:
     void canExport(int itemCount, qlonglong duration);
@@ -271,6 +266,4 @@ private:
     QPointer<QCheckBox> fadeOutCheck;
     QPointer<QCheckBox> removeOriginalCheck;
     QPointer<MMusicContorl> musicControl;
-
-    int m_rebuilds = 0;
 };

@@ -80,7 +80,9 @@ void MEditorPanel::buildMusicPage()
     boxLayout->setContentsMargins(0, scaled(5), 0, scaled(5));
     boxLayout->setSpacing(0);
     auto* inner = new MPanel(Qt::Vertical, options);
-    inner->setMarginAndSpaceing(scaled(10), scaled(15));
+    // Tighter than the watermark options: nine rows share the height the window leaves the
+    // page, and wider gaps would squeeze the rows over each other.
+    inner->setMarginAndSpaceing(scaled(10), scaled(6));
     boxLayout->addWidget(inner);
 
     auto* volumeRow = new MPanel(Qt::Vertical, inner);

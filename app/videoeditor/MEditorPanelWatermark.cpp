@@ -222,6 +222,9 @@ void MEditorPanel::addTextWatermark()
     record->fontColor = watermarkColorButton->getColor();
     script->addDialogue(record->title, record->fontName, record->fontSize, record->fontColor,
                         int(videoItem->timelinePostion), int(videoItem->getTimelineEnd()), 10, 10);
+    // The position is the text's top-left corner, where the box shows it: the script's default
+    // bottom-centred anchor would put most of the text above the picture.
+    script->dialogues.last()->alignment = 7;
     record->assContent = script->toAssText();
     record->timelinePostion = 0;
     record->timelineLayer = itemMap.size();

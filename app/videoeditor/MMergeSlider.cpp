@@ -1,5 +1,6 @@
 #include "videoeditor/MMergeSlider.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QMutexLocker>
 #include <QThreadPool>
@@ -20,7 +21,7 @@ constexpr qint64 kFallbackDurationMs = 3000;
 
 QString newStripPath()
 {
-    return g_config.smallImageCache + QLatin1Char('/') + makeUniqueId(true) + QStringLiteral(".png");
+    return QDir(g_config.smallImageCache).filePath(makeUniqueId(true) + QStringLiteral(".png"));
 }
 
 } // namespace

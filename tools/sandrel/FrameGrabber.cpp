@@ -1,5 +1,6 @@
 #include "FrameGrabber.h"
 
+#include <iterator>
 #include <memory>
 
 extern "C" {
@@ -47,6 +48,19 @@ QString ffmpegError(int code)
     return QString::fromUtf8(text);
 }
 
+bool headerDescribesVideo(const AVFormatContext* format)
+{
+    if (format->ctx_flags & AVFMTCTX_NOHEADER)
+        return false;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* parameters = format->streams[i]->codecpar;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && parameters->codec_id != AV_CODEC_ID_NONE
+            && parameters->width > 0 && parameters->height > 0)
+            return true;
+    }
+    return false;
+}
+
 FormatPtr openInput(const QString& path, QString* error)
 {
     // The explicit protocol makes every name a file name ("http://x" is a file of that name);
@@ -62,7 +76,10 @@ FormatPtr openInput(const QString& path, QString* error)
         return nullptr;
     }
     FormatPtr format(context);
-    if (avformat_find_stream_info(context, nullptr) < 0) {
+    // Probing the streams decodes their first pictures; containers whose header already
+    // names the video's codec and size (MP4, Matroska …) need none of it, and a strip of
+    // eight grabs pays the probe eight times.
+    if (!headerDescribesVideo(context) && avformat_find_stream_info(context, nullptr) < 0) {
         *error = QStringLiteral("cannot read the streams of \"%1\"").arg(path);
         return nullptr;
     }
@@ -92,12 +109,16 @@ CodecPtr openDecoder(const AVStream* stream, QString* error)
 }
 
 // The first decoded frame whose time is at or after `target` (stream time base), or null.
-FramePtr decodeFrom(AVFormatContext* format, int streamIndex, AVCodecContext* decoder, int64_t target,
+// `late` tells whether the very first picture decoded already lay after the target, or none
+// came at all: then the seek went too far and an earlier frame may be the one asked for.
+FramePtr decodeFrom(AVFormatContext* format, int streamIndex, AVCodecContext* decoder, int64_t target, bool* late,
                     QString* error)
 {
     PacketPtr packet(av_packet_alloc());
     FramePtr frame(av_frame_alloc());
     bool draining = false;
+    bool first = true;
+    *late = false;
     for (;;) {
         if (!draining) {
             const int read = av_read_frame(format, packet.get());
@@ -115,12 +136,17 @@ FramePtr decodeFrom(AVFormatContext* format, int streamIndex, AVCodecContext* de
             if (received == AVERROR(EAGAIN))
                 break;
             if (received < 0) {
+                // Nothing at all after the seek: it may have gone past the last pictures.
+                *late = first;
                 *error = QStringLiteral("no frame at or after the seek time");
                 return nullptr;
             }
             const int64_t time = frame->best_effort_timestamp;
-            if (time == AV_NOPTS_VALUE || time >= target)
+            if (time == AV_NOPTS_VALUE || time >= target) {
+                *late = first && time != AV_NOPTS_VALUE && time > target;
                 return frame;
+            }
+            first = false;
             av_frame_unref(frame.get());
         }
     }
@@ -188,13 +214,25 @@ QByteArray FrameGrabber::grab(const GrabRequest& request, QString* error)
 
     // As ffmpeg's -ss does: the time counts from the file's start, and the seek lands on the
     // key frame before it, from which the frames up to the time are decoded and dropped.
+    // Some containers (MPEG-TS, for one) seek by decoding time and may land past the time:
+    // then the seek starts further back, at last from the file's start.
     const int64_t fileStart = format->start_time == AV_NOPTS_VALUE ? 0 : format->start_time;
     const int64_t seekTo = fileStart + request.seekMicroseconds;
-    if (request.seekMicroseconds > 0)
-        avformat_seek_file(format.get(), -1, INT64_MIN, seekTo, seekTo, 0);
     const int64_t target = av_rescale_q(seekTo, AV_TIME_BASE_Q, stream->time_base);
-
-    FramePtr frame = decodeFrom(format.get(), streamIndex, decoder.get(), target, error);
+    const int64_t stepsBack[] = {0, 2 * AV_TIME_BASE, 10 * AV_TIME_BASE};
+    FramePtr frame;
+    for (size_t attempt = 0; attempt <= std::size(stepsBack); ++attempt) {
+        const bool fromStart = attempt == std::size(stepsBack) || seekTo - stepsBack[attempt] <= fileStart;
+        if (attempt > 0 || request.seekMicroseconds > 0) {
+            const int64_t point = fromStart ? fileStart : seekTo - stepsBack[attempt];
+            avformat_seek_file(format.get(), -1, INT64_MIN, point, point, 0);
+            avcodec_flush_buffers(decoder.get());
+        }
+        bool late = false;
+        frame = decodeFrom(format.get(), streamIndex, decoder.get(), target, &late, error);
+        if (!late || fromStart)
+            break;
+    }
     if (!frame)
         return {};
     const int width = request.width > 0 ? request.width : frame->width;

@@ -1,9 +1,10 @@
 // sandrel: the video editor's tools program; see CMakeLists.txt for its command line.
 // Exits 0 only when the PNG is written; otherwise prints why, leaves no file and exits 1.
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
+#include <QTemporaryFile>
 
 #include <cstdio>
 
@@ -24,6 +25,27 @@ int fail(const QString& why, const QString& staleOutput = QString())
 
     std::fprintf(stderr, "sandrel: %s\n", why.toLocal8Bit().constData());
     return 1;
+}
+
+// Written under a temporary name beside the output and renamed over it at the end, so a
+// failed write leaves no file and a reader never sees half of one. Not synced to disk: the
+// picture is a preview made again at will, and a sync per grab stalls a busy disk.
+bool writeWhole(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo target(path);
+    QTemporaryFile temporary(target.absoluteDir().filePath(QStringLiteral(".sandrel-XXXXXX.png")));
+    if (!temporary.open() || temporary.write(bytes) != bytes.size() || !temporary.flush())
+        return false;
+    // A temporary file is private to its owner; the picture is an ordinary one.
+    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                             | QFileDevice::ReadOther);
+    // POSIX rename replaces an existing output in one step.
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData())
+        != 0)
+        return false;
+    temporary.setAutoRemove(false); // it is the output now
+    return true;
 }
 
 } // namespace
@@ -48,9 +70,7 @@ int main(int argc, char** argv)
     if (png.isEmpty())
         return fail(error, replaced);
 
-    // Written under a temporary name and renamed at the end: a failed write leaves no file.
-    QSaveFile output(request.outputFile);
-    if (!output.open(QIODevice::WriteOnly) || output.write(png) != png.size() || !output.commit())
-        return fail(QStringLiteral("cannot write \"%1\": %2").arg(request.outputFile, output.errorString()), replaced);
+    if (!writeWhole(request.outputFile, png))
+        return fail(QStringLiteral("cannot write \"%1\"").arg(request.outputFile), replaced);
     return 0;
 }

@@ -18,5 +18,6 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += videoEditorRangeExhibits();
     exhibits += videoEditorExhibits();
     exhibits += easyModeExhibits();
+    exhibits += videoEditorToolExhibits();
     return exhibits;
 }

@@ -37,3 +37,4 @@ QVector<GalleryExhibit> storyboardExhibits();
 QVector<GalleryExhibit> videoEditorRangeExhibits();
 QVector<GalleryExhibit> videoEditorExhibits();
 QVector<GalleryExhibit> easyModeExhibits();
+QVector<GalleryExhibit> videoEditorToolExhibits();

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 #include "MediaFixtures.h"
@@ -79,6 +80,8 @@ protected:
         const QString path = media.filePath(name);
         MediaFixtures::ToneSpec spec;
         spec.seconds = 2.0;
+        if (name.endsWith(QLatin1String(".mp3")))
+            spec.kind = MediaFixtures::AudioKind::Mp3;
         if (!QFile::exists(path) && !MediaFixtures::makeTone(path, spec))
             ADD_FAILURE() << "tone";
         return path;
@@ -102,6 +105,26 @@ protected:
 
     // The picture the display shows, read back from the screen. The box over the display is
     // hidden meanwhile: the screen grab of the display misses the picture under a child.
+    // The share (0..1) of sampled pixels whose colour differs clearly between two pictures.
+    static double changedShare(const QImage& a, const QImage& b)
+    {
+        if (a.size() != b.size() || a.isNull())
+            return 1.0;
+        int samples = 0;
+        int changed = 0;
+        for (int y = 0; y < a.height(); y += 4) {
+            for (int x = 0; x < a.width(); x += 4) {
+                const QColor p = a.pixelColor(x, y);
+                const QColor q = b.pixelColor(x, y);
+                ++samples;
+                if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24
+                    || std::abs(p.blue() - q.blue()) > 24)
+                    ++changed;
+            }
+        }
+        return samples ? double(changed) / samples : 0.0;
+    }
+
     QImage shownPicture()
     {
         MPlayerWidget* display = panel->player()->displayWidget();
@@ -131,10 +154,14 @@ protected:
     {
         QSignalSpy positions(panel->player(), &MVideoPlayerEx::onPostionChanged);
         MVideoPlayerEx* player = panel->player();
-        // A load starts playback; its pause only holds once the playback threads run.
+        // A load starts playback, whose pause holds only once its threads run; a stop always
+        // ends paused on frame 1.
         QTest::qWaitFor([player] { return player->playState() == 3 || player->playState() == 4; }, 3000);
         player->pause(true);
-        QTest::qWaitFor([player] { return player->playState() == 4; }, 3000);
+        if (!QTest::qWaitFor([player] { return player->playState() == 4; }, 1000)) {
+            player->stop(false);
+            QTest::qWaitFor([player] { return player->playState() == 4; }, 3000);
+        }
         panel->player()->seekByFrame(frame);
         QTest::qWaitFor([&] { return !positions.isEmpty() && positions.last().at(1).toLongLong() == frame; }, 8000);
         settle(300);

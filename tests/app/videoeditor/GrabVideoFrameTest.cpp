@@ -12,6 +12,7 @@
 
 #include "FakeTool.h"
 #include "shell/MConfig.h"
+#include "shell/ProcessHelpers.h"
 #include "videoeditor/GrabVideoFrame.h"
 
 namespace {
@@ -130,6 +131,23 @@ TEST_F(GrabVideoFrame, ACancelledGrabEndsItsTool)
     canceller.join();
     EXPECT_LT(clock.elapsed(), 10000);
     ASSERT_EQ(tool.pids().size(), 1);
+    EXPECT_TRUE(processGone(tool.pids().at(0)));
+}
+
+TEST_F(GrabVideoFrame, TheExitCleanUpEndsARunningTool)
+{
+    setGrabWaitLimitForTest(60000);
+    tool.setMode(QStringLiteral("hang"));
+    std::thread grab([] { grabVideoFrame(QStringLiteral("/v.mp4"), 0, 8, 8); });
+    QElapsedTimer clock;
+    clock.start();
+    while (tool.pids().isEmpty() && clock.elapsed() < 20000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(tool.pids().size(), 1);
+    // Registered as started by this program, so the clean-up by name may end it.
+    EXPECT_TRUE(killProcessesByName(QFileInfo(QStringLiteral(VORLIN_FAKE_SANDREL_PROGRAM)).fileName()));
+    grab.join();
+    EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_TRUE(processGone(tool.pids().at(0)));
 }
 

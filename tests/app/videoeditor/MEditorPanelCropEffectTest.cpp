@@ -162,13 +162,16 @@ TEST_F(MEditorPanelTest, EffectPresetsStoreTheirIdsAndResetRestoresTheStartValue
 TEST_F(MEditorPanelTest, EveryPresetChangesThePreview)
 {
     load(clip(QSize(640, 360), true));
-    seekTo(5);
-    const QImage plain = shownPicture();
-    ASSERT_FALSE(plain.isNull());
+    seekTo(5); // the first frames after a load may still change
     for (int index = 1; index < effectCombo()->count(); ++index) {
+        effectCombo()->setCurrentIndex(0);
+        seekTo(5);
+        const QImage plain = shownPicture();
         effectCombo()->setCurrentIndex(index);
         seekTo(5);
-        const QImage filtered = shownPicture();
-        EXPECT_TRUE(filtered != plain) << effectCombo()->itemData(index).toString().toStdString();
+        // Glow and motion blur change only the edges of these flat frames; the same frame
+        // without a filter differs nowhere.
+        EXPECT_GT(changedShare(plain, shownPicture()), 0.002)
+            << effectCombo()->itemData(index).toString().toStdString();
     }
 }

@@ -58,6 +58,7 @@ TEST_F(MEditorPanelTest, TextWatermarkSpansTheVideoAtTenTenAndTakesTransparency)
     EXPECT_EQ(line->positionX, 10);
     EXPECT_EQ(line->positionY, 10);
     EXPECT_TRUE(mark->assContent.contains(QStringLiteral("\\pos(10,10)")));
+    EXPECT_TRUE(mark->assContent.contains(QStringLiteral("\\an7"))) << "anchored at the text's top-left";
     EXPECT_EQ(mark->assInfo->playResX, 640);
 
     bar("transparence")->slider()->setValue(40);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
@@ -63,7 +64,8 @@ TEST_F(StripFixture, EightFramedCellsFillInOneByOne)
     ASSERT_EQ(slider->getSlider()->size(), QSize(640, 78));
     slider->loadVideoStrip(QStringLiteral("/clips/unreadable.mp4"), 0);
     const QString strip = slider->getSlider()->getBackgroundImage();
-    EXPECT_TRUE(strip.startsWith(g_config.smallImageCache + QLatin1Char('/')));
+    EXPECT_EQ(QFileInfo(strip).absolutePath(), QDir(g_config.smallImageCache).absolutePath());
+    EXPECT_TRUE(strip.endsWith(QLatin1String(".png")));
     EXPECT_FALSE(QFileInfo::exists(strip)) << "the path is shown before the job writes it";
 
     ASSERT_TRUE(waitForRepaints(8));

@@ -21,9 +21,9 @@ protected:
     MItemData* trimmedClip()
     {
         const QString path = folder.filePath(QStringLiteral("two seconds.mp4"));
-        MediaFixtures::VideoSpec spec;
-        spec.frames = 60;
-        EXPECT_TRUE(MediaFixtures::makeVideo(path, spec));
+        MediaFixtures::VideoSpec video;
+        video.frames = 60;
+        EXPECT_TRUE(MediaFixtures::makeVideo(path, video));
         auto* record = new MItemData(&owner);
         record->setFilePath(path, true);
         record->setStartTime(500);

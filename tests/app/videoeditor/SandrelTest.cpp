@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <utility>
+
 #include "MediaFixtures.h"
 
 namespace {
@@ -30,11 +32,11 @@ const QString& clip()
     static const QString path = [] {
         // The name reads as a protocol prefix: it must still open as a file.
         const QString file = QDir(folder.path()).filePath(QStringLiteral("clip: one.mp4"));
-        MediaFixtures::VideoSpec spec;
-        spec.frames = kFrames;
-        spec.keyInterval = 10;
-        spec.withAudio = false;
-        MediaFixtures::makeVideo(file, spec);
+        MediaFixtures::VideoSpec video;
+        video.frames = kFrames;
+        video.keyInterval = 10;
+        video.withAudio = false;
+        MediaFixtures::makeVideo(file, video);
         return file;
     }();
     return path;
@@ -88,6 +90,20 @@ TEST_F(Sandrel, WritesTheFrameAtOrAfterTheTimeAtTheAskedSize)
         EXPECT_EQ(picture.size(), c.size) << c.seek;
         const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() / 2);
         EXPECT_EQ(nearestFrame(middle, kFrames), c.frame) << c.seek;
+    }
+}
+
+TEST_F(Sandrel, FindsTheFrameInAContainerThatSeeksPastIt)
+{
+    // MPEG-TS starts late (1.4 s) and seeks by decoding time; a seek that lands past the
+    // time must not give a later picture.
+    const QString transport = m_folder.filePath(QStringLiteral("clip.ts"));
+    ASSERT_TRUE(MediaFixtures::runFfmpeg({"-i", clip(), "-c", "copy", transport}));
+    for (const auto& [seek, frame] : {std::pair{"00:00:00.000", 0}, {"00:00:00.510", 16}, {"00:00:00.960", 29}}) {
+        QFile::remove(output());
+        ASSERT_EQ(runSandrel(grabArguments(seek, transport, output())).exitCode, 0) << seek;
+        const QImage picture(output());
+        EXPECT_EQ(nearestFrame(picture.pixelColor(80, 45), kFrames), frame) << seek;
     }
 }
 
