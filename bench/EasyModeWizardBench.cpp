@@ -30,31 +30,9 @@
 #include "shell/FileDialogShortcuts.h"
 #include "shell/MConfig.h"
 #include "shell/MessageBoxShortcuts.h"
+#include "StallMeter.h"
 
 namespace {
-
-// Records the largest gap between two turns of a 1 ms timer while it lives.
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = qMax(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_timer.start(1);
-    }
-    qint64 longestMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 // Handles events until the window is on the screen (at most 5 s).
 bool waitExposed(QWidget* window)

@@ -39,32 +39,11 @@
 #include "project/CatalogueLists.h"
 #include "project/CatalogueLoading.h"
 #include "project/MCaption.h"
+#include "StallMeter.h"
 
 namespace {
 
 constexpr qint64 kDownloadBytes = 50LL * 1024 * 1024;
-
-class StallMeter
-{
-public:
-    StallMeter()
-    {
-        m_clock.start();
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            const qint64 now = m_clock.elapsed();
-            m_longest = qMax(m_longest, now - m_last);
-            m_last = now;
-        });
-        m_timer.start(1);
-    }
-    qint64 longestMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_last = 0;
-    qint64 m_longest = 0;
-};
 
 QString appData()
 {

@@ -13,19 +13,6 @@ namespace {
 
 constexpr qint64 kChunk = 1 << 20;
 
-bool copyStream(QIODevice& from, QIODevice& to)
-{
-    QByteArray buffer;
-    while (!from.atEnd()) {
-        buffer = from.read(kChunk);
-        if (buffer.isEmpty() && !from.atEnd())
-            return false;
-        if (to.write(buffer) != buffer.size())
-            return false;
-    }
-    return true;
-}
-
 // Entry names that could land outside the target folder are refused.
 bool isSafeEntryName(const QString& name)
 {
@@ -67,6 +54,20 @@ bool extractEntry(QuaZip& zip, const QString& name, const QString& targetPath)
 }
 
 } // namespace
+
+bool copyStream(QIODevice& from, QIODevice& to)
+{
+    QByteArray buffer;
+    while (!from.atEnd()) {
+        buffer = from.read(kChunk);
+        if (buffer.isEmpty() && !from.atEnd())
+            return false;
+        if (to.write(buffer) != buffer.size())
+            return false;
+    }
+    return true;
+}
+
 
 bool extractZipSafely(const QString& zipPath, const QString& targetFolder, const QString& logPrefix)
 {

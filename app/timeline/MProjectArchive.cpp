@@ -16,25 +16,6 @@
 #include "shell/SafeZipExtract.h"
 #include "shell/SharedUtils.h"
 
-namespace {
-
-constexpr qint64 kChunk = 1 << 20;
-
-bool copyStream(QIODevice& from, QIODevice& to)
-{
-    QByteArray buffer;
-    while (!from.atEnd()) {
-        buffer = from.read(kChunk);
-        if (buffer.isEmpty() && !from.atEnd())
-            return false;
-        if (to.write(buffer) != buffer.size())
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 MProjectArchive::MProjectArchive(const QString& workFolder) : m_workFolder(workFolder) {}
 
 QString MProjectArchive::mediaFolder() const

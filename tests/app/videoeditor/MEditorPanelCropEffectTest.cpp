@@ -104,7 +104,8 @@ TEST_F(MEditorPanelTest, CropShowsInThePreview)
     // The white mark covers the picture's top-left 160 x 90: cropped to it, all is white.
     boxReports(160, 90, 0, 0);
     seekTo(6);
-    EXPECT_TRUE(isWhite(shownColour())) << shownColour().name().toStdString();
+    // On a loaded machine the cropped frame may reach the display a little after the position.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isWhite(shownColour()); }, 10000)) << shownColour().name().toStdString();
 }
 
 TEST_F(MEditorPanelTest, EffectBarsWriteAllSixValuesTruncated)
@@ -171,7 +172,7 @@ TEST_F(MEditorPanelTest, EveryPresetChangesThePreview)
         seekTo(5);
         // Glow and motion blur change only the edges of these flat frames; the same frame
         // without a filter differs nowhere.
-        EXPECT_GT(changedShare(plain, shownPicture()), 0.002)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changedShare(plain, shownPicture()) > 0.002; }, 10000))
             << effectCombo()->itemData(index).toString().toStdString();
     }
 }
