@@ -13,11 +13,11 @@
 #include "easymode/MThemeTemplate.h"
 #include "easymode/ScaledPixels.h"
 #include "library/MMusicContorl.h"
-#include "preview/ExportApi.h"
 #include "project/MMedialXml.h"
 #include "project/MTextItem.h"
 #include "shell/MPanel.h"
 #include "shell/MessageBoxShortcuts.h"
+#include "videoeditor/MExportAPI.h"
 
 namespace {
 

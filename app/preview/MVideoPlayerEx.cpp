@@ -37,12 +37,15 @@ MVideoPlayerEx::MVideoPlayerEx(int mode, QWidget* parent)
     glFormat.setStencil(true);
 
     m_screen = new QWidget(this);
-    m_screen->setStyleSheet(QStringLiteral("background-color:%1;").arg(QColor(31, 31, 31).name()));
+    // Selectors keep the backgrounds to these two widgets: a bare rule would also paint the
+    // on-preview box inside the display, which must let the picture show through.
+    m_screen->setObjectName(QStringLiteral("previewScreen"));
+    m_screen->setStyleSheet(QStringLiteral("#previewScreen{background-color:%1;}").arg(QColor(31, 31, 31).name()));
 
     m_hiddenWidget = new GLHiddenWidget(QGLFormat(glFormat), m_screen);
     m_hiddenWidget->move(-100, -100);
     m_display = new MPlayerWidget(glFormat, m_hiddenWidget, m_screen, false);
-    m_display->setStyleSheet(QStringLiteral("background-color:rgb(0,0,0);"));
+    m_display->setStyleSheet(QStringLiteral("MPlayerWidget{background-color:rgb(0,0,0);}"));
 
     m_sizePanel = new MSizePanel(false, m_display);
     m_sizePanel->hide();

@@ -12,6 +12,12 @@ FileDialogAnswerer& answerer()
     return instance;
 }
 
+FileListDialogAnswerer& listAnswerer()
+{
+    static FileListDialogAnswerer instance;
+    return instance;
+}
+
 } // namespace
 
 QString askOpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter)
@@ -61,4 +67,28 @@ QStringList askOpenFileNames(QWidget* parent, const QString& title, const QStrin
 void setFileDialogAnswererForTest(FileDialogAnswerer answerer_)
 {
     answerer() = std::move(answerer_);
+}
+
+QStringList askOpenFileNames(QWidget* parent, const QString& title, const QString& filter, bool several)
+{
+    if (listAnswerer())
+        return listAnswerer()(title, filter, several);
+    // Guarded: the dialog goes with its parent if the parent is closed while it runs.
+    QPointer<QFileDialog> dialog = new QFileDialog(parent);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
+    dialog->setWindowTitle(title);
+    dialog->setNameFilter(filter);
+    dialog->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    QStringList files;
+    if (dialog->exec() == QDialog::Accepted && dialog)
+        files = dialog->selectedFiles();
+    if (dialog)
+        dialog->deleteLater();
+    return files;
+}
+
+void setFileListDialogAnswererForTest(FileListDialogAnswerer answerer_)
+{
+    listAnswerer() = std::move(answerer_);
 }

@@ -26,3 +26,12 @@ using FileDialogAnswerer =
     std::function<QString(FileDialogKind kind, const QString& title, const QString& folder, const QString& filter)>;
 /// Tests replace the dialogs with `answerer` (an empty function brings the dialogs back).
 void setFileDialogAnswererForTest(FileDialogAnswerer answerer);
+
+/// The files chosen in an open dialog of our own (not the desktop's, so that the filter's
+/// upper-case patterns match any case of the suffix): one existing file, or several when
+/// `several`. Empty when the user cancelled.
+QStringList askOpenFileNames(QWidget* parent, const QString& title, const QString& filter, bool several);
+/// Answers askOpenFileNames in its place: the files the user would have chosen (empty: cancel).
+using FileListDialogAnswerer = std::function<QStringList(const QString& title, const QString& filter, bool several)>;
+/// Tests replace the open dialog of askOpenFileNames (an empty function brings it back).
+void setFileListDialogAnswererForTest(FileListDialogAnswerer answerer);

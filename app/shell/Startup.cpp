@@ -33,6 +33,8 @@
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/ProcessHelpers.h"
 #include "shell/SharedUtils.h"
+#include "videoeditor/MExportAPI.h"
+#include "videoeditor/MVideoEditor.h"
 
 namespace {
 
@@ -251,6 +253,8 @@ void cleanupOnExit()
     clearCatalogues();
     reportCleanupStep(QStringLiteral("clearFormatLists"));
     clearFormatLists();
+    reportCleanupStep(QStringLiteral("exportApiRelease"));
+    exportApiRelease();
     reportCleanupStep(QStringLiteral("finalizePython"));
     finalizePython();
     reportCleanupStep(QStringLiteral("closeLogFile"));
@@ -290,6 +294,7 @@ QWidget* createEditorWindow(QSplashScreen* splash)
     // the start window's easy mode is the wizard.
     MStartWnd::setModeWindowFactory(MStartWnd::FullMode, [] { return new MFullWnd(nullptr, nullptr); });
     MStartWnd::setModeWindowFactory(MStartWnd::EasyMode, [] { return new MainWindow; });
+    MVideoEditor::registerStartMode();
     auto* window = new MFullWnd(nullptr, splash);
     window->show();
     return window;

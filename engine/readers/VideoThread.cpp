@@ -21,6 +21,14 @@ namespace {
 constexpr int kMaxCachedFrames = 12;
 // Pictures this many frames or fewer before the request are converted and kept.
 constexpr int kKeepBefore = 5;
+// At most this many damaged pictures are held back; a longer run is damage inside the file,
+// not its cut-off end, and is shown as decoded.
+constexpr size_t kMaxHeldDamaged = 4;
+
+bool isDamaged(const AVFrame* picture)
+{
+    return picture->decode_error_flags != 0 || (picture->flags & AV_FRAME_FLAG_CORRUPT);
+}
 
 } // namespace
 
@@ -44,6 +52,7 @@ VideoThread::~VideoThread()
     wait();
     av_frame_free(&decodeFrame);
     av_frame_free(&lastFrame);
+    dropDamaged();
 }
 
 int VideoThread::initial(PlayerState* decodeState)
@@ -65,6 +74,7 @@ void VideoThread::stopPlayback()
     wait();
     av_frame_free(&decodeFrame);
     av_frame_free(&lastFrame);
+    dropDamaged();
     m_frames.clear();
 }
 
@@ -113,6 +123,7 @@ void VideoThread::run()
         if (is_flush_packet(packet, reader->flushPacket)) {
             avcodec_flush_buffers(state->video_codec_context);
             av_frame_unref(lastFrame);
+            dropDamaged();
             state->faulty_pts_count = 0;
             state->faulty_dts_count = 0;
             state->last_pts = AV_NOPTS_VALUE;
@@ -136,12 +147,25 @@ void VideoThread::decodePacket(AVPacket* packet, long long request, bool& seekPe
         return;
     FFmpegReader* reader = state->reader;
     while (!stop && !reader->seeking && avcodec_receive_frame(codec, decodeFrame) == 0) {
+        if (isDamaged(decodeFrame) && m_damaged.size() < kMaxHeldDamaged) {
+            AVFrame* held = av_frame_alloc();
+            if (held) {
+                av_frame_move_ref(held, decodeFrame);
+                m_damaged.push_back(held);
+                continue;
+            }
+        }
+        releaseDamaged(request, seekPending, current);
         handlePicture(decodeFrame, request, seekPending, current);
         av_frame_unref(decodeFrame);
     }
     // A drain cut short by closing or a seek says nothing about the end.
     if (!atEnd || stop || reader->seeking)
         return;
+    if (!m_damaged.empty()) {
+        qInfo() << "VideoThread::run warning. damaged pictures at the end of the data dropped: " << m_damaged.size();
+        dropDamaged();
+    }
     // Without a picture since the seek, the seek landed beyond the data the file holds (it was
     // cut off): the end is not known yet, and the requester seeks further back.
     if (m_maxSinceSeek == 0) {
@@ -154,6 +178,20 @@ void VideoThread::decodePacket(AVPacket* packet, long long request, bool& seekPe
     reader->noteLastFrame(m_maxSinceSeek);
     if (!firstFrame)
         settle(request, seekPending);
+}
+
+void VideoThread::releaseDamaged(long long request, bool& seekPending, std::shared_ptr<Frame>& current)
+{
+    for (size_t i = 0; i < m_damaged.size() && !stop && !state->reader->seeking; ++i)
+        handlePicture(m_damaged[i], request, seekPending, current);
+    dropDamaged();
+}
+
+void VideoThread::dropDamaged()
+{
+    for (AVFrame*& picture : m_damaged)
+        av_frame_free(&picture);
+    m_damaged.clear();
 }
 
 int64_t VideoThread::pictureTimestamp(const AVFrame* picture)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "readers/FrameRecycler.h"
 
@@ -69,6 +70,10 @@ private:
     // Sends one packet (or, for an end-of-file packet, the drain request) and handles every
     // picture the decoder gives back.
     void decodePacket(AVPacket* packet, long long request, bool& seekPending, std::shared_ptr<Frame>& current);
+    // Hands the held damaged pictures on in decoding order: a sound picture came after them,
+    // so they are the file's own frames, however garbled.
+    void releaseDamaged(long long request, bool& seekPending, std::shared_ptr<Frame>& current);
+    void dropDamaged();
     // Numbers, converts and stores one picture.
     void handlePicture(AVFrame* picture, long long request, bool& seekPending, std::shared_ptr<Frame>& current);
     // Presentation time of a picture in stream time-base units, by the state's timestamp source.
@@ -89,4 +94,8 @@ private:
     int64_t m_previousPts;
     // The highest picture number since the last seek; 0 while none came.
     long long m_maxSinceSeek = 0;
+    // Pictures the decoder reported damaged (errors concealed, as a packet cut off by the end of
+    // the data gives), waiting for a sound picture after them. A damaged run that reaches the end
+    // of the data is no decodable frame: it is dropped, and neither delivered nor counted.
+    std::vector<AVFrame*> m_damaged;
 };

@@ -102,6 +102,13 @@ const CatalogueRow kFilters[] = {
     {"Filter121", "BrightLights", ""},
     {"Filter122", "Metropolis", ""},
     {"Filter123", "September", ""},
+    // The video editor's effect presets; the library's filter catalogue leaves them out.
+    {"Filter010", "BlackWhite", ""},
+    {"Filter027", "Glow", ""},
+    {"Filter052", "MotionBlur", ""},
+    {"Filter076", "Haze", ""},
+    {"Filter114", "Embossment", ""},
+    {"Filter117", "Sketch", ""},
 };
 
 template <size_t N>
@@ -125,6 +132,13 @@ OvGlobalContext* OvGlobalContext::instance()
     static std::once_flag created;
     std::call_once(created, [] { m_pInstance = new OvGlobalContext; });
     return m_pInstance;
+}
+
+const QStringList& OvGlobalContext::editorOnlyFilterIds()
+{
+    static const QStringList ids = {QStringLiteral("Filter010"), QStringLiteral("Filter027"), QStringLiteral("Filter052"),
+                                    QStringLiteral("Filter076"), QStringLiteral("Filter114"), QStringLiteral("Filter117")};
+    return ids;
 }
 
 OvGlobalContext::OvGlobalContext()

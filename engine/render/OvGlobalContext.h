@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QRecursiveMutex>
 #include <QString>
+#include <QStringList>
 
 #include "render/STEffectsInfo.h"
 #include "render/STFragmentInfo.h"
@@ -20,6 +21,11 @@ public:
     static OvGlobalContext* instance();
 
     ~OvGlobalContext() override;
+
+    // The filters that only the video editor's effect tool offers (its presets "Filter010",
+    // "Filter027", "Filter052", "Filter076", "Filter114", "Filter117"): they are in the
+    // catalogue, but the library's default filter catalogue does not list them.
+    static const QStringList& editorOnlyFilterIds();
 
     // Effect id -> catalogue record; immutable after construction, so lookups need no lock.
     QMap<QString, STEffectsInfo> m_mapeffectsinfo;

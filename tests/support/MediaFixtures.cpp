@@ -99,7 +99,9 @@ bool makeVideo(const QString& path, const VideoSpec& video, QString* error)
                          .arg(seconds, 0, 'f', 6)
                   << "-ac" << QString::number(video.channels);
     }
-    arguments << "-frames:v" << QString::number(video.frames);
+    // The encoders' own thread count: several threads cut the pictures into slices, so the
+    // bytes (and where a cut-off copy ends) would depend on the cores of the machine.
+    arguments << "-frames:v" << QString::number(video.frames) << "-threads" << "1";
     if (video.keyInterval > 0)
         arguments << "-g" << QString::number(video.keyInterval) << "-keyint_min" << QString::number(video.keyInterval);
     switch (video.kind) {

@@ -36,12 +36,15 @@ AuthoredCatalogue::AuthoredCatalogue(const QString& path, const QString& idKey, 
 void AuthoredCatalogue::check(const QString& path, int effectType)
 {
     const QMap<QString, STEffectsInfo>& engine = OvGlobalContext::instance()->m_mapeffectsinfo;
+    const QStringList& editorOnly = OvGlobalContext::editorOnlyFilterIds();
     QSet<QString> seen;
     QSet<QString> files;
     for (const Entry& entry : m_entries) {
         const QString where = QStringLiteral("%1 [%2]").arg(path, entry.group);
         if (engine.value(entry.effectId).type != effectType)
             m_problems.append(QStringLiteral("%1: %2 is no effect of this kind").arg(where, entry.effectId));
+        if (editorOnly.contains(entry.effectId))
+            m_problems.append(QStringLiteral("%1: %2 belongs to the video editor only").arg(where, entry.effectId));
         if (seen.contains(entry.effectId))
             m_problems.append(QStringLiteral("%1: %2 listed twice").arg(where, entry.effectId));
         seen.insert(entry.effectId);
@@ -57,6 +60,6 @@ void AuthoredCatalogue::check(const QString& path, int effectType)
         files.insert(file);
     }
     for (auto it = engine.begin(); it != engine.end(); ++it)
-        if (it->type == effectType && !seen.contains(it.key()))
+        if (it->type == effectType && !seen.contains(it.key()) && !editorOnly.contains(it.key()))
             m_problems.append(QStringLiteral("%1: no entry for %2 (%3)").arg(path, it.key(), it->effectName));
 }

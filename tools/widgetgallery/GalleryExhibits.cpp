@@ -14,6 +14,10 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += outputChoiceExhibits();
     exhibits += uploadExhibits();
     exhibits += exportWindowExhibits();
+    exhibits += storyboardExhibits();
+    exhibits += videoEditorRangeExhibits();
+    exhibits += videoEditorExhibits();
     exhibits += easyModeExhibits();
+    exhibits += videoEditorToolExhibits();
     return exhibits;
 }

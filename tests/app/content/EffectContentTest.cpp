@@ -152,7 +152,13 @@ TEST_F(EffectContentTest, EveryEngineFilterIsOfferedWithAThumbnailAndTheDemoVide
         EXPECT_EQ(pictureProblem(QStringLiteral("%1%2/%3").arg(filterDir(), filter->category, filter->thumImage)),
                   std::string());
     }
-    EXPECT_EQ(ids, engineIds(STEffectsInfo::Filter));
+    // The video editor's own presets are filters of the engine that the library does not offer.
+    QSet<QString> offered = engineIds(STEffectsInfo::Filter);
+    for (const QString& id : OvGlobalContext::editorOnlyFilterIds()) {
+        EXPECT_TRUE(offered.remove(id)) << id.toStdString();
+        EXPECT_FALSE(ids.contains(id)) << id.toStdString();
+    }
+    EXPECT_EQ(ids, offered);
     EXPECT_EQ(names.size(), filterList.size());
     int counted = 0;
     for (int count : filterCategoryCount)

@@ -8,36 +8,12 @@
 #include "export/MExportWnd.h"
 #include "shell/MImageButton.h"
 #include "shell/SharedUtils.h"
+#include "XDoTool.h"
 
 namespace {
 
-QString xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The first visible X window whose name matches `pattern`, waiting up to `timeoutMs`.
-QString findWindow(const QString& pattern, int timeoutMs)
-{
-    for (int waited = 0; waited < timeoutMs; waited += 100) {
-        const QString id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                                    pattern})
-                               .section('\n', 0, 0);
-        if (!id.isEmpty())
-            return id;
-        QTest::qWait(100);
-    }
-    return QString();
-}
-
-void click(const QString& window, QPoint point)
-{
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(point.x()),
-             QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
+using XDoTool::click;
+using XDoTool::findWindow;
 
 QString probeValue(const QString& file, const QString& key)
 {
@@ -141,13 +117,11 @@ TEST_F(EditorWindowExportProcess, TheExportTabExportsThroughTheSecondProcess)
     click(panel, finishChoice);
     QTest::qWait(300);
     // Keys go to the focused window: another test's window may have taken the focus meanwhile.
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), panel});
-    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    XDoTool::run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), panel});
+    XDoTool::run({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
     const QString box = findWindow(QStringLiteral("^Export successfully$"), 180000);
     ASSERT_FALSE(box.isEmpty());
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(XDoTool::typeUntilFinished(box, {QStringLiteral("Return")}, program, 30000));
     EXPECT_EQ(program.exitCode(), 0);
 
     const QString output = QDir(g_config.outputDir).filePath(QStringLiteral("My Movie.mp4"));

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "ExportFixture.h"
+#include "XDoTool.h"
 #include "export/MExportPanel.h"
 #include "export/MExportWnd.h"
 #include "project/MItemData.h"
@@ -31,36 +32,7 @@ MExportWnd* loadedExportWindow()
     return nullptr;
 }
 
-QString xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-// The first X window of process `pid` whose name matches `pattern`, waiting up to `timeoutMs`;
-// empty if none. Tests run side by side on one display, so the name alone could find another
-// test's window.
-QString findWindow(qint64 pid, const QString& pattern, int timeoutMs)
-{
-    QString id;
-    for (int waited = 0; waited < timeoutMs; waited += 100) {
-        id = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                      QString::number(pid), QStringLiteral("--name"), pattern})
-                 .section('\n', 0, 0);
-        if (!id.isEmpty())
-            return id;
-        QTest::qWait(100);
-    }
-    return id;
-}
-
-void click(const QString& window, QPoint point)
-{
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(point.x()),
-             QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
+using XDoTool::click;
 
 QPoint centreIn(QWidget* child, QWidget* window)
 {
@@ -157,29 +129,26 @@ TEST_F(ExportProcess, ExportsWhenDrivenLikeAUser)
     delete layoutPanel;
 
     start({QStringLiteral("-1"), data});
-    const QString window = findWindow(program.processId(), QStringLiteral("^Export $"), 20000);
+    const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 20000, program.processId());
     ASSERT_FALSE(window.isEmpty());
     EXPECT_TRUE(waitUntil([] { return activateWindowByTitle(QStringLiteral("Export ")); }, 5000));
     EXPECT_FALSE(activateWindowByTitle(QStringLiteral("Exporting...")));
     QTest::qWait(500); // past the delayed load
     click(window, exportButton);
 
-    const QString panel = findWindow(program.processId(), QStringLiteral("^Exporting\\.\\.\\.$"), 10000);
+    const QString panel = XDoTool::findWindow(QStringLiteral("^Exporting\\.\\.\\.$"), 10000, program.processId());
     ASSERT_FALSE(panel.isEmpty());
     EXPECT_TRUE(activateWindowByTitle(QStringLiteral("Exporting...")));
     click(panel, finishChoice);
     QTest::qWait(300);
     // Keys go to the focused window: another test's window may have taken the focus meanwhile.
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), panel});
-    xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    XDoTool::run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), panel});
+    XDoTool::run({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
 
     // "Do Nothing" ends with the information box; its default button answers Return.
-    const QString box = findWindow(program.processId(), QStringLiteral("^Export successfully$"), 180000);
+    const QString box = XDoTool::findWindow(QStringLiteral("^Export successfully$"), 180000, program.processId());
     ASSERT_FALSE(box.isEmpty());
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(XDoTool::typeUntilFinished(box, {QStringLiteral("Return")}, program, 30000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     const QString output = QDir(g_config.outputDir).filePath(QStringLiteral("Trip.mp4"));
@@ -199,7 +168,7 @@ TEST_F(ExportProcess, CloseEndsTheProcessWithZero)
     layoutWindow.hide();
 
     start({QStringLiteral("0"), data});
-    const QString window = findWindow(program.processId(), QStringLiteral("^Export $"), 20000);
+    const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 20000, program.processId());
     ASSERT_FALSE(window.isEmpty());
     QTest::qWait(300);
     click(window, closeButton);

@@ -86,7 +86,8 @@ TEST_F(EditorStartup, ShowsTheEditorFrameAndCleansUpInOrder)
     EXPECT_TRUE(splashGoneBeforeClose);
     EXPECT_EQ(steps, (QStringList{QStringLiteral("deleteEasyModeXml"), QStringLiteral("clearThemeLists"),
                                   QStringLiteral("clearWorkFolders"), QStringLiteral("clearCatalogues"),
-                                  QStringLiteral("clearFormatLists"), QStringLiteral("finalizePython"),
+                                  QStringLiteral("clearFormatLists"), QStringLiteral("exportApiRelease"),
+                                  QStringLiteral("finalizePython"),
                                   QStringLiteral("closeLogFile"),
                                   QStringLiteral("killProcessesByName")}));
     EXPECT_EQ(processMode, QStringLiteral("Preview"));

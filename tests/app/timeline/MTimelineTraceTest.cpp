@@ -54,10 +54,10 @@ TEST_F(MTimelineTraceTest, RowsAndHeaderFollowTheKind)
     EXPECT_TRUE(trace(4)->transIcon->isHidden());
 
     main()->setTraceIndex(3);
-    EXPECT_TRUE(main()->mainRow->styleSheet().contains(QStringLiteral("rgb(40,40,40,255)")));
+    EXPECT_TRUE(main()->mainRow->styleSheet().contains(QStringLiteral("rgba(40,40,40,255)")));
     main()->setTraceIndex(4);
-    EXPECT_TRUE(main()->mainRow->styleSheet().contains(QStringLiteral("rgb(30,30,30,255)")));
-    EXPECT_TRUE(main()->transRow->styleSheet().contains(QStringLiteral("rgb(26,26,26,255)")));
+    EXPECT_TRUE(main()->mainRow->styleSheet().contains(QStringLiteral("rgba(30,30,30,255)")));
+    EXPECT_TRUE(main()->transRow->styleSheet().contains(QStringLiteral("rgba(26,26,26,255)")));
 }
 
 TEST_F(MTimelineTraceTest, TheEyeToggleAsksForARebuild)

@@ -43,7 +43,7 @@ TEST(EffectResources, EveryCatalogueEffectBuildsAndDraws)
     const int a = rig.store(RigPictures::smooth(rig.canvas()));
     const int b = rig.store(RigPictures::speckled(rig.canvas(), 3));
     const QMap<QString, STEffectsInfo>& catalogue = OvGlobalContext::instance()->m_mapeffectsinfo;
-    ASSERT_EQ(catalogue.size(), 87);
+    ASSERT_EQ(catalogue.size(), 93);
     for (auto it = catalogue.begin(); it != catalogue.end(); ++it) {
         const QString id = it.key();
         ASSERT_EQ(rig.buildEffect(id), 0) << id.toStdString();
@@ -54,9 +54,6 @@ TEST(EffectResources, EveryCatalogueEffectBuildsAndDraws)
         });
         EXPECT_FALSE(output.isNull()) << id.toStdString();
     }
-    // The sketch program no id names is among the resources and builds too.
-    rig.context().widget().makeCurrent();
-    EXPECT_EQ(rig.context().widget().ParseConfCreateProgram(QStringLiteral(":/Effects/Shader/"), QStringLiteral("Sketch")), 0);
     // No pass met a parameter type or texture count it could not handle.
     EXPECT_FALSE(log.contains(QStringLiteral("UniformAllParament error"))) << log.messages().join('\n').toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("LoadUniformAllTexture error")));
@@ -100,8 +97,8 @@ TEST(EffectResources, DescriptionsCarryTheKeysOfTheirPrograms)
         }
         withParams += conf.contains(QLatin1String("PARAMS")) ? 1 : 0;
     }
-    EXPECT_EQ(withTextures, 39);
-    EXPECT_EQ(withEmptyTextures, 7);
+    EXPECT_EQ(withTextures, 40);
+    EXPECT_EQ(withEmptyTextures, 8);
     EXPECT_EQ(withParams, 19);
 
     for (const QString& id : idsOfType(STEffectsInfo::Transition)) {
@@ -116,7 +113,7 @@ TEST(EffectResources, DescriptionsCarryTheKeysOfTheirPrograms)
         }
         guids.insert(conf.value(QLatin1String("GUID")).toString());
     }
-    EXPECT_EQ(guids.size(), 45 + 32);
+    EXPECT_EQ(guids.size(), 51 + 32);
     for (const QString& guid : guids)
         EXPECT_EQ(guid.size(), 36) << guid.toStdString();
 

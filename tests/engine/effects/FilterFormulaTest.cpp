@@ -27,6 +27,8 @@ const QSet<QString> kLookMaps = {
 const QSet<QString> kNeighbourhoodFilters = {
     QStringLiteral("Sharp"),  QStringLiteral("Wash"),        QStringLiteral("Classic"),
     QStringLiteral("Shadow"), QStringLiteral("ColorSketch"), QStringLiteral("WS_OLD_PHOTO"),
+    QStringLiteral("Glow"),   QStringLiteral("MotionBlur"),  QStringLiteral("Embossment"),
+    QStringLiteral("Sketch"),
 };
 
 // Filters checked by their properties elsewhere instead of a formula: pseudo-random noise that

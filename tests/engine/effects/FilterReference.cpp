@@ -371,6 +371,60 @@ Colour textile(const Fragment& f)
                screen(base.a, strokes.a));
 }
 
+// The video editor's presets.
+double rec601(const Colour& k)
+{
+    return 0.299 * k.r + 0.587 * k.g + 0.114 * k.b;
+}
+
+Colour blackWhite(const Fragment& f)
+{
+    const Colour c = f.c();
+    const double g = rec601(c);
+    return rgb(g, g, g, c.a);
+}
+
+Colour glow(const Fragment& f)
+{
+    Colour blur;
+    for (int i = 0; i < 9; ++i)
+        blur = blur + f.scene.input.at(f.u() + 4.0 * (i % 3 - 1) / f.scene.width,
+                                       f.v() + 4.0 * (i / 3 - 1) / f.scene.height);
+    blur = blur * (1.0 / 9.0);
+    const Colour c = f.c();
+    auto screen = [](double a, double b) { return 1.0 - (1.0 - a) * (1.0 - 0.8 * b * b); };
+    return rgb(screen(c.r, blur.r), screen(c.g, blur.g), screen(c.b, blur.b), c.a);
+}
+
+Colour motionBlur(const Fragment& f)
+{
+    Colour sum;
+    for (int k = -4; k <= 4; ++k)
+        sum = sum + f.scene.input.at(f.u() + 2.0 * k / f.scene.width, f.v());
+    return sum * (1.0 / 9.0);
+}
+
+Colour haze(const Fragment& f)
+{
+    const Colour c = f.c();
+    return rgb(c.r * 0.6 + 0.82 * 0.4, c.g * 0.6 + 0.86 * 0.4, c.b * 0.6 + 0.90 * 0.4, c.a);
+}
+
+Colour embossment(const Fragment& f)
+{
+    const double g = clamp01(0.5 + 1.5 * (rec601(neighbour(f, 8)) - rec601(neighbour(f, 0))));
+    return rgb(g, g, g, f.c().a);
+}
+
+Colour pencil(const Fragment& f)
+{
+    double mx = 0.0;
+    for (int i = 0; i < 9; ++i)
+        mx = std::max(mx, sketchGrey(neighbour(f, i)));
+    const double g = sketchGrey(neighbour(f, 4)) / mx;
+    return rgb(g, g, g, 1.0);
+}
+
 Colour colorSketch(const Fragment& f)
 {
     const double px = 1.0 / f.scene.width;
@@ -499,6 +553,12 @@ FilterFormula filterFormula(const QString& program)
         add("WS_OLD_PHOTO", oldPhoto);
         add("ChromaticAberration", chromatic);
         add("Ribbon", ribbon);
+        add("BlackWhite", blackWhite);
+        add("Glow", glow);
+        add("MotionBlur", motionBlur);
+        add("Haze", haze);
+        add("Embossment", embossment);
+        add("Sketch", pencil);
         return all;
     }();
     return formulas.value(program);

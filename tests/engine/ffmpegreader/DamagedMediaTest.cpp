@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 #include <functional>
 
@@ -92,6 +96,54 @@ TEST(CutOffFiles, ARequestBeyondTheDataShowsTheLastDecodableFrameNotTheFirst)
             EXPECT_EQ(shownFrame(pictureOf(*reader, 3), kFrames), 3) << "and back into the data";
         }
     }
+}
+
+// A copy of a video whose picture `index` (from 0) has the last eighth of its bytes overwritten:
+// the decoder conceals the errors and reports the picture damaged.
+QString damagePicture(const QString& name, const VideoSpec& fixture, int index)
+{
+    const QString whole = ReaderFixtures::instance().video(name, fixture);
+    const QString damaged = ReaderFixtures::instance().folder() + "/damaged-" + name;
+    QProcess probe;
+    probe.start(MediaFixtures::ffprobeProgram(), {"-v", "error", "-select_streams", "v", "-show_entries",
+                                                  "packet=pos,size", "-of", "json", whole});
+    EXPECT_TRUE(probe.waitForFinished(60000));
+    const QJsonObject packet =
+        QJsonDocument::fromJson(probe.readAllStandardOutput()).object().value("packets").toArray().at(index).toObject();
+    const qint64 pos = packet.value("pos").toString().toLongLong();
+    const qint64 size = packet.value("size").toString().toLongLong();
+    EXPECT_GT(size, 8);
+
+    QFile::remove(damaged);
+    EXPECT_TRUE(QFile::copy(whole, damaged));
+    QFile file(damaged);
+    EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+    file.seek(pos + size - size / 8);
+    file.write(QByteArray(static_cast<int>(size / 8), '\xff'));
+    return damaged;
+}
+
+// Only a damaged run at the end of the data is left out: a damaged picture inside the file is
+// still that frame, and the frames after it and the length stay whole.
+TEST(DamagedPictures, InsideTheFileAreDeliveredAndTheLengthStays)
+{
+    const int damagedFrame = 30;
+    const QString path = damagePicture("mpeg4.avi", silent(VideoKind::Mpeg4Mp3Avi), damagedFrame - 1);
+    auto sequential = openThumbnailReader(path, kSize);
+    ASSERT_TRUE(sequential->IsOpen());
+    for (int k = 1; k <= kFrames; ++k) {
+        const std::shared_ptr<Frame> frame = pictureOf(*sequential, k);
+        ASSERT_TRUE(frame) << "frame " << k;
+        // The concealment may fill the damaged picture from the one before.
+        const int shown = shownFrame(frame, kFrames);
+        EXPECT_TRUE(shown == k || (k == damagedFrame && shown == k - 1)) << "frame " << k << " shows " << shown;
+    }
+    EXPECT_EQ(shownFrame(pictureOf(*sequential, kFrames + 5), kFrames), kFrames);
+    EXPECT_EQ(sequential->info.video_length, kFrames);
+
+    auto sought = openThumbnailReader(path, kSize);
+    EXPECT_TRUE(pictureOf(*sought, damagedFrame));
+    EXPECT_EQ(shownFrame(pictureOf(*sought, damagedFrame + 1), kFrames), damagedFrame + 1);
 }
 
 } // namespace

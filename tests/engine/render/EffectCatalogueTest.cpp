@@ -29,7 +29,7 @@ TEST(EffectCatalogue, InstanceIsCreatedOnceAcrossThreads)
 TEST(EffectCatalogue, HoldsTheBuiltInEffectsByType)
 {
     const QMap<QString, STEffectsInfo>& catalogue = OvGlobalContext::instance()->m_mapeffectsinfo;
-    EXPECT_EQ(catalogue.size(), 87);
+    EXPECT_EQ(catalogue.size(), 93);
     QMap<int, int> perType;
     for (auto it = catalogue.begin(); it != catalogue.end(); ++it) {
         ++perType[it->type];
@@ -41,7 +41,7 @@ TEST(EffectCatalogue, HoldsTheBuiltInEffectsByType)
     }
     EXPECT_EQ(perType.value(STEffectsInfo::Motion), 10);
     EXPECT_EQ(perType.value(STEffectsInfo::Transition), 32);
-    EXPECT_EQ(perType.value(STEffectsInfo::Filter), 45);
+    EXPECT_EQ(perType.value(STEffectsInfo::Filter), 51);
 }
 
 TEST(EffectCatalogue, LooksIdsUpExactly)
@@ -62,7 +62,13 @@ TEST(EffectCatalogue, LooksIdsUpExactly)
         {"Filter082", true, 2, "1977", ""},
         {"filter123", false, 0, "", ""},
         {"Filter12", false, 0, "", ""},
-        {"Filter010", false, 0, "", ""},
+        {"Filter010", true, 2, "BlackWhite", ""},
+        {"Filter027", true, 2, "Glow", ""},
+        {"Filter052", true, 2, "MotionBlur", ""},
+        {"Filter076", true, 2, "Haze", ""},
+        {"Filter114", true, 2, "Embossment", ""},
+        {"Filter117", true, 2, "Sketch", ""},
+        {"Filter011", false, 0, "", ""},
         {"Sketch", false, 0, "", ""},
         {"Basic", false, 0, "", ""},
     };
@@ -95,4 +101,13 @@ TEST(EffectCatalogue, EveryIdBuildsItsProgramOrReportsTheMissingDescription)
             EXPECT_TRUE(log.contains(QStringLiteral("GLHiddenWidget::ParseConfCreateProgram error can't read theme file: ")));
         }
     }
+}
+
+TEST(EffectCatalogue, TheVideoEditorsOwnFiltersAreFiltersOfTheCatalogue)
+{
+    const QMap<QString, STEffectsInfo>& catalogue = OvGlobalContext::instance()->m_mapeffectsinfo;
+    const QStringList& ids = OvGlobalContext::editorOnlyFilterIds();
+    EXPECT_EQ(ids, (QStringList{"Filter010", "Filter027", "Filter052", "Filter076", "Filter114", "Filter117"}));
+    for (const QString& id : ids)
+        EXPECT_EQ(catalogue.value(id).type, STEffectsInfo::Filter) << id.toStdString();
 }

@@ -1,0 +1,54 @@
+#include "XDoTool.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+namespace XDoTool {
+
+QString run(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    process.waitForFinished(10000);
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+QString findWindow(const QString& pattern, int timeoutMs, qint64 pid)
+{
+    QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
+    if (pid > 0)
+        arguments << QStringLiteral("--pid") << QString::number(pid);
+    arguments << QStringLiteral("--name") << pattern;
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        const QString id = run(arguments).section(QLatin1Char('\n'), 0, 0);
+        if (!id.isEmpty())
+            return id;
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
+void click(const QString& window, QPoint point)
+{
+    run({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(point.x()),
+         QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+bool typeUntilFinished(const QString& window, const QStringList& keys, QProcess& program, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        // Once the window is gone the keys would reach whatever window has the focus.
+        if (!run({QStringLiteral("getwindowname"), window}).isEmpty()) {
+            run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+            run(QStringList{QStringLiteral("key")} + keys);
+        }
+        if (program.waitForFinished(3000))
+            return true;
+    }
+    return program.state() == QProcess::NotRunning;
+}
+
+} // namespace XDoTool

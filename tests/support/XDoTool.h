@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+
+// Drives the windows of another process (the export process) on the test display with xdotool,
+// as a user would: by window name, pointer clicks and typed keys.
+namespace XDoTool {
+
+// Runs xdotool with `arguments`; its standard output, trimmed.
+QString run(const QStringList& arguments);
+
+// The first visible window whose name matches `pattern` (of process `pid` when it is above 0:
+// tests share one display, so the name alone could find another test's window), waiting up to
+// `timeoutMs`; empty if none.
+QString findWindow(const QString& pattern, int timeoutMs, qint64 pid = 0);
+
+void click(const QString& window, QPoint point);
+
+// Focuses `window` and types `keys` until `program` has finished, trying again every few
+// seconds within `timeoutMs`: another test's window may take the focus between the two steps.
+bool typeUntilFinished(const QString& window, const QStringList& keys, QProcess& program, int timeoutMs);
+
+} // namespace XDoTool
