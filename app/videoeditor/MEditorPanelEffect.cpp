@@ -40,18 +40,18 @@ void MEditorPanel::buildEffectPage()
         {&speedBar, QT_TR_NOOP("Speed:"), 10, 5, 50},
         {&stabilizationBar, QT_TR_NOOP("Stabilization:"), 1, 0, 50},
     };
-    for (const BarSpec& spec : bars) {
-        caption(effectPage, tr(spec.caption));
-        auto* bar = new MValueSliderBar(effectPage, spec.step, QString(), barSpacing);
-        bar->slider()->setRange(spec.minimum, spec.maximum);
+    for (const BarSpec& row : bars) {
+        caption(effectPage, tr(row.caption));
+        auto* bar = new MValueSliderBar(effectPage, row.step, QString(), barSpacing);
+        bar->slider()->setRange(row.minimum, row.maximum);
         bar->setValue(0);
-        *spec.bar = bar;
+        *row.bar = bar;
         effectPage->addWidget(bar);
         effectPage->addSpacing(scaled(10));
     }
     speedBar->setValue(1);
-    for (const BarSpec& spec : bars)
-        connect((*spec.bar)->slider(), &QSlider::valueChanged, this, &MEditorPanel::valueChanged);
+    for (const BarSpec& row : bars)
+        connect((*row.bar)->slider(), &QSlider::valueChanged, this, &MEditorPanel::valueChanged);
 
     auto* presetRow = new MPanel(Qt::Horizontal, effectPage);
     caption(presetRow, tr("Effect:"));

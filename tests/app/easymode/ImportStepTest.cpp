@@ -233,10 +233,10 @@ TEST_F(ProjectXml, MapsPicturesGifsAndVideosAsTheirKinds)
     QString error;
     ASSERT_TRUE(MediaFixtures::runFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=5:duration=1", gif}, &error))
         << error.toStdString();
-    MediaFixtures::VideoSpec spec;
-    spec.frames = 125;
-    spec.fps = 10;
-    ASSERT_TRUE(MediaFixtures::makeVideo(clip, spec, &error)) << error.toStdString();
+    MediaFixtures::VideoSpec clipShape;
+    clipShape.frames = 125;
+    clipShape.fps = 10;
+    ASSERT_TRUE(MediaFixtures::makeVideo(clip, clipShape, &error)) << error.toStdString();
 
     ImportImgPanel panel;
     panel.listView()->importFiles({still, gif, clip}, false);

@@ -31,11 +31,11 @@ protected:
                                               QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("gif"), gif},
                                              &error))
             << error.toStdString();
-        MediaFixtures::VideoSpec spec;
-        spec.frames = 250;
-        spec.fps = 20;
-        spec.withAudio = false;
-        ASSERT_TRUE(MediaFixtures::makeVideo(video, spec, &error)) << error.toStdString();
+        MediaFixtures::VideoSpec clipShape;
+        clipShape.frames = 250;
+        clipShape.fps = 20;
+        clipShape.withAudio = false;
+        ASSERT_TRUE(MediaFixtures::makeVideo(video, clipShape, &error)) << error.toStdString();
     }
 
     void TearDown() override { easyModeXml->clearMediaItems(); }

@@ -78,11 +78,11 @@ protected:
     QString tone(const QString& name = QStringLiteral("tone.wav"))
     {
         const QString path = media.filePath(name);
-        MediaFixtures::ToneSpec spec;
-        spec.seconds = 2.0;
+        MediaFixtures::ToneSpec toneShape;
+        toneShape.seconds = 2.0;
         if (name.endsWith(QLatin1String(".mp3")))
-            spec.kind = MediaFixtures::AudioKind::Mp3;
-        if (!QFile::exists(path) && !MediaFixtures::makeTone(path, spec))
+            toneShape.kind = MediaFixtures::AudioKind::Mp3;
+        if (!QFile::exists(path) && !MediaFixtures::makeTone(path, toneShape))
             ADD_FAILURE() << "tone";
         return path;
     }
