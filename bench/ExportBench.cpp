@@ -61,6 +61,13 @@ constexpr int kVideoBitRate = 8000000;
 constexpr int kAudioBitRate = 192000;
 constexpr int kBicubic = 4; // swscale's flag, as the export opens its readers
 
+// Runs of each way: 3, or VORLIN_BENCH_REPETITIONS for a quicker look.
+int repetitions()
+{
+    const int asked = qEnvironmentVariableIntValue("VORLIN_BENCH_REPETITIONS");
+    return asked > 0 ? asked : 3;
+}
+
 // Medians of the three ways, for the closing comparison.
 std::map<std::string, std::vector<double>> g_wallSeconds;
 
@@ -256,11 +263,13 @@ void engine(benchmark::State& state)
         QObject::connect(&exporter, &Exporter::sigPositionChanged, [&](qint64 value) { position = value; });
         exporter.open(&project->timeline);
         exporter.setWriter(&writer);
+        const long long passesBefore = hidden.passCount();
         exporter.restart();
         const long long duration = project->timeline.Duration();
         while (position < duration)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         const ExportTimings timings = exporter.timings();
+        const long long passes = hidden.passCount() - passesBefore;
         exporter.stop();
         writer.Close();
         exporter.stopThread();
@@ -278,6 +287,7 @@ void engine(benchmark::State& state)
         state.counters["readback_s"] = timings.readBack;
         state.counters["convert_s"] = timings.convert;
         state.counters["encode_s"] = timings.encode;
+        state.counters["passes_per_frame"] = duration > 0 ? static_cast<double>(passes) / duration : 0.0;
     }
 }
 
@@ -419,19 +429,19 @@ void x264Floor(benchmark::State& state)
     }
 }
 
-BENCHMARK(engine)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(
+BENCHMARK(engine)->Iterations(1)->Repetitions(repetitions())->ReportAggregatesOnly(true)->UseManualTime()->Unit(
     benchmark::kSecond);
 BENCHMARK(ffmpegCli)
     ->Name("ffmpeg_cli")
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(repetitions())
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK(x264Floor)
     ->Name("x264_floor")
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(repetitions())
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

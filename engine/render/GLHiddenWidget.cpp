@@ -628,6 +628,7 @@ int GLHiddenWidget::baseFragRenderForAllThreadAgain(const QString& name, const S
     setParameters(name, info, *cache);
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++m_passCount;
     // Leave no array enabled for whatever draws next in this context.
     if (positionAttribute >= 0)
         glDisableVertexAttribArray(positionAttribute);

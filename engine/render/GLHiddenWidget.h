@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 
 #include "render/STFboInfo.h"
@@ -136,6 +137,10 @@ public:
     int LoadUniformAllTexture(const QString& name, const STFragmentInfo& info, unsigned int tex, unsigned int tex2);
     int UniformAllParament(const QString& name, const STFragmentInfo& info);
 
+    // Full or partial draws made by the render passes since the widget was built (benchmarks
+    // report passes per frame).
+    long long passCount() const { return m_passCount; }
+
     QMutex renderMutex;
     int glw = 0;
     int glh = 0;
@@ -178,5 +183,6 @@ private:
     void releasePool();
 
     int m_poolGeneration = -1;
+    std::atomic<long long> m_passCount{0};
     GLuint m_texCoordBuffer = 0;
 };
