@@ -471,9 +471,8 @@ std::shared_ptr<Frame> Timeline::blackFrame(int n)
     }
     if (hiddenWidget->makeCurrentOut() != 0)
         qInfo() << "Timeline::blackFrame error m_glhiddenwidget->makeCurrentOut";
-    const int result = hiddenWidget->fragRenderForOtherThreadAgain(QStringLiteral("Basic"), nullptr, 0,
-                                                                   hiddenWidget->blackTexture(), 1.0f, 1.0f, 0, true,
-                                                                   true);
+    // A cleared entry is the black picture: no pass needs to draw it.
+    const int result = hiddenWidget->newClearedFbo();
     hiddenWidget->doneCurrentOut();
     if (result < 0)
         qInfo() << "Timeline::blackFrame fragRenderForOtherThread error";
