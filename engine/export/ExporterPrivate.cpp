@@ -235,6 +235,7 @@ void ExporterPrivate::run()
             exportFrame(*timeline, *writer);
         }
     }
+    forgetLastRead();
     // Give the context back to the main thread, where the owner closes the timeline.
     m_glhiddenwidget->handContextTo(QCoreApplication::instance()->thread());
     leaveLoop();
@@ -285,17 +286,31 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
 
 std::shared_ptr<QImage> ExporterPrivate::readBack(Frame& frame)
 {
+    if (frame.fbo_idx >= 0 && frame.fbo_idx == m_lastReadIdx && m_lastRead)
+        return m_lastRead;
     // The composed entry is read as it is: its rows stay bottom-up and the converter walks them
     // upwards, so neither a copy pass nor a flip is needed. Reading waits for the passes.
     if (m_glhiddenwidget->makeCurrentOut() != 0)
         qInfo() << "ExporterPrivate::run error m_glhiddenwidget->makeCurrentOut";
     auto picture = std::make_shared<QImage>(PoolReadBack::readRows(*m_glhiddenwidget, frame.fbo_idx));
     m_glhiddenwidget->doneCurrentOut();
+    forgetLastRead();
     if (picture->isNull()) {
         qInfo() << "ExporterPrivate::run error. no fbo";
         return nullptr;
     }
+    m_lastReadIdx = m_glhiddenwidget->shareFbo(frame.fbo_idx);
+    if (m_lastReadIdx >= 0)
+        m_lastRead = picture;
     return picture;
+}
+
+void ExporterPrivate::forgetLastRead()
+{
+    if (m_lastReadIdx >= 0 && m_glhiddenwidget->isPoolIndex(m_lastReadIdx))
+        m_glhiddenwidget->resetFboUsed(m_lastReadIdx);
+    m_lastReadIdx = -1;
+    m_lastRead.reset();
 }
 
 void ExporterPrivate::preview(const QImage& picture)

@@ -86,8 +86,11 @@ private:
     bool takeContext();
     // Renders, reads back, previews and writes frame m_position.
     void exportFrame(Timeline& timeline, FFmpegWriter& writer);
-    // The frame's picture, rows bottom-up as the GPU holds them; null when it has none.
+    // The frame's picture, rows bottom-up as the GPU holds them; null when it has none. A
+    // frame showing the entry read last (held since, so it holds the same picture) gives that
+    // picture again without reading.
     std::shared_ptr<QImage> readBack(Frame& frame);
+    void forgetLastRead();
     void preview(const QImage& picture);
     // Loop side of the pause handshake.
     void acknowledgePause();
@@ -103,6 +106,9 @@ private:
 
     // Takes the timeline's new reader failures.
     void noteReaderFailures(const Timeline& timeline);
+
+    int m_lastReadIdx = -1; // pool entry read last, held by the loop
+    std::shared_ptr<QImage> m_lastRead;
 
     mutable QMutex m_timingsMutex;
     ExportTimings m_timings;
