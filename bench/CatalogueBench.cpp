@@ -14,12 +14,11 @@
 
 #include <cstdio>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "project/CatalogueLists.h"
 #include "project/CatalogueLoading.h"
 #include "project/MCaption.h"
 #include "project/MTimelineUtils.h"
-#include "readers/FFmpegStartup.h"
 
 namespace {
 
@@ -164,30 +163,13 @@ void BM_VideoThumbnail(benchmark::State& state)
 }
 BENCHMARK(BM_VideoThumbnail)->Unit(benchmark::kMillisecond);
 
-void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    if (!home.isValid())
-        return 1;
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication app(argc, argv);
-
-    useCNumericLocale();
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
     // The loaders log a line per catalogue; the figures are what this program prints.
-    qInstallMessageHandler(quietMessages);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchApplication app(argc, argv, BenchApplication::Log::Quiet);
+    if (!app.isValid())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qInstallMessageHandler(nullptr);
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

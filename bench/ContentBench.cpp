@@ -15,10 +15,9 @@
 
 #include <cstdio>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "project/CatalogueLists.h"
 #include "project/CatalogueLoading.h"
-#include "readers/FFmpegStartup.h"
 
 namespace {
 
@@ -124,16 +123,9 @@ void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    if (!home.isValid())
+    BenchApplication app(argc, argv);
+    if (!app.isValid())
         return 1;
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication app(argc, argv);
-
-    useCNumericLocale();
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
     if (!QFileInfo(contentDir()).isDir()) {
         std::fprintf(stderr, "no content in %s: build first\n", qPrintable(contentDir()));
         return 1;
@@ -144,12 +136,5 @@ int main(int argc, char** argv)
     // The loaders log a line per catalogue; the figures are what this program prints.
     qInstallMessageHandler(quietMessages);
     printFirstLoad();
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qInstallMessageHandler(nullptr);
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

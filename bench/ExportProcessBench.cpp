@@ -32,7 +32,7 @@
 #include <thread>
 #include <vector>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "export/ExportTargetSource.h"
 #include "export/Exporter.h"
 #include "export/FFmpegWriter.h"
@@ -448,9 +448,10 @@ void printComparison(bool withEngine)
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
     qputenv("VORLIN_ANALYTICS_SERVER", "http://127.0.0.1:9");
-    QApplication app(argc, argv);
+    BenchApplication app(argc, argv);
+    if (!app.isValid())
+        return 1;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -21,7 +21,7 @@
 
 #include <cstdio>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "library/ImportTask.h"
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
@@ -234,9 +234,9 @@ void benchAddItem(const QString& picture)
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    BenchApplication app(argc, argv);
+    if (!app.isValid())
+        return 1;
     QTemporaryDir folder;
     g_config.videExtractDir = folder.filePath(QStringLiteral("extract"));
     QDir().mkpath(g_config.videExtractDir);

@@ -31,7 +31,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "library/MDownloadThread.h"
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
@@ -307,16 +307,13 @@ void measureDownload()
     serverThread.wait();
 }
 
-void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
-    qInstallMessageHandler(quietMessages);
+    BenchApplication app(argc, argv, BenchApplication::Log::Quiet);
+    if (!app.isValid())
+        return 1;
     copyContent();
     measureFill("shipped content");
     writeLargeCatalogues();

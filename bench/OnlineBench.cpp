@@ -21,10 +21,9 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "online/MNetwork.h"
 #include "online/MUATracker.h"
-#include "readers/FFmpegStartup.h"
 
 namespace {
 
@@ -143,21 +142,12 @@ void BM_HitToASilentCollector(benchmark::State& state)
 }
 BENCHMARK(BM_HitToASilentCollector)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    if (!home.isValid())
+    BenchApplication app(argc, argv, BenchApplication::Log::Quiet);
+    if (!app.isValid())
         return 1;
-    qInstallMessageHandler(quietMessages);
-    QCoreApplication app(argc, argv);
-    useCNumericLocale();
-    QCoreApplication::setApplicationName(QStringLiteral("Vorlin"));
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

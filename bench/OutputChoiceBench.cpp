@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
 #include "export/MEncodeResult.h"
@@ -109,17 +109,12 @@ BENCHMARK(BM_BaseDialogOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    BenchApplication app(argc, argv);
+    if (!app.isValid())
+        return 1;
     loadConfig();
     initFourCCTable();
     for (int kind : {0, 1, 2})
         loadFormatList(kind);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

@@ -6,15 +6,19 @@
 // first use and kept in the temporary folder), or ready pictures that cost only their upload
 // and placement, with a sine ("ready"; the player and the GPU work without decoding).
 // Printed per configuration:
-//   - late_pct: the share of ticks that started more than 5 ms (a tenth of a period) later
-//     than a period after the previous one (the loop drops no frames, so a slow frame delays
-//     the next), and max_late_ms, the largest such delay;
+//   - late_pct: the share of composed frames that started more than 5 ms (a tenth of a period)
+//     later than their distance from the frame composed before allows (a period per frame), and
+//     max_late_ms, the largest such delay, at the frame max_late_at;
+//   - dropped_pct: the share of the timeline's frames never composed (the player skips frames
+//     to catch up with the sound when the pictures fall behind);
 //   - p95_compose_ms: the 95th percentile of Timeline::GetFrame until the GPU has finished,
 //     and p95_audio_ms and max_audio_ms, the same of Timeline::GetAudioFrame (both hold the
-//     timeline's clip mutex, so a slow sound request delays the picture too);
+//     the timeline's clip list only briefly, so a slow picture no longer delays the sound);
 //   - underruns: gaps in the sound, counted in what SDL's disk driver wrote (the device plays
 //     silence whenever its queue runs dry; the driver writes a 1024-sample buffer every 23 ms,
 //     a little faster than real time).
+// The "_sinc" configurations scale the decoded pictures with the sinc filter the preview used
+// before (VORLIN_PREVIEW_SCALER=sinc), beside the bilinear filter it uses now.
 // The loop's sleeps make the figures sensitive to other load on the machine.
 // Needs a display: xvfb-run -a build/bench/bench_PlaybackBench; with Mesa's software OpenGL
 // (LIBGL_ALWAYS_SOFTWARE=1), for the 2-core figure under `taskset -c 0,1`.
@@ -41,6 +45,7 @@
 #include "model/Timeline.h"
 #include "playback/Player.h"
 #include "readers/FFmpegReader.h"
+#include "readers/ScalingFlags.h"
 #include "render/GLDisplayWidget.h"
 #include "render/GLHiddenWidget.h"
 
@@ -108,6 +113,7 @@ public:
         glFinish();
         hiddenWidget->doneCurrent();
         starts.push_back(start);
+        numbers.push_back(number);
         composeMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         return frame;
     }
@@ -122,6 +128,7 @@ public:
     }
 
     std::vector<Clock::time_point> starts;
+    std::vector<long long> numbers;
     std::vector<double> composeMs;
     std::vector<double> audioMs;
 };
@@ -229,7 +236,7 @@ private:
         } else {
             FFmpegReader* video =
                 FFmpegReader::NewObject(ObjectKey{&timeline, key + QStringLiteral("_reader")}, existed);
-            video->setFileName(source, true, 256, false, false, false);
+            video->setFileName(source, true, ScalingFlags::preview(), false, false, false);
             reader = video;
         }
         if (!place.isEmpty()) {
@@ -280,8 +287,12 @@ int soundGaps(const QString& path)
     return gaps;
 }
 
-void playback(benchmark::State& state, QSize sourceSize, bool video)
+void playback(benchmark::State& state, QSize sourceSize, bool video, bool sinc = false)
 {
+    if (sinc)
+        qputenv("VORLIN_PREVIEW_SCALER", "sinc");
+    else
+        qunsetenv("VORLIN_PREVIEW_SCALER");
     const QString source = video ? sourceFile(sourceSize) : QString();
     if (video && source.isEmpty()) {
         state.SkipWithError("no source file");
@@ -323,17 +334,28 @@ void playback(benchmark::State& state, QSize sourceSize, bool video)
         const TimedTimeline& timeline = scene->timeline;
         int late = 0;
         double maxLate = 0.0;
+        long long maxLateAt = 0;
         for (size_t k = 1; k < timeline.starts.size(); ++k) {
+            const long long advance = std::max(timeline.numbers[k] - timeline.numbers[k - 1], 1LL);
             const double lateness =
                 std::chrono::duration<double, std::milli>(timeline.starts[k] - timeline.starts[k - 1]).count()
-                - kPeriodMs;
+                - kPeriodMs * static_cast<double>(advance);
+            if (lateness > maxLate)
+                maxLateAt = timeline.numbers[k];
             maxLate = std::max(maxLate, lateness);
             late += lateness > kLateMs ? 1 : 0;
         }
         const size_t ticks = timeline.starts.size() > 1 ? timeline.starts.size() - 1 : 1;
+        std::vector<long long> composed = timeline.numbers;
+        std::sort(composed.begin(), composed.end());
+        composed.erase(std::unique(composed.begin(), composed.end()), composed.end());
+        const auto shown = std::count_if(composed.begin(), composed.end(),
+                                         [](long long number) { return number >= 1 && number <= kFrames; });
         state.counters["frames"] = static_cast<double>(timeline.starts.size());
         state.counters["late_pct"] = 100.0 * late / static_cast<double>(ticks);
+        state.counters["dropped_pct"] = 100.0 * static_cast<double>(kFrames - shown) / kFrames;
         state.counters["max_late_ms"] = maxLate;
+        state.counters["max_late_at"] = static_cast<double>(maxLateAt);
         state.counters["p95_compose_ms"] = percentile(timeline.composeMs, 0.95);
         state.counters["p95_audio_ms"] = percentile(timeline.audioMs, 0.95);
         state.counters["max_audio_ms"] = percentile(timeline.audioMs, 1.0);
@@ -346,6 +368,14 @@ BENCHMARK_CAPTURE(playback, 720p_video, QSize(1280, 720), true)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(playback, 1080p_video, QSize(1920, 1080), true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(playback, 720p_video_sinc, QSize(1280, 720), true, true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(playback, 1080p_video_sinc, QSize(1920, 1080), true, true)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

@@ -13,7 +13,7 @@
 
 #include "project/MAssInfo.h"
 #include "project/MItemData.h"
-#include "readers/FFmpegStartup.h"
+#include "BenchApplication.h"
 
 namespace {
 
@@ -100,12 +100,8 @@ BENCHMARK(BM_AssParseAndWrite)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    useCNumericLocale();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchApplication app(argc, argv);
+    if (!app.isValid())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

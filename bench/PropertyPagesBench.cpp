@@ -26,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "editor/MCaptionProperty.h"
 #include "editor/MEditor.h"
 #include "editor/MMedialProperty.h"
@@ -273,13 +273,8 @@ BENCHMARK(BM_OpenMediaPage)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchApplication app(argc, argv);
+    if (!app.isValid())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

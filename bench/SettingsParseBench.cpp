@@ -10,7 +10,7 @@
 
 #include <cstdio>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "shell/MConfig.h"
 
 namespace {
@@ -42,28 +42,13 @@ void BM_LoadSettings(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSettings)->DenseRange(0, 1)->ArgName("kind")->Unit(benchmark::kMillisecond);
 
-void quietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    if (!home.isValid())
-        return 1;
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
     // loadConfig logs the damaged file on every pass; the figures are what this program prints.
-    qInstallMessageHandler(quietMessages);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchApplication app(argc, argv, BenchApplication::Log::Quiet);
+    if (!app.isValid())
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qInstallMessageHandler(nullptr);
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

@@ -23,14 +23,13 @@
 #include <memory>
 #include <vector>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "model/Frame.h"
 #include "model/Timeline.h"
 #include "playback/Player.h"
 #include "project/MCaption.h"
 #include "project/MItemData.h"
 #include "project/MTimelineUtils.h"
-#include "readers/FFmpegStartup.h"
 #include "render/GLDisplayWidget.h"
 #include "render/GLHiddenWidget.h"
 
@@ -116,12 +115,9 @@ std::vector<double> rebuildTimes(const QList<MItemData*>& items, Timeline& timel
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    if (!home.isValid())
+    BenchApplication app(argc, argv);
+    if (!app.isValid())
         return 1;
-    QApplication app(argc, argv);
-    useCNumericLocale();
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
 
     QTemporaryDir media;
     const QString video = media.filePath(QStringLiteral("video.mp4"));

@@ -23,7 +23,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "project/MItemData.h"
 #include "timeline/ItemJobState.h"
 #include "timeline/MTimelineItem.h"
@@ -222,8 +222,9 @@ void rulerFigures()
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    QApplication app(argc, argv);
+    BenchApplication app(argc, argv);
+    if (!app.isValid())
+        return 1;
     rulerFigures();
     zoomFigures();
     thumbnailFigures();

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "project/MItemData.h"
 #include "shell/MPanel.h"
 #include "timeline/MTimelineItem.h"
@@ -136,8 +136,9 @@ void memoryFigures(MTimelineView& view, QUndoStack& stack)
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    QApplication app(argc, argv);
+    BenchApplication app(argc, argv);
+    if (!app.isValid())
+        return 1;
     QUndoStack stack;
     stack.setUndoLimit(500);
     MTimelineView view(&stack);

@@ -18,7 +18,7 @@
 
 #include <cstdio>
 
-#include "BenchHome.h"
+#include "BenchApplication.h"
 #include "export/MYouTubeAPI.h"
 #include "export/PythonRuntime.h"
 #include "export/UploadSettings.h"
@@ -43,9 +43,9 @@ QByteArray curl(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    BenchApplication app(argc, argv);
+    if (!app.isValid())
+        return 1;
 
     QProcess service;
     service.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")

@@ -14,7 +14,7 @@
 
 #include <cstdio>
 
-#include "readers/FFmpegStartup.h"
+#include "BenchApplication.h"
 #include "shell/MMessageBox.h"
 #include "shell/MProgressDlg.h"
 #include "shell/MSlider.h"
@@ -82,11 +82,9 @@ BENCHMARK(BM_SliderPaintWithPicture)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    useCNumericLocale();
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
+    BenchApplication app(argc, argv);
+    if (!app.isValid())
+        return 1;
 
     // The first dialog of a process pays for the style sheet and its pictures.
     QElapsedTimer clock;
@@ -98,8 +96,5 @@ int main(int argc, char** argv)
     const double warm = clock.nsecsElapsed() / 1e6;
     std::printf("MMessageBox construct+show: first %.2f ms, warm %.2f ms (goal: warm under 50 ms)\n", cold, warm);
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv);
 }

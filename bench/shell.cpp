@@ -6,8 +6,7 @@
 #include <QApplication>
 #include <QFile>
 
-#include "BenchHome.h"
-#include "readers/FFmpegStartup.h"
+#include "BenchApplication.h"
 #include "shell/Logging.h"
 #include "shell/MConfig.h"
 
@@ -34,25 +33,12 @@ BENCHMARK(BM_LoadAndSaveConfig)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    BenchHome home;
-    if (!home.isValid())
+    BenchApplication app(argc, argv);
+    if (!app.isValid())
         return 1;
-    if (qEnvironmentVariableIsEmpty("DISPLAY"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-
-    QApplication app(argc, argv);
-    useCNumericLocale();
-
-    QApplication::setApplicationName(QStringLiteral("Vorlin"));
     logFilePath(QString());
     qInstallMessageHandler(logMessageHandler);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = runRegisteredBenchmarks(argc, argv);
     closeLogFile();
-    qInstallMessageHandler(nullptr);
-    return 0;
+    return result;
 }

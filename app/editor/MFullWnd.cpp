@@ -6,6 +6,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplashScreen>
 #include <QSplitter>
@@ -340,8 +341,12 @@ void MFullWnd::showEvent(QShowEvent* e)
         QTimer::singleShot(500, this, [this] {
             if (!isVisible())
                 return;
-            MHintDlg guide(this);
-            guide.exec();
+            // The window may be closed and deleted while the guide's own event loop runs; it
+            // then deletes the guide with its other children, so the guide must not live on
+            // this stack frame.
+            QPointer<MHintDlg> guide = new MHintDlg(this);
+            guide->exec();
+            delete guide.data();
         });
     }
 }

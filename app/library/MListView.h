@@ -147,6 +147,13 @@ public:
     /// Adds the videos with their whole lengths under a progress dialog without Cancel.
     void importVideos(QStringList files);
 
+    // --- Easy-mode export
+    /// Replaces the easy-mode project's media items with one per tile (hidden ones included),
+    /// in list order, and stores its XML in `xml`. With writeFile the XML becomes a job file
+    /// whose path is returned as UTF-8; otherwise (or when it cannot be written) the result
+    /// is empty.
+    QByteArray buildMedialXml(bool writeFile, QString& xml);
+
 signals:
     void itemEmpty();
     void itemCountChangedSignal(int itemCount);

@@ -106,6 +106,8 @@ public:
     MItemData* itemData = nullptr;
     /// The use counter of the library panel; the tile does not read it.
     int useCount = 0;
+    /// The tile's strip of still frames, made once by the trim range selector; empty until then.
+    QString stripPath;
     /// The thumbnail job was started; clear it to make createBackImage build a new one.
     bool thumbnailRequested = false;
     bool bApplyOnHover = false;

@@ -37,6 +37,10 @@ public:
     MPanel* controlBar() const { return m_controlBar; }
     MSlider* playSlider() const { return m_playSlider; }
     MSlider* volumeSlider() const { return m_volumeSlider; }
+    /// The delete-or-preserve choice ("controlPanel") and its "Preserve the selected area" radio.
+    MPanel* trimOptionPanel() const { return m_trimOptionPanel; }
+    QRadioButton* preserveRadio() const { return m_radioPreserve; }
+    QRadioButton* deleteRadio() const { return m_radioDelete; }
 
 signals:
     /// The selected range in milliseconds, after the user moved or sized the range box.

@@ -19,7 +19,7 @@ namespace {
 
 const QString kHandleStyle = QStringLiteral("border:none;background-color:transparent;");
 const QString kGripStyle = QStringLiteral("background-color:yellow;");
-const QString kRangeStyle = QStringLiteral("background-color:rgb(112,157,6,66);");
+const QString kRangeStyle = QStringLiteral("background-color:rgba(112,157,6,66);");
 const QString kRangeEndStyle = QStringLiteral(" border-image:url(%1)");
 
 // Nearest integer with halves rounded up, as canvas rectangles are reported.

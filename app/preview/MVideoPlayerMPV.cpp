@@ -128,6 +128,9 @@ void MVideoPlayerMPV::setVideoFile(QString file)
 void MVideoPlayerMPV::clearData()
 {
     videoFile.clear();
+    // No file, no range: a range kept from the previous file would pass for this one's.
+    m_clipStartMs = 0;
+    m_clipEndMs = 0;
     videoDurationChanged(0);
 }
 

@@ -64,7 +64,7 @@ public slots:
     void setPausedWhilePlay(bool pauseWhilePlay);
     /// Refits the screen; the arguments are not used.
     void setScreenSize(int width, int height);
-    /// Forgets the file and reports a length of 0.
+    /// Forgets the file and its range and reports a length of 0.
     void clearData();
 
 protected slots:

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <atomic>
+
 #include "project/MCaption.h"
 #include "project/MTimelineUtils.h"
 #include "project/ReferenceCanvas.h"
@@ -14,8 +16,9 @@
 
 namespace {
 
-// Process-wide source of record identities; records are made on the GUI thread only.
-int s_identityCounter = 1000;
+// Process-wide source of record identities. Import and catalogue jobs make records on pool
+// threads, so the counter is atomic; each record takes two numbers, its id's and its key's.
+std::atomic<int> s_identityCounter{1000};
 
 qint64 msToFrame(qint64 ms)
 {
@@ -32,8 +35,9 @@ qint64 frameToMs(qint64 frame)
 MItemData::MItemData(QObject* parent)
     : QObject(parent)
 {
-    id = QStringLiteral("item_data_") + QString::number(s_identityCounter++);
-    key = QStringLiteral("item_key") + QString::number(s_identityCounter++);
+    const int identity = s_identityCounter.fetch_add(2);
+    id = QStringLiteral("item_data_") + QString::number(identity);
+    key = QStringLiteral("item_key") + QString::number(identity + 1);
 }
 
 MItemData::MItemData(const QString& imageFile, const QString& title, const QString& description)

@@ -101,8 +101,10 @@ QString MTimelineUtils::getVideoThumbnail(const QString& path, qint64 frameNumbe
         qInfo() << "Get Video Thumnimage failed:" << path << number;
         return QString();
     }
-    const QString thumbnail =
-        QDir(g_config.videExtractDir).filePath(makeUniqueId(false) + QStringLiteral("_px.png"));
+    // Before the settings are loaded the extract folder is unset; the picture then goes to the
+    // temporary folder, never into whatever the working directory is.
+    const QString folder = g_config.videExtractDir.isEmpty() ? QDir::tempPath() : g_config.videExtractDir;
+    const QString thumbnail = QDir(folder).filePath(makeUniqueId(false) + QStringLiteral("_px.png"));
     // The caller only needs a path; a picture that could not be written shows as missing there.
     picture->save(thumbnail);
     return thumbnail;

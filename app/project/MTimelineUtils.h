@@ -7,6 +7,8 @@
 #include <QVector>
 #include <Qt>
 
+#include <functional>
+
 #include "project/MediaInfo.h"
 
 class Clip;
@@ -56,6 +58,10 @@ public:
     /// Rebuilds `timeline` from `items` in list order (nothing for a null timeline).
     /// `durationMs` is the timeline's total length, used to place end-of-timeline transitions.
     static void buildTimeline(const QList<MItemData*>& items, Timeline* timeline, bool forExport, qint64 durationMs);
+    /// The same, running `beforeEnd` after the items and before Timeline::End, so a caller can
+    /// add objects of its own (subtitle clips, effects) to the same rebuild.
+    static void buildTimeline(const QList<MItemData*>& items, Timeline* timeline, bool forExport, qint64 durationMs,
+                              const std::function<void(Timeline*)>& beforeEnd);
     /// Adds one item's engine objects and connects its update handler; call it between
     /// Timeline::Begin and Timeline::End. Always true.
     static bool addItemToTimeline(MItemData* item, Timeline* timeline, bool forExport);

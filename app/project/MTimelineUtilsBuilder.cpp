@@ -22,6 +22,7 @@
 #include "project/TransitionUpdateHandler.h"
 #include "readers/FFmpegReader.h"
 #include "readers/QtImageReader.h"
+#include "readers/ScalingFlags.h"
 #include "readers/SubtitleReader.h"
 #include "shell/SharedUtils.h"
 
@@ -32,8 +33,6 @@ using RegisteredObjects::ReaderClass;
 // Two rebuilds never interleave.
 QMutex buildMutex;
 
-constexpr int kExportScaling = 4; // swscale bicubic
-constexpr int kPreviewScaling = 256; // swscale sinc
 constexpr int kTransitionCode = 3;
 constexpr int kFilterPlacement = -1;
 constexpr int kTransitionBetween = 1;
@@ -69,10 +68,10 @@ Clip* createKeyedClip(const QString& path, Timeline* timeline, const QString& cl
         return nullptr;
     if (objects.fresh) {
         if (media)
-            static_cast<FFmpegReader*>(objects.reader)->setFileName(file, false, kExportScaling, false,
+            static_cast<FFmpegReader*>(objects.reader)->setFileName(file, false, ScalingFlags::forExport(), false,
                                                                     isAudioFile(file), false);
         else
-            static_cast<QtImageReader*>(objects.reader)->setFileName(file, true, kExportScaling, false);
+            static_cast<QtImageReader*>(objects.reader)->setFileName(file, true, ScalingFlags::forExport(), false);
     }
     if (objects.fresh)
         objects.clip->Reader(objects.reader);
@@ -93,7 +92,7 @@ void addMediaItem(MItemData* item, Timeline* timeline, bool forExport)
         path);
     if (!objects.clip)
         return;
-    const int scaling = forExport ? kExportScaling : kPreviewScaling;
+    const int scaling = forExport ? ScalingFlags::forExport() : ScalingFlags::preview();
     if (objects.fresh) {
         if (media)
             static_cast<FFmpegReader*>(objects.reader)
@@ -172,6 +171,12 @@ int transitionMode(const MItemData& item, qint64 durationMs)
 void MTimelineUtils::buildTimeline(const QList<MItemData*>& items, Timeline* timeline, bool forExport,
                                    qint64 durationMs)
 {
+    buildTimeline(items, timeline, forExport, durationMs, {});
+}
+
+void MTimelineUtils::buildTimeline(const QList<MItemData*>& items, Timeline* timeline, bool forExport,
+                                   qint64 durationMs, const std::function<void(Timeline*)>& beforeEnd)
+{
     if (!timeline)
         return;
 
@@ -222,6 +227,9 @@ void MTimelineUtils::buildTimeline(const QList<MItemData*>& items, Timeline* tim
         QObject::connect(item, &MItemData::valuedChanged, item, LoopedAudioUpdateHandler(loops, item),
                          Qt::DirectConnection);
     }
+
+    if (beforeEnd)
+        beforeEnd(timeline);
 
     qInfo() << "Call API  timeline->End()";
     timeline->End();

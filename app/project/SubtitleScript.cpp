@@ -34,7 +34,11 @@ QByteArray forItem(const MItemData& item)
     // Released at once rather than later: rebuilds may run where no event loop turns.
     MAssInfo script;
     script.fromAssText(item.assContent);
-    script.setTimes(clampedMs(item.getStartTime()), clampedMs(item.getEndTime()));
+    // A video's own subtitle file times its lines against the video; a caption's lines span
+    // the caption's trim window.
+    const bool videoSubtitles = item.itemtype == ItemTypeVideo && !item.videoFile.isEmpty();
+    if (!videoSubtitles)
+        script.setTimes(clampedMs(item.getStartTime()), clampedMs(item.getEndTime()));
     return script.toAssText().toUtf8();
 }
 

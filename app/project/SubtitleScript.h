@@ -10,7 +10,8 @@ class Timeline;
 // The caption script a subtitle clip shows, and loading it into its reader.
 namespace SubtitleScript {
 
-// The item's ASS script with every dialogue set to the item's trim window, as UTF-8.
+// The item's ASS script as UTF-8: every dialogue set to the item's trim window, except in a
+// video's own subtitle script, whose lines keep their times.
 QByteArray forItem(const MItemData& item);
 
 // The fonts folder handed to libass: "fonts" in the program's folder, as an absolute path.

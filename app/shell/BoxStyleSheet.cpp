@@ -5,7 +5,7 @@ QString boxStyleSheet(const QString& backgroundPrefix, const QColor& background,
 {
     QString text;
     if (background.isValid()) {
-        text = backgroundPrefix + QStringLiteral("background-color:rgb(%1,%2,%3,%4);")
+        text = backgroundPrefix + QStringLiteral("background-color:rgba(%1,%2,%3,%4);")
                                       .arg(background.red())
                                       .arg(background.green())
                                       .arg(background.blue())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -12,11 +13,25 @@ class QWidget;
 QString askOpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
 QString askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
 QString askExistingFolder(QWidget* parent, const QString& title, const QString& folder);
+/// Several existing files; the filters' patterns match any case of the suffix. Empty when the
+/// user cancelled.
+QStringList askOpenFileNames(QWidget* parent, const QString& title, const QString& folder,
+                             const QStringList& filters);
 
 /// Which dialog was asked for, for the test seam below.
-enum class FileDialogKind { Open, Save, Folder };
-/// Answers a dialog in its place: returns the path the user would have chosen (empty: cancel).
+enum class FileDialogKind { Open, Save, Folder, OpenFiles };
+/// Answers a dialog in its place: returns the path the user would have chosen (empty: cancel);
+/// for OpenFiles the paths one a line, and the filters joined by ";;".
 using FileDialogAnswerer =
     std::function<QString(FileDialogKind kind, const QString& title, const QString& folder, const QString& filter)>;
 /// Tests replace the dialogs with `answerer` (an empty function brings the dialogs back).
 void setFileDialogAnswererForTest(FileDialogAnswerer answerer);
+
+/// The files chosen in an open dialog of our own (not the desktop's, so that the filter's
+/// upper-case patterns match any case of the suffix): one existing file, or several when
+/// `several`. Empty when the user cancelled.
+QStringList askOpenFileNames(QWidget* parent, const QString& title, const QString& filter, bool several);
+/// Answers askOpenFileNames in its place: the files the user would have chosen (empty: cancel).
+using FileListDialogAnswerer = std::function<QStringList(const QString& title, const QString& filter, bool several)>;
+/// Tests replace the open dialog of askOpenFileNames (an empty function brings it back).
+void setFileListDialogAnswererForTest(FileListDialogAnswerer answerer);

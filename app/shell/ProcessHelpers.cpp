@@ -218,6 +218,18 @@ bool terminateProcessById(int pid)
     return pid > 0 && isStartedByUs(pid) && ::kill(pid_t(pid), SIGTERM) == 0;
 }
 
+void registerStartedProcess(qint64 pid)
+{
+    rememberStarted(pid);
+}
+
+void forgetStartedProcess(qint64 pid)
+{
+    StartedProcesses& processes = startedProcesses();
+    QMutexLocker lock(&processes.mutex);
+    processes.started.remove(int(pid));
+}
+
 bool startProcess(const QString& program, const QStringList& arguments, bool wait)
 {
     if (processStarter())

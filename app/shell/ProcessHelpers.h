@@ -28,6 +28,12 @@ bool killProcessesByName(const QString& executableName);
 /// ours, still running, and was signalled.
 bool terminateProcessById(int pid);
 
+/// Records a process that this process started itself (with its own QProcess), so that
+/// killProcessesByName and terminateProcessById may end it. Any thread.
+void registerStartedProcess(qint64 pid);
+/// Forgets a process recorded by registerStartedProcess once it has ended and was reaped.
+void forgetStartedProcess(qint64 pid);
+
 /// Starts `program` with `arguments` (never through a shell). Without `wait` the program
 /// runs detached and outlives this process; with `wait` this returns when it finished or
 /// failed to start, handling events meanwhile. False when the program could not be started.

@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include "easymode/MainWindow.h"
+#include "easymode/ThemeCatalogue.h"
 #include "editor/MFullWnd.h"
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
@@ -22,6 +24,7 @@
 #include "online/MCrashHandler.h"
 #include "online/MCrashReporter.h"
 #include "project/CatalogueLoading.h"
+#include "project/MMedialXml.h"
 #include "shell/Logging.h"
 #include "shell/MActivationServer.h"
 #include "shell/MBaseFrame.h"
@@ -30,6 +33,8 @@
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/ProcessHelpers.h"
 #include "shell/SharedUtils.h"
+#include "videoeditor/MExportAPI.h"
+#include "videoeditor/MVideoEditor.h"
 
 namespace {
 
@@ -195,6 +200,9 @@ void loadResources(bool full)
     initFourCCTable();
     for (int kind : {0, 1, 2})
         loadFormatList(kind);
+    // Only the editor process offers the easy mode.
+    if (full)
+        loadThemeTemplates(QString());
     loadCatalogues(full);
 }
 
@@ -234,14 +242,19 @@ int runExportMode(QApplication& app, const QString& dataFile, int outputType)
 
 void cleanupOnExit()
 {
-    // The project record, the theme records and the export bridge are freed here once their
-    // subsystems exist.
+    reportCleanupStep(QStringLiteral("deleteEasyModeXml"));
+    delete easyModeXml;
+    easyModeXml = nullptr;
+    reportCleanupStep(QStringLiteral("clearThemeLists"));
+    clearThemeLists();
     reportCleanupStep(QStringLiteral("clearWorkFolders"));
     clearWorkFolders();
     reportCleanupStep(QStringLiteral("clearCatalogues"));
     clearCatalogues();
     reportCleanupStep(QStringLiteral("clearFormatLists"));
     clearFormatLists();
+    reportCleanupStep(QStringLiteral("exportApiRelease"));
+    exportApiRelease();
     reportCleanupStep(QStringLiteral("finalizePython"));
     finalizePython();
     reportCleanupStep(QStringLiteral("closeLogFile"));
@@ -277,8 +290,11 @@ QString editorWindowTitle()
 
 QWidget* createEditorWindow(QSplashScreen* splash)
 {
-    // The editor is also the start window's full mode; that one comes up without a splash.
+    // The editor is also the start window's full mode (that one comes up without a splash);
+    // the start window's easy mode is the wizard.
     MStartWnd::setModeWindowFactory(MStartWnd::FullMode, [] { return new MFullWnd(nullptr, nullptr); });
+    MStartWnd::setModeWindowFactory(MStartWnd::EasyMode, [] { return new MainWindow; });
+    MVideoEditor::registerStartMode();
     auto* window = new MFullWnd(nullptr, splash);
     window->show();
     return window;

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include "project/MItemData.h"
+#include "shell/SafeZipExtract.h"
 #include "shell/SharedUtils.h"
 
 namespace {
@@ -30,46 +31,6 @@ bool copyStream(QIODevice& from, QIODevice& to)
             return false;
     }
     return true;
-}
-
-// Entry names that could land outside the target folder or make a link are refused.
-bool isSafeEntryName(const QString& name)
-{
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
-        name.contains(QLatin1Char(':')))
-        return false;
-    const QStringList parts = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
-    for (const QString& part : parts) {
-        if (part == QLatin1String(".."))
-            return false;
-    }
-    return true;
-}
-
-bool isLinkEntry(const QuaZipFileInfo64& info)
-{
-    // Unix mode bits sit in the high half of the external attributes.
-    const quint32 mode = info.externalAttr >> 16;
-    return (mode & 0170000) == 0120000;
-}
-
-bool extractEntry(QuaZip& zip, const QString& name, const QString& targetPath)
-{
-    if (name.endsWith(QLatin1Char('/')))
-        return QDir().mkpath(targetPath);
-    if (!QDir().mkpath(QFileInfo(targetPath).absolutePath()))
-        return false;
-    QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::ReadOnly))
-        return false;
-    QFile out(targetPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const bool copied = copyStream(entry, out);
-    out.close();
-    entry.close();
-    // Closing checks the entry's CRC: a damaged entry shows up here.
-    return copied && entry.getZipError() == UNZ_OK && out.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -161,40 +122,5 @@ bool MProjectArchive::writeZip(const QString& zipPath)
 
 bool MProjectArchive::extract(const QString& zipPath, const QString& targetFolder)
 {
-    QuaZip zip(zipPath);
-    if (!zip.open(QuaZip::mdUnzip)) {
-        qWarning() << "Extract project: not a readable archive" << zipPath;
-        return false;
-    }
-    if (!QDir().mkpath(targetFolder)) {
-        qWarning() << "Extract project: cannot create" << targetFolder;
-        return false;
-    }
-    const QString root = QFileInfo(targetFolder).canonicalFilePath();
-    bool ok = true;
-    for (bool more = zip.goToFirstFile(); ok && more; more = zip.goToNextFile()) {
-        QuaZipFileInfo64 info;
-        ok = zip.getCurrentFileInfo(&info);
-        const QString name = info.name;
-        if (ok && (!isSafeEntryName(name) || isLinkEntry(info))) {
-            qWarning() << "Extract project: refused entry" << name << "in" << zipPath;
-            ok = false;
-        }
-        const QString target = QDir::cleanPath(root + QLatin1Char('/') + name);
-        if (ok && !target.startsWith(root + QLatin1Char('/'))) {
-            qWarning() << "Extract project: entry leaves the folder" << name << "in" << zipPath;
-            ok = false;
-        }
-        if (ok && !extractEntry(zip, name, target)) {
-            qWarning() << "Extract project: cannot unpack" << name << "from" << zipPath;
-            ok = false;
-        }
-    }
-    ok = ok && zip.getZipError() == UNZ_OK;
-    zip.close();
-    if (!ok) {
-        qWarning() << "Extract project: archive refused" << zipPath;
-        QDir(targetFolder).removeRecursively();
-    }
-    return ok;
+    return extractZipSafely(zipPath, targetFolder, QStringLiteral("Extract project:"));
 }

@@ -18,6 +18,7 @@
 #include "shell/MPanel.h"
 #include "shell/SharedUtils.h"
 #include "timeline/MSetDurationDlg.h"
+#include "timeline/MStoryBoardView.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelinePointer.h"
 #include "timeline/MTimelineTrace.h"
@@ -39,9 +40,9 @@ MTimeline::MTimeline(QWidget* parent) : MBaseWidget(parent)
             connect(b, &QPushButton::clicked, this, &MTimeline::toolBtnClick);
     }
 
-    m_storyboardPlace = new QWidget;
+    m_storyboardView = new MStoryBoardView(m_undoStack);
     m_timelineView = new MTimelineView(m_undoStack);
-    m_stack->addWidget(m_storyboardPlace);
+    m_stack->addWidget(m_storyboardView);
     m_stack->addWidget(m_timelineView);
 
     MTimelineScale* ruler = m_timelineView->scale();
@@ -299,6 +300,8 @@ void MTimeline::openDurationDialog()
     if (result == 5) {
         if (m_stack->currentWidget() == m_timelineView)
             m_timelineView->applyToAllSlot(d, record->itemtype == ItemTypeTransition);
+        else if (m_stack->currentWidget() == m_storyboardView)
+            m_storyboardView->applyToAll(d, record->itemtype == ItemTypeTransition);
     } else if (result > 0) {
         record->oldDuration = record->getDuration();
         record->newDuration = d;
@@ -393,21 +396,29 @@ void MTimeline::beginBatchInsert()
 {
     if (m_stack->currentWidget() == m_timelineView)
         m_timelineView->beginBatchInsert();
+    else if (m_stack->currentWidget() == m_storyboardView)
+        m_storyboardView->beginBatchInsert();
 }
 
 void MTimeline::endBatchInsert(ItemType kind)
 {
     if (m_stack->currentWidget() == m_timelineView)
         m_timelineView->endBatchInsert(kind);
+    else if (m_stack->currentWidget() == m_storyboardView)
+        m_storyboardView->endBatchInsert();
 }
 
 bool MTimeline::insertItem(MItemData* data, int index, bool refresh)
 {
+    if (m_stack->currentWidget() == m_storyboardView)
+        return m_storyboardView->insertItem(data, index != 0);
     return m_stack->currentWidget() == m_timelineView && m_timelineView->insertItem(data, index, refresh);
 }
 
 QList<MItemData*>* MTimeline::getItemDataList()
 {
+    if (m_stack->currentWidget() == m_storyboardView)
+        return m_storyboardView->getItemDataList();
     return m_stack->currentWidget() == m_timelineView ? m_timelineView->getItemDataList() : nullptr;
 }
 
@@ -433,6 +444,7 @@ void MTimeline::setResourceViews(MListView* media, MListView* music, MListView* 
     for (MListView* view : views)
         m_resourceViews.append(view);
     m_timelineView->setResourceViews(views);
+    m_storyboardView->setResourceViews(media, music, transitions, captions, filters);
 }
 
 void MTimeline::clear(bool all)

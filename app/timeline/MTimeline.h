@@ -8,6 +8,7 @@
 #include "timeline/MTimelineScale.h"
 
 class MListView;
+class MStoryBoardView;
 class MPanel;
 class MTimelineItem;
 class MTimelineView;
@@ -19,8 +20,8 @@ class QStackedLayout;
 class QTimer;
 class QUndoStack;
 
-/// The editing area under the editor: a tool bar, the timeline view (the storyboard's place
-/// in the stack is kept free) and a status bar. It owns the undo stack the views and tracks
+/// The editing area under the editor: a tool bar, the storyboard view (built, never made
+/// current) and the timeline view in one stack, and a status bar. It owns the undo stack the views and tracks
 /// share, turns tool buttons into edits of the selected item, drives the zoom slider, and is
 /// the one object through which the editor inserts records and asks for them.
 class MTimeline : public MBaseWidget
@@ -46,6 +47,7 @@ public:
     void downloadNewVersion(const QString& url, const QString& version);
 
     MTimelineView* timelineView() const { return m_timelineView; }
+    MStoryBoardView* storyboardView() const { return m_storyboardView; }
     QUndoStack* undoStack() const { return m_undoStack; }
     QSlider* zoomSlider() const { return m_slider; }
     QLabel* durationLabel() const { return m_durationLabel; }
@@ -98,7 +100,7 @@ private:
     QSlider* m_slider = nullptr;
     QLabel* m_durationLabel = nullptr;
     QStackedLayout* m_stack = nullptr;
-    QWidget* m_storyboardPlace = nullptr;   // index 0: the storyboard view's place
+    MStoryBoardView* m_storyboardView = nullptr;   // index 0, never made current
     MTimelineView* m_timelineView = nullptr;
     MPanel* m_statusBar = nullptr;
     QPushButton* m_addTrackButton = nullptr;

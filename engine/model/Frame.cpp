@@ -43,6 +43,31 @@ QSize targetSizeOf(QSize source, bool scale, int maxWidth, int maxHeight, int cr
     return source;
 }
 
+// The scaler of the calling thread, kept while the pictures it converts keep their sizes,
+// formats and flags. Building one per picture cost more than a conversion to the preview's
+// size: its filter tables are worked out and its line buffers zeroed every time.
+class ThreadScaler
+{
+public:
+    ThreadScaler() = default;
+    ~ThreadScaler() { sws_freeContext(m_context); }
+    ThreadScaler(const ThreadScaler&) = delete;
+    ThreadScaler& operator=(const ThreadScaler&) = delete;
+
+    // Null when swscale cannot convert between the two.
+    SwsContext* get(QSize source, AVPixelFormat sourceFormat, QSize target, AVPixelFormat targetFormat, int flags)
+    {
+        m_context = sws_getCachedContext(m_context, source.width(), source.height(), sourceFormat, target.width(),
+                                         target.height(), targetFormat, flags, nullptr, nullptr, nullptr);
+        return m_context;
+    }
+
+private:
+    SwsContext* m_context = nullptr;
+};
+
+thread_local ThreadScaler threadScaler;
+
 } // namespace
 
 Frame::Frame(GLDisplayWidget* widget)
@@ -156,9 +181,8 @@ int Frame::AddImage(const AVFrame* src, bool scale, int maxWidth, int maxHeight,
     const auto format = static_cast<AVPixelFormat>(src->format);
     // swscale asserts on a format it does not know instead of failing: ask first.
     SwsContext* context = sws_isSupportedInput(format)
-                              ? sws_getContext(source.width(), source.height(), format, convertedSize.width(),
-                                               convertedSize.height(), static_cast<AVPixelFormat>(dst_pix_fmt),
-                                               swsFlags, nullptr, nullptr, nullptr)
+                              ? threadScaler.get(source, format, convertedSize, static_cast<AVPixelFormat>(dst_pix_fmt),
+                                                 swsFlags)
                               : nullptr;
     if (!context) {
         const char* sourceName = av_get_pix_fmt_name(format);
@@ -169,7 +193,6 @@ int Frame::AddImage(const AVFrame* src, bool scale, int maxWidth, int maxHeight,
         return -22;
     }
     sws_scale(context, src->data, src->linesize, 0, source.height(), converted.dst_data, converted.dst_linesize);
-    sws_freeContext(context);
     if (orientation.isUpright())
         return 0;
 

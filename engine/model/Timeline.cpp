@@ -97,6 +97,8 @@ void Timeline::Open()
 
 void Timeline::Close(bool)
 {
+    QMutexLocker picture(&m_pictureMutex);
+    QMutexLocker sound(&m_soundMutex);
     QMutexLocker lock(&clipsMutex);
     // Every open clip, also those a rebuild has taken out of the clip list since.
     QList<Clip*> opened;
@@ -253,12 +255,15 @@ std::vector<Clip*> Timeline::FindIntersectingClips(long long frame, int count, b
 std::vector<Timeline::PlacedClip> Timeline::intersecting(long long frame, int count, bool include, bool isVideo)
 {
     std::vector<PlacedClip> sorted;
-    sorted.reserve(static_cast<size_t>(clips.size()));
-    for (Clip* clip : qAsConst(clips))
-        sorted.push_back({clip, clip->timing()});
-    std::stable_sort(sorted.begin(), sorted.end(), CompareClips());
-    for (int i = 0; i < clips.size(); ++i)
-        clips[i] = sorted[static_cast<size_t>(i)].clip;
+    {
+        QMutexLocker lock(&clipsMutex);
+        sorted.reserve(static_cast<size_t>(clips.size()));
+        for (Clip* clip : qAsConst(clips))
+            sorted.push_back({clip, clip->timing()});
+        std::stable_sort(sorted.begin(), sorted.end(), CompareClips());
+        for (int i = 0; i < clips.size(); ++i)
+            clips[i] = sorted[static_cast<size_t>(i)].clip;
+    }
 
     const float fps = frameRate();
     const float a = static_cast<float>(frame);
@@ -367,6 +372,16 @@ void Timeline::recordReaderFailure(Clip* clip)
     m_readerFailures.append(ReaderFailure{reader->mFileName, QStringLiteral("%1 could not open it").arg(name)});
 }
 
+void Timeline::interruptRequests(bool on)
+{
+    m_requestsInterrupted = on;
+}
+
+bool Timeline::requestsInterrupted() const
+{
+    return m_requestsInterrupted;
+}
+
 QVector<ReaderFailure> Timeline::readerFailures() const
 {
     QMutexLocker lock(&m_failuresMutex);
@@ -378,7 +393,7 @@ QVector<ReaderFailure> Timeline::readerFailures() const
 
 std::shared_ptr<Frame> Timeline::GetRealFrame(long long number, bool isVideo)
 {
-    QMutexLocker lock(&clipsMutex);
+    QMutexLocker pass(isVideo ? &m_pictureMutex : &m_soundMutex);
     number = std::max(number, 1LL);
     if (lengthInFrames < number)
         return nullptr;
@@ -427,8 +442,14 @@ std::shared_ptr<Frame> Timeline::composePicture(long long number, const std::vec
     holdInputs(inputs);
     m_composed.clear();
 
-    OvObject::DealRealEffects(base, textureOf(*base), static_cast<int>(number),
-                              static_cast<float>(Duration()) / fps, fps);
+    long long length = 0;
+    {
+        // Also brings the length up to date after a clip was trimmed in place.
+        QMutexLocker lock(&clipsMutex);
+        length = Duration();
+    }
+    OvObject::DealRealEffects(base, textureOf(*base), static_cast<int>(number), static_cast<float>(length) / fps,
+                              fps);
 
     for (size_t index = 0; index < visible.size(); ++index) {
         Clip* clip = visible[index].clip;
@@ -618,6 +639,9 @@ void Timeline::forgetDeleted(OvObject* object)
     Clip* clip = dynamic_cast<Clip*>(object);
     if (!clip)
         return;
+    // A pass in progress may still use the clip.
+    QMutexLocker picture(&m_pictureMutex);
+    QMutexLocker sound(&m_soundMutex);
     QMutexLocker lock(&clipsMutex);
     clips.removeAll(clip);
     QMutexLocker openLock(&openClipsMutex);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -34,9 +35,11 @@ class GLHiddenWidget;
 // through each class's static NewObject (see ObjectRegistry), and deletes the rest (End). The
 // destructor leaves registered objects alone: call Begin and End first.
 //
-// Threads: GetFrame and GetAudioFrame run on the playback, audio and export threads and hold
-// clipsMutex for a whole composition. Rebuilds (Begin, AddClip, RemoveClip, End) and effect
-// changes take no lock beyond that: the GUI pauses playback or export before them.
+// Threads: GetFrame and GetAudioFrame run on the playback, audio and export threads. A picture
+// is composed under m_pictureMutex and a sound frame mixed under m_soundMutex, each for the whole
+// pass; clipsMutex is held only while a pass takes its sorted copy of the clip list, so the sound
+// never waits for a slow picture. Rebuilds (Begin, AddClip, RemoveClip, End) and effect changes
+// take no lock beyond clipsMutex: the GUI pauses playback or export before them.
 class Timeline : public ReaderBase, public OvObject
 {
     Q_OBJECT
@@ -99,6 +102,10 @@ public:
     // Clips whose readers failed to open when the timeline opened them, one entry per reader,
     // since the last Begin. Any thread.
     QVector<ReaderFailure> readerFailures() const;
+    // While set, file readers give up waiting for the pictures of this timeline, so a player
+    // that pauses or stops does not wait for a decoder slower than real time. Any thread.
+    void interruptRequests(bool on);
+    bool requestsInterrupted() const;
 
     // --- Composition
     std::shared_ptr<Frame> GetRealFrame(long long number, bool isVideo);
@@ -131,7 +138,7 @@ public:
     QMap<OvObject*, QString> objs; // registry: object -> key
     bool open = true;
     bool autoMapClips = true;
-    QMutex clipsMutex; // guards clips during composition and Clean
+    QMutex clipsMutex; // guards clips; held briefly by each pass and by Clean
     QList<Clip*> clips; // not owned
     QMutex openClipsMutex;
     QMap<Clip*, OpenInfo> openClips; // clips whose readers are open
@@ -178,6 +185,10 @@ private:
     PreparedLayer::Key m_heldInputs;
     PreparedLayer m_black;
 
+    // Taken in this order, before clipsMutex, by anything that must wait for both passes.
+    QMutex m_pictureMutex;
+    QMutex m_soundMutex;
+    std::atomic<bool> m_requestsInterrupted{false};
     mutable QMutex m_failuresMutex;
     QVector<ReaderFailure> m_readerFailures;
     QSet<ReaderBase*> m_failedReaders;

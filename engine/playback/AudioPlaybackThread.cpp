@@ -129,6 +129,11 @@ qint64 AudioPlaybackThread::getCurrentAudioFramePosition() const
     return m_framePosition;
 }
 
+qint64 AudioPlaybackThread::heardFrame() const
+{
+    return m_heardFrame;
+}
+
 SDL_AudioDeviceID AudioPlaybackThread::audioDevice() const
 {
     QMutexLocker lock(&m_deviceMutex);
@@ -182,6 +187,7 @@ void AudioPlaybackThread::run()
         fps = m_reader->info.fps.ToDouble();
     }
     m_framePosition = 1;
+    m_heardFrame = -1;
     const int sleepTime = idleSleepOf(fps);
     qInfo() << "AudioPlaybackThread::run sleepTime: " << sleepTime << " bytes_per_frame: " << bytesPerFrame;
     if (m_sampleBuffers.size() < kRingBlocks)
@@ -193,6 +199,10 @@ void AudioPlaybackThread::run()
         QMutexLocker lock(&m_deviceMutex);
         const bool paused = mustPause();
         // Read the timeline only while not paused: the GUI rebuilds it during a pause.
+        if (paused || m_audioDevice == 0)
+            m_heardFrame = -1;
+        else
+            noteHeardFrame();
         if (paused || m_framePosition > m_reader->info.video_length) {
             // What is queued stays for later. At the end the device keeps playing, so the
             // last frames queued are heard too.
@@ -215,6 +225,7 @@ void AudioPlaybackThread::run()
         queueFrame(m_reader);
         ++m_framePosition;
     }
+    m_heardFrame = -1;
 }
 
 void AudioPlaybackThread::takeSeek()
@@ -224,6 +235,8 @@ void AudioPlaybackThread::takeSeek()
     if (seek < 0)
         return;
     m_framePosition = seek;
+    // What the device played before the seek says nothing about the frames after it.
+    m_heardFrame = -1;
     {
         QMutexLocker lock(&m_deviceMutex);
         if (m_audioDevice != 0)
@@ -258,6 +271,16 @@ bool AudioPlaybackThread::queueIsFull() const
     for (int k = 1; k <= 5; ++k)
         lastFive += m_sampleBuffers[(m_bufferCount - k) % kRingBlocks].size;
     return SDL_GetQueuedAudioSize(m_audioDevice) >= lastFive;
+}
+
+void AudioPlaybackThread::noteHeardFrame()
+{
+    if (m_bytesPerFrame <= 0)
+        return;
+    // Besides its queue, a playing device holds one buffer of samples not yet heard.
+    const qint64 buffered = static_cast<qint64>(kDeviceSamples) * 2 * m_reader->info.channels;
+    const qint64 unheard = static_cast<qint64>(SDL_GetQueuedAudioSize(m_audioDevice)) + buffered;
+    m_heardFrame = std::max<qint64>(m_framePosition - 1 - unheard / m_bytesPerFrame, 1);
 }
 
 void AudioPlaybackThread::queueFrame(Timeline* reader)

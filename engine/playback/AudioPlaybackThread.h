@@ -54,6 +54,10 @@ public:
     // running. Always 0.
     int waiteRealPaused();
     qint64 getCurrentAudioFramePosition() const;
+    // The frame whose sound the device is playing now: the next frame to queue less the frames
+    // still queued. -1 while it is not known (no device, paused, at another speed than 1, or
+    // just after a seek until the loop has looked at the device again).
+    qint64 heardFrame() const;
 
     SDL_AudioDeviceID audioDevice() const;
     int bytesPerFrame() const;
@@ -79,6 +83,8 @@ private:
     bool mustPause();
     // Whether the device already holds the five frames queued last.
     bool queueIsFull() const;
+    // Works out heardFrame from the device queue.
+    void noteHeardFrame();
     // Queues the audio of m_framePosition; logs and skips a frame without audio.
     void queueFrame(Timeline* reader);
     void makeRing(int capacity);
@@ -86,6 +92,7 @@ private:
     void closeDevice();
 
     std::atomic<qint64> m_framePosition{1};
+    std::atomic<qint64> m_heardFrame{-1};
     std::atomic<bool> m_stop{false};
     int m_seekPosition = -1; // guarded by m_seekMutex
     QMutex m_seekAckMutex; // held while a seek is taken, and by the thread that waits for it

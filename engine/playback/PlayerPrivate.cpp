@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QOpenGLContext>
 
+#include <algorithm>
 #include <utility>
 
 #include "model/Frame.h"
@@ -41,8 +42,10 @@ PlayerPrivate::~PlayerPrivate()
 
 void PlayerPrivate::setReader(Timeline* timeline)
 {
-    if (Timeline* previous = m_reader)
+    if (Timeline* previous = m_reader) {
         qInfo() << "PlayerPrivate::setReader error. already exist. reader: " << previous;
+        previous->interruptRequests(false);
+    }
     m_reader = timeline;
     if (timeline)
         m_audioThread->initial(timeline);
@@ -80,8 +83,11 @@ void PlayerPrivate::startPlayback()
 
 void PlayerPrivate::stopPlayback()
 {
+    Timeline* timeline = m_reader;
     if (isRunning()) {
         m_stop = true;
+        if (timeline)
+            timeline->interruptRequests(true);
         wake();
         quit();
     }
@@ -90,8 +96,10 @@ void PlayerPrivate::stopPlayback()
     // Joined before the timeline closes: a frame may still be in composition.
     wait();
     m_position = 0;
-    if (Timeline* timeline = m_reader)
+    if (timeline) {
+        timeline->interruptRequests(false);
         timeline->Close(true);
+    }
 }
 
 void PlayerPrivate::setSpeed(float speed)
@@ -119,6 +127,9 @@ int PlayerPrivate::updateSeekPosition(int position)
 void PlayerPrivate::setWait(bool wait)
 {
     m_wait = wait;
+    // A pause must not wait for a decoder slower than real time.
+    if (Timeline* timeline = m_reader)
+        timeline->interruptRequests(wait);
     m_audioThread->setWait(wait);
     if (!wait)
         wake();
@@ -191,9 +202,6 @@ void PlayerPrivate::run()
         qInfo() << "PlayerPrivate::run error. m_glwidget: " << m_glwidget << " m_glhiddenwidget: " << m_glhiddenwidget;
         return;
     }
-    if (reader->info.has_audio)
-        m_audioThread->start(QThread::NormalPriority);
-
     std::shared_ptr<Frame> held; // the frame of the last tick, alive until the next one
     if (!takeContext()) {
         releaseContext(held);
@@ -210,6 +218,7 @@ void PlayerPrivate::run()
     const double period = 1000.0 / reader->info.fps.ToDouble();
     const auto idle = [this, period] { this->idle(period); };
     m_lastPosition = 0;
+    bool soundStarted = false;
     QElapsedTimer tick;
     while (!m_stop) {
         m_glhiddenwidget->initialForBackThread();
@@ -245,10 +254,21 @@ void PlayerPrivate::run()
                     continue;
                 }
                 fetch = false; // the position cannot move: at a boundary or below one frame a tick
+            } else if (speed == 1.0f) {
+                catchUpWithSound(length);
             }
         }
         if (fetch) {
             std::shared_ptr<Frame> frame = timeline->GetFrame(m_position);
+            if (m_wait || m_stop) {
+                // Paused or stopped while composing: the readers gave up waiting, so the picture
+                // may lack layers. It is composed again when playing goes on.
+                if (seeking)
+                    repostSeek(seek);
+                else
+                    m_position = m_lastPosition;
+                continue;
+            }
             if (frame) {
                 // The GUI thread draws the picture through its own context: finish it first.
                 m_glhiddenwidget->makeCurrent();
@@ -264,6 +284,14 @@ void PlayerPrivate::run()
                 qInfo() << "PlayerPrivate::run error frame or image is null. request_frame: " << m_position;
             held = std::move(frame);
         }
+        if (!soundStarted && timeline->info.has_audio) {
+            // The sound starts with the first picture, from its frame. Started earlier, it
+            // would run ahead while the first pictures are composed (the GPU builds its
+            // programs when they are first used), and those pictures would be skipped.
+            m_audioThread->updateSeekPosition(m_position);
+            m_audioThread->start(QThread::NormalPriority);
+            soundStarted = true;
+        }
         if (m_position > length) {
             m_speed = 0.0f;
             idle();
@@ -275,6 +303,22 @@ void PlayerPrivate::run()
             this->idle(rest);
     }
     releaseContext(held);
+}
+
+void PlayerPrivate::repostSeek(int position)
+{
+    QMutexLocker lock(&m_seekMutex);
+    if (m_seekPosition < 0)
+        m_seekPosition = position;
+}
+
+void PlayerPrivate::catchUpWithSound(long long length)
+{
+    // A picture more than one frame behind the sound would stay late for good, each frame
+    // adding its delay: the frames in between are dropped instead.
+    const qint64 heard = m_audioThread->heardFrame();
+    if (heard > m_position + 1)
+        m_position = static_cast<int>(std::min<qint64>(heard, length));
 }
 
 bool PlayerPrivate::takeContext()

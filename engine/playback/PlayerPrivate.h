@@ -15,8 +15,9 @@ class GLHiddenWidget;
 class Timeline;
 
 // The playback thread of a Player: a polling loop that pulls one composed frame per period of
-// the timeline's frame rate, hands it to the display widget and reports the position. It owns
-// the audio thread and relays pause, speed and seek requests to it.
+// the timeline's frame rate, hands it to the display widget and reports the position. When the
+// pictures fall behind the sound, it skips to the frame being heard. It owns the audio thread
+// and relays pause, speed and seek requests to it.
 //
 // Threads: run() is the loop and, from setGLWidget until the loop ends, the owner of the hidden
 // widget's GL context. Everything else is called on the GUI thread. Seeks are exchanged under
@@ -66,6 +67,11 @@ private:
     // Hands the context back to the application's main thread as the loop ends.
     void releaseContext(std::shared_ptr<Frame>& held);
     void acknowledgePause();
+    // Posts a seek again that a pause cut short, unless a newer one is pending.
+    void repostSeek(int position);
+    // While playing at speed 1: moves the position on to the frame the sound has reached when
+    // the picture has fallen behind it by more than one frame (never beyond the last frame).
+    void catchUpWithSound(long long length);
     // Rests up to one tick; returns early when woken.
     void idle(double periodMs);
     void show(const std::shared_ptr<Frame>& frame);

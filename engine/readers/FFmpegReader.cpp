@@ -35,7 +35,8 @@ constexpr int kPacketsPerStep = 6;
 constexpr int kMaxQueuedBytes = 5 * 1024 * 1024;
 constexpr int kFullAudioQueueBytes = 32768;
 constexpr int kFullVideoQueuePackets = 10;
-// A request this many frames past what was decoded makes the input seek.
+// A request this many frames past what was decoded makes the input seek, when the seek lands
+// after what was decoded.
 constexpr int kSeekDistance = 20;
 
 constexpr int kMaxCachedVideoFrames = 12;
@@ -521,6 +522,21 @@ int64_t FFmpegReader::seekTargetOf(long long number, bool forVideo) const
     return target;
 }
 
+bool FFmpegReader::seekLandsAfter(long long number, long long decoded)
+{
+    AVStream* stream = state.video_stream;
+    if (!stream || avformat_index_get_entries_count(stream) == 0)
+        return true;
+    const int64_t target = av_rescale_q(seekTargetOf(number, true), AV_TIME_BASE_Q, stream->time_base);
+    const AVIndexEntry* key = avformat_index_get_entry_from_timestamp(stream, target, AVSEEK_FLAG_BACKWARD);
+    if (!key)
+        return true;
+    const double seconds = static_cast<double>(key->timestamp) * av_q2d(stream->time_base)
+                           + (videoThread.firstFrame ? 0.0 : videoThread.video_pts_offset);
+    const long long keyNumber = 1 + std::llround(seconds * info.fps.ToDouble());
+    return keyNumber > decoded;
+}
+
 void FFmpegReader::DealSeek(bool forVideo)
 {
     seeking = true;
@@ -608,7 +624,8 @@ int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought)
             aim -= static_cast<long long>(std::llround(static_cast<double>(m_seekBackoff) / AV_TIME_BASE
                                                        * info.fps.ToDouble()));
         if (processing != 0 && !state.video_seek_pending
-            && ((empty && state.eof) || processing + kSeekDistance < aim || (!empty && number < front))) {
+            && ((empty && state.eof) || (processing + kSeekDistance < aim && seekLandsAfter(aim, processing))
+                || (!empty && number < front))) {
             sought = true;
             DealSeek(true);
         }
@@ -682,6 +699,8 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
 
     int count = 1;
     do {
+        if (video && m_timeline && m_timeline->requestsInterrupted())
+            return nullptr;
         if (video && videoThread.nothingDecodes) {
             qInfo() << "FFmpegReader::GetRealFrame error. no picture decodes. framenumber: " << number
                     << " file: " << mFileName;
@@ -710,8 +729,16 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
                                true)
                     == 2)
                 cache.notify();
-            if (std::shared_ptr<Frame> frame = cache.find(number))
+            QMutexLocker cacheLock(&cache.mutex);
+            if (std::shared_ptr<Frame> frame = cache.frames.value(number)) {
+                // Pictures well before the request are done with. Dropped now, they make room
+                // for the decode thread to work ahead while this picture is composed; kept
+                // until a request misses, the decode thread would rest until then and that
+                // request would wait for its decoding.
+                clearOldCache(cache.frames, cache.numbers, number, true);
+                cache.changed.wakeAll();
                 return frame;
+            }
         } else {
             if (cache.size() > kMaxCachedAudioFrames
                 && updateCache(cache.mutex, cache.frames, cache.numbers, number, audioThread.audioProcessingNumber,

@@ -58,7 +58,8 @@ public:
     static FFmpegReader* NewObject(const ObjectKey& key, bool& existed);
 
     // The picture of frame `number` (from 1); requests past the end give the last frame. Null
-    // when nothing arrives within 400 ms (1600 ms when the request had to seek).
+    // when nothing arrives within 400 ms (1600 ms when the request had to seek), or at once
+    // while the reader's timeline interrupts requests.
     std::shared_ptr<Frame> GetFrame(long long number) override;
     // The audio of frame `number`: every frame holds exactly Frame::GetSamplesPerFrame samples,
     // the last one padded with silence. Null past the end, or after 100 ms without samples.
@@ -148,6 +149,10 @@ private:
     void renderTimelinePicture(const std::shared_ptr<Frame>& frame, long long number);
     // Microseconds of the start of frame `number` in the input's timeline.
     int64_t seekTargetOf(long long number, bool forVideo) const;
+    // Whether a seek for frame `number` would land on a key frame after frame `decoded`, by the
+    // input's index (true without one). When it would not, decoding on from where the decoder
+    // is reaches the frame sooner than a seek back to that key frame.
+    bool seekLandsAfter(long long number, long long decoded);
     void queueEndOfFilePackets();
 
     AVPacket* m_readPacket = nullptr; // used under readMutex

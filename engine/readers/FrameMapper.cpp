@@ -329,6 +329,16 @@ void FrameMapper::PrintMapping()
     }
 }
 
+MappedFrame FrameMapper::currentMapping(long long number)
+{
+    // Picture and sound requests run on different threads: one of them may rebuild the mapping
+    // while the other looks it up.
+    QMutexLocker lock(&mapping_mutex);
+    if (is_dirty)
+        Init();
+    return GetMappedFrame(number);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Pictures
 
@@ -336,12 +346,7 @@ std::shared_ptr<Frame> FrameMapper::GetFrame(long long number)
 {
     if (!reader || !reader->info.has_video)
         return nullptr;
-    {
-        QMutexLocker lock(&mapping_mutex);
-        if (is_dirty)
-            Init();
-    }
-    const MappedFrame mapped = GetMappedFrame(number);
+    const MappedFrame mapped = currentMapping(number);
     std::shared_ptr<Frame> odd = reader->GetFrame(mapped.Odd.Frame);
     if (!odd) {
         qInfo() << "FrameMapper::GetFrame error null. request_frame: " << number
@@ -385,12 +390,7 @@ std::shared_ptr<Frame> FrameMapper::GetAudioFrame(long long number)
 {
     if (!reader || !reader->info.has_audio)
         return nullptr;
-    {
-        QMutexLocker lock(&mapping_mutex);
-        if (is_dirty)
-            Init();
-    }
-    const MappedFrame mapped = GetMappedFrame(number);
+    const MappedFrame mapped = currentMapping(number);
     long long frameStart = mapped.frame_start;
     int sampleStart = mapped.sample_start;
     long long frameEnd = mapped.frame_end;

@@ -99,6 +99,8 @@ public:
     long long timeline_frame_offset = 0;
 
 private:
+    // The table entry of a target frame, the table rebuilt first when it is out of date.
+    MappedFrame currentMapping(long long number);
     bool isStill() const;
     void buildPulldownFields();
     void buildLinearFields();

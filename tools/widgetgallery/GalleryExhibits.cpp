@@ -14,5 +14,9 @@ QVector<GalleryExhibit> galleryExhibits()
     exhibits += outputChoiceExhibits();
     exhibits += uploadExhibits();
     exhibits += exportWindowExhibits();
+    exhibits += storyboardExhibits();
+    exhibits += videoEditorRangeExhibits();
+    exhibits += videoEditorExhibits();
+    exhibits += easyModeExhibits();
     return exhibits;
 }

@@ -33,3 +33,7 @@ QVector<GalleryExhibit> editorWindowExhibits();
 QVector<GalleryExhibit> outputChoiceExhibits();
 QVector<GalleryExhibit> uploadExhibits();
 QVector<GalleryExhibit> exportWindowExhibits();
+QVector<GalleryExhibit> storyboardExhibits();
+QVector<GalleryExhibit> videoEditorRangeExhibits();
+QVector<GalleryExhibit> videoEditorExhibits();
+QVector<GalleryExhibit> easyModeExhibits();

@@ -147,10 +147,10 @@ TEST_F(ExportPanel, PausesResumesAndCancelsOnlyWhenConfirmed)
 
     answers = {-1};
     panel->slotCancel(false);
-    QTest::qWait(300);
+    // A refused cancel lets the export go on: it reaches a position (slowly on a loaded machine).
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->lastPosition > 0; }, 20000));
     EXPECT_FALSE(report.arrived);
     EXPECT_FALSE(panel->finished);
-    EXPECT_GT(panel->lastPosition, 0);
 
     answers = {1};
     panel->slotCancel(false);

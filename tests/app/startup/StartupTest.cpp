@@ -84,8 +84,10 @@ TEST_F(EditorStartup, ShowsTheEditorFrameAndCleansUpInOrder)
     EXPECT_EQ(shownTitle, g_config.appName + QStringLiteral(" - FULL FUNCTION"));
     EXPECT_TRUE(shownVisible);
     EXPECT_TRUE(splashGoneBeforeClose);
-    EXPECT_EQ(steps, (QStringList{QStringLiteral("clearWorkFolders"), QStringLiteral("clearCatalogues"),
-                                  QStringLiteral("clearFormatLists"), QStringLiteral("finalizePython"),
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("deleteEasyModeXml"), QStringLiteral("clearThemeLists"),
+                                  QStringLiteral("clearWorkFolders"), QStringLiteral("clearCatalogues"),
+                                  QStringLiteral("clearFormatLists"), QStringLiteral("exportApiRelease"),
+                                  QStringLiteral("finalizePython"),
                                   QStringLiteral("closeLogFile"),
                                   QStringLiteral("killProcessesByName")}));
     EXPECT_EQ(processMode, QStringLiteral("Preview"));
@@ -94,6 +96,10 @@ TEST_F(EditorStartup, ShowsTheEditorFrameAndCleansUpInOrder)
     EXPECT_TRUE(log.contains(QStringLiteral("**********************Program start*********************")));
     EXPECT_TRUE(log.contains(QStringLiteral("System:")));
     EXPECT_FALSE(log.contains(QStringLiteral("Start:A instance is running.")));
+    // The theme catalogue is read with the editor's resources, before the music catalogue.
+    const int themes = log.indexOf(QStringLiteral("Load Template:"));
+    EXPECT_GE(themes, 0);
+    EXPECT_LT(themes, log.indexOf(QStringLiteral("Load Music:")));
 }
 
 TEST_F(EditorStartup, CountsEachStartInTheSettingsFile)

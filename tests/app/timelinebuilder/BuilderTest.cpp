@@ -52,16 +52,16 @@ TEST_F(TimelineBuilder, EveryKindBecomesItsClipsReadersAndEffects)
 
     EXPECT_STATE(engineState(*m_timeline),
                  "clip v1 FFmpegReader v1_reader file=video.mp4 pos=0 layer=0 start=0 end=2",
-                 "reader v1_reader FFmpegReader file=video.mp4 flags=256 scale=1 audioOnly=0",
+                 "reader v1_reader FFmpegReader file=video.mp4 flags=2 scale=1 audioOnly=0",
                  "clip p1 QtImageReader p1_reader file=picture.png pos=2 layer=0 start=0 end=3",
-                 "reader p1_reader QtImageReader file=picture.png flags=256 scale=1 audioOnly=0",
+                 "reader p1_reader QtImageReader file=picture.png flags=2 scale=1 audioOnly=0",
                  "effect p1 Motion050 guid=p1 code=1 pos=0 dur=3 place=-1",
                  "clip a1 FFmpegReader a1_reader file=tone.wav pos=0 layer=10 start=0 end=5",
-                 "reader a1_reader FFmpegReader file=tone.wav flags=256 scale=1 audioOnly=1",
+                 "reader a1_reader FFmpegReader file=tone.wav flags=2 scale=1 audioOnly=1",
                  "clip o1 QtImageReader o1_reader file=picture.png pos=0.5 layer=20 start=0 end=1",
-                 "reader o1_reader QtImageReader file=picture.png flags=256 scale=1 audioOnly=0",
+                 "reader o1_reader QtImageReader file=picture.png flags=2 scale=1 audioOnly=0",
                  "clip e1 QtImageReader e1_reader file=picture.png pos=0.6 layer=21 start=0 end=1",
-                 "reader e1_reader QtImageReader file=picture.png flags=256 scale=1 audioOnly=0",
+                 "reader e1_reader QtImageReader file=picture.png flags=2 scale=1 audioOnly=0",
                  "effect timeline Trans013 guid=t1 code=3 pos=1.5 dur=1 place=1",
                  "effect timeline Filter004 guid=f1 code=40 pos=0 dur=4 place=-1",
                  // The template video under the caption, its script one layer above.
@@ -288,7 +288,7 @@ TEST_F(TimelineBuilder, AnItemThatChangesBetweenVideoAndPictureGetsNewObjects)
     build({item}, 2000);
     EXPECT_STATE(engineState(*m_timeline),
                  "clip i QtImageReader i_reader file=picture.png pos=0 layer=0 start=0 end=2",
-                 "reader i_reader QtImageReader file=picture.png flags=256 scale=1 audioOnly=0");
+                 "reader i_reader QtImageReader file=picture.png flags=2 scale=1 audioOnly=0");
     EXPECT_FALSE(picture(1).isNull());
 
     item->imageFiles.clear();
@@ -296,7 +296,7 @@ TEST_F(TimelineBuilder, AnItemThatChangesBetweenVideoAndPictureGetsNewObjects)
     build({item}, 2000);
     EXPECT_STATE(engineState(*m_timeline),
                  "clip i FFmpegReader i_reader file=video.mp4 pos=0 layer=0 start=0 end=2",
-                 "reader i_reader FFmpegReader file=video.mp4 flags=256 scale=1 audioOnly=0");
+                 "reader i_reader FFmpegReader file=video.mp4 flags=2 scale=1 audioOnly=0");
     EXPECT_EQ(m_timeline->objs.size(), 2);
     EXPECT_NE(m_timeline->Find(QStringLiteral("i")), oldClip);
 
@@ -306,7 +306,7 @@ TEST_F(TimelineBuilder, AnItemThatChangesBetweenVideoAndPictureGetsNewObjects)
     item->videoFile = copy;
     build({item}, 2000);
     EXPECT_STATE(linesStartingWith(engineState(*m_timeline), QStringLiteral("reader")),
-                 "reader i_reader FFmpegReader file=copy.mp4 flags=256 scale=1 audioOnly=0");
+                 "reader i_reader FFmpegReader file=copy.mp4 flags=2 scale=1 audioOnly=0");
     EXPECT_FALSE(picture(1).isNull());
 }
 

@@ -26,18 +26,18 @@ TEST(BaseWidget, StyleSheetFromColourRadiusAndBorder)
 {
     MBaseWidget widget;
     widget.setBackgroundColor(QColor(10, 20, 30, 255));
-    EXPECT_EQ(widget.styleSheet(), QStringLiteral("background-color:rgb(10,20,30,255);"));
+    EXPECT_EQ(widget.styleSheet(), QStringLiteral("background-color:rgba(10,20,30,255);"));
     widget.setBorderRadius(4);
     widget.setBorder(2, Qt::red, 1);
     EXPECT_EQ(widget.styleSheet(),
-              QStringLiteral("background-color:rgb(10,20,30,255); ; border-radius: 4px;  ; border:2px dashed #ff0000;"));
+              QStringLiteral("background-color:rgba(10,20,30,255); ; border-radius: 4px;  ; border:2px dashed #ff0000;"));
 
     MPanel panel;
     panel.setBackgroundColor(QColor(10, 20, 30, 255));
     panel.setBorderRadius(4);
     panel.setBorder(2, Qt::red, 1);
     EXPECT_EQ(panel.styleSheet(),
-              QStringLiteral(" background-color:rgb(10,20,30,255); ; border-radius: 4px;  ; border:2px dashed #ff0000;"));
+              QStringLiteral(" background-color:rgba(10,20,30,255); ; border-radius: 4px;  ; border:2px dashed #ff0000;"));
 
     MBaseWidget radiusOnly;
     radiusOnly.setBorderRadius(0);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QGLFormat>
+#include <QElapsedTimer>
 #include <QImage>
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "model/ObjectKey.h"
 #include "model/Timeline.h"
 #include "readers/FFmpegReader.h"
+#include "readers/ScalingFlags.h"
 #include "render/GLDisplayWidget.h"
 
 namespace {
@@ -135,3 +137,23 @@ TEST_F(TimelineReader, WithoutATimelineTheFrameComesBackUntextured)
 }
 
 } // namespace
+
+TEST_F(TimelineReader, AnInterruptedTimelineGetsNoPictureAndNoWait)
+{
+    bool existed = false;
+    FFmpegReader* reader = FFmpegReader::NewObject({&m_timeline, "clip_reader"}, existed);
+    ASSERT_TRUE(reader);
+    reader->setFileName(video(), true, ScalingFlags::preview(), false, false, false);
+    reader->Open();
+    ASSERT_TRUE(reader->IsOpen());
+
+    // A player pausing while a slow decoder is waited for: the request gives up at once.
+    m_timeline.interruptRequests(true);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(reader->GetFrame(45));
+    EXPECT_LT(clock.elapsed(), 100);
+
+    m_timeline.interruptRequests(false);
+    EXPECT_TRUE(pictureOf(*reader, 45));
+}

@@ -118,12 +118,44 @@ TEST(VideoRequests, AJumpSeeksOnceAndLandsOnTheFrame)
             SCOPED_TRACE(qPrintable(file));
             auto reader = openThumbnailReader(file, kSize);
             ASSERT_EQ(shownFrame(pictureOf(*reader, 10), kLongFrames), 10);
+            // Frame 60 needs the key frame at 1, which the decoder has passed: it decodes on.
+            const int seeks = target == 60 ? 0 : 1;
             EXPECT_EQ(shownFrame(pictureOf(*reader, target), kLongFrames), target) << target;
-            EXPECT_EQ(reader->seekCount(), 1) << target;
+            EXPECT_EQ(reader->seekCount(), seeks) << target;
             EXPECT_EQ(shownFrame(pictureOf(*reader, target + 1), kLongFrames), target + 1) << "then on in order";
-            EXPECT_EQ(reader->seekCount(), 1) << target;
+            EXPECT_EQ(reader->seekCount(), seeks) << target;
         }
+        // Back to 60 from 100 the seek cannot be avoided, and must not land on 61.
+        auto reader = openThumbnailReader(file, kSize);
+        ASSERT_EQ(shownFrame(pictureOf(*reader, 100), kLongFrames), 100);
+        const int seeks = reader->seekCount();
+        EXPECT_EQ(shownFrame(pictureOf(*reader, 60), kLongFrames), 60);
+        EXPECT_EQ(reader->seekCount(), seeks + 1);
     }
+}
+
+TEST(VideoRequests, AJumpInsideTheDecodersKeyFrameIntervalDecodesOnWithoutSeeking)
+{
+    auto reader = openThumbnailReader(longVideo(), kSize);
+    ASSERT_EQ(shownFrame(pictureOf(*reader, 65), kLongFrames), 65);
+    const int seeks = reader->seekCount();
+    // 115 lies 50 frames ahead, but its key frame (61) is behind the decoder.
+    EXPECT_EQ(shownFrame(pictureOf(*reader, 115), kLongFrames), 115);
+    EXPECT_EQ(reader->seekCount(), seeks);
+    // 185 needs the key frame at 181, ahead of the decoder: seeking there is sooner.
+    EXPECT_EQ(shownFrame(pictureOf(*reader, 185), kLongFrames), 185);
+    EXPECT_EQ(reader->seekCount(), seeks + 1);
+}
+
+TEST(VideoRequests, ServedPicturesWellBeforeTheRequestLeaveTheCache)
+{
+    auto reader = openThumbnailReader(longVideo(), kSize);
+    for (int k = 1; k <= 30; ++k)
+        ASSERT_TRUE(pictureOf(*reader, k)) << k;
+    // Frames more than five before the request are let go as it is served, so the decode
+    // thread keeps working ahead instead of resting until a request misses.
+    EXPECT_GE(reader->m_mapCacheVideoFrame.front(), 30 - 5);
+    EXPECT_EQ(reader->seekCount(), 0);
 }
 
 TEST(VideoRequests, ARequestMadeWhileAnotherSeekSettlesGetsItsOwnFrame)

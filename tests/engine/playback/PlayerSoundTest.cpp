@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "PlaybackFixture.h"
+#include "SlowPictureReader.h"
 
 // What a player sends to the sound device, written to a file by SDL's disk driver.
 
@@ -115,6 +116,42 @@ TEST_F(PlayerSound, TheDeviceGetsEveryFramesAudioInOrder)
     static_cast<void>(
         QTest::qWaitFor([&] { return isExpectedWithSilence(readStereo(path), expected, &found); }, 10000));
     m_player.reset(); // closes the device and its file
+
+    const std::vector<StereoSample> written = readStereo(path);
+    EXPECT_TRUE(isExpectedWithSilence(written, expected, &found))
+        << found << " of " << expected.size() << " samples found in " << written.size();
+}
+
+TEST_F(PlayerSound, PicturesThatSkipFramesLeaveTheSoundWhole)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("sound.raw"));
+    EnvironmentOverride driver("SDL_AUDIODRIVER", "disk");
+    EnvironmentOverride file("SDL_DISKAUDIOFILE", QFile::encodeName(path));
+    m_player.reset();
+    m_player = std::make_unique<Player>();
+    place<SlowPictureReader>(QStringLiteral("clip"), 0.0f, 0.0f, 2.0f); // frames 1..40
+    std::vector<StereoSample> expected;
+    for (long long n = 1; n <= 40; ++n) {
+        const std::shared_ptr<Frame> frame = m_timeline->GetAudioFrame(n);
+        ASSERT_TRUE(frame);
+        int samples = 0;
+        float* interleaved = frame->GetInterleavedAudioSamples(0, &samples);
+        for (int i = 0; i < samples; ++i)
+            expected.emplace_back(sixteenBit(interleaved[2 * i]), sixteenBit(interleaved[2 * i + 1]));
+        delete[] interleaved;
+    }
+
+    openPlayer();
+    QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
+    m_player->play();
+    ASSERT_TRUE(waitForPosition(positions, 40, 10000));
+    EXPECT_LT(positions.count(), 40) << "the pictures fell behind and skipped frames";
+    size_t found = 0;
+    static_cast<void>(
+        QTest::qWaitFor([&] { return isExpectedWithSilence(readStereo(path), expected, &found); }, 10000));
+    m_player.reset();
 
     const std::vector<StereoSample> written = readStereo(path);
     EXPECT_TRUE(isExpectedWithSilence(written, expected, &found))

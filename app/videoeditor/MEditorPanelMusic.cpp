@@ -1,0 +1,284 @@
+#include "videoeditor/MEditorPanel.h"
+
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QDebug>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QListView>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTimeEdit>
+
+#include "library/MMusicContorl.h"
+#include "preview/MVideoPlayerEx.h"
+#include "project/MItemData.h"
+#include "shell/FileDialogShortcuts.h"
+#include "shell/MPanel.h"
+#include "shell/MSlider.h"
+#include "shell/MValueSliderBar.h"
+#include "shell/SharedConstants.h"
+#include "shell/SharedUtils.h"
+
+namespace {
+
+int scaled(double pixels)
+{
+    return int(pixels * uiScale());
+}
+
+QTime timeOfMs(qint64 ms)
+{
+    return QTime(0, 0).addMSecs(int(ms));
+}
+
+qint64 msOfTime(const QTime& time)
+{
+    return QTime(0, 0).msecsTo(time);
+}
+
+QPushButton* musicButton(const QString& objectName, const QString& toolTip, QWidget* parent)
+{
+    auto* button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setFlat(true);
+    button->setFixedSize(scaled(22), scaled(22));
+    button->setToolTip(toolTip);
+    return button;
+}
+
+} // namespace
+
+void MEditorPanel::buildMusicPage()
+{
+    musicPage = newPage();
+    musicPage->setContentsMargins(scaled(30), scaled(10), scaled(30), scaled(10));
+    musicPage->setMarginAndSpaceing(scaled(20), scaled(5));
+
+    auto* buttonRow = new MPanel(Qt::Horizontal, musicPage);
+    addMusicButton = musicButton(QStringLiteral("btnAddMusic"), tr("Add music"), buttonRow);
+    removeMusicButton = musicButton(QStringLiteral("btnRemove"), tr("Remove music"), buttonRow);
+    buttonRow->addWidget(addMusicButton);
+    buttonRow->addSpacing(scaled(10));
+    buttonRow->addWidget(removeMusicButton);
+    buttonRow->addStretch(1);
+    musicPage->addWidget(buttonRow);
+
+    musicList = new QListView(musicPage);
+    musicList->setObjectName(QStringLiteral("ListView"));
+    musicList->setViewMode(QListView::ListMode);
+    musicList->setSelectionMode(QAbstractItemView::SingleSelection);
+    musicList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    musicList->setFixedHeight(scaled(50));
+    musicModel = new QStandardItemModel(0, 1, this);
+    musicList->setModel(musicModel);
+    musicPage->addWidget(musicList);
+    musicPage->addSpacing(scaled(10));
+
+    auto* options = new QGroupBox(tr("Music Options"), musicPage);
+    auto* boxLayout = new QVBoxLayout(options);
+    boxLayout->setContentsMargins(0, scaled(5), 0, scaled(5));
+    boxLayout->setSpacing(0);
+    auto* inner = new MPanel(Qt::Vertical, options);
+    inner->setMarginAndSpaceing(scaled(10), scaled(15));
+    boxLayout->addWidget(inner);
+
+    auto* volumeRow = new MPanel(Qt::Vertical, inner);
+    volumeRow->setFixedHeight(scaled(60));
+    caption(volumeRow, tr("Music Volume:"));
+    volumeRow->addSpacing(scaled(5));
+    musicVolumeBar = new MValueSliderBar(volumeRow, 1, QStringLiteral("%"), barSpacing);
+    musicVolumeBar->slider()->setRange(0, 300);
+    musicVolumeBar->setValue(100);
+    volumeRow->addWidget(musicVolumeBar);
+    inner->addWidget(volumeRow);
+    caption(inner, tr("Music Position:"));
+
+    auto addTimeRow = [&](const QString& text) {
+        auto* row = new MPanel(Qt::Horizontal, inner);
+        caption(row, text);
+        row->addSpacing(scaled(5));
+        auto* edit = new QTimeEdit(row);
+        edit->setDisplayFormat(QStringLiteral("HH:mm:ss.zzz"));
+        edit->setFixedWidth(scaled(200));
+        row->addWidget(edit);
+        inner->addWidget(row);
+        return edit;
+    };
+    musicStartEdit = addTimeRow(tr("Start:"));
+    musicEndEdit = addTimeRow(tr("End:"));
+
+    auto check = [&](const QString& text) {
+        auto* box = new QCheckBox(text, inner);
+        box->setFixedWidth(scaled(200));
+        return box;
+    };
+    musicRepeatCheck = check(tr("Repeat Music"));
+    musicRepeatCheck->setChecked(true);
+    fadeInCheck = check(tr("Fade in"));
+    fadeOutCheck = check(tr("Fade out"));
+    removeOriginalCheck = check(tr("Remove Original Audio"));
+    auto* repeatRow = new MPanel(Qt::Horizontal, inner);
+    musicRepeatCheck->setParent(repeatRow);
+    repeatRow->addWidget(musicRepeatCheck);
+    repeatRow->addStretch(1);
+    inner->addWidget(repeatRow);
+    inner->addLine(1, lineColor, 0, Qt::Horizontal);
+    auto* fadeRow = new MPanel(Qt::Horizontal, inner);
+    fadeRow->addSpacing(scaled(10));
+    fadeInCheck->setParent(fadeRow);
+    fadeOutCheck->setParent(fadeRow);
+    fadeRow->addWidget(fadeInCheck);
+    fadeRow->addWidget(fadeOutCheck);
+    inner->addWidget(fadeRow);
+    auto* removeRow = new MPanel(Qt::Horizontal, inner);
+    removeRow->addSpacing(scaled(10));
+    removeOriginalCheck->setParent(removeRow);
+    removeRow->addWidget(removeOriginalCheck);
+    removeRow->addStretch(1);
+    inner->addWidget(removeRow);
+    inner->addSpacing(5);
+    auto* controlRow = new MPanel(Qt::Horizontal, inner);
+    musicControl = new MMusicContorl(controlRow);
+    musicControl->setFixedHeight(scaled(40));
+    controlRow->addWidget(musicControl);
+    inner->addWidget(controlRow);
+    inner->addStretch(0);
+
+    musicPage->addWidget(options);
+    musicPage->addStretch(0);
+
+    connect(addMusicButton, &QPushButton::clicked, this, &MEditorPanel::addMusic);
+    connect(removeMusicButton, &QPushButton::clicked, this, &MEditorPanel::removeMusic);
+    connect(musicList, &QListView::clicked, this, &MEditorPanel::musicRowClicked);
+    connect(musicStartEdit, &QTimeEdit::timeChanged, this, &MEditorPanel::musicStartChanged);
+    connect(musicEndEdit, &QTimeEdit::timeChanged, this, &MEditorPanel::musicEndChanged);
+    connect(musicControl, &MMusicContorl::inputFileIsEmpty, this, &MEditorPanel::musicControlWantsFile);
+    connect(musicVolumeBar->slider(), &QSlider::valueChanged, this, &MEditorPanel::valueChanged);
+    for (QCheckBox* box : {musicRepeatCheck.data(), fadeInCheck.data(), fadeOutCheck.data(),
+                           removeOriginalCheck.data()})
+        connect(box, &QCheckBox::stateChanged, this, &MEditorPanel::ckbStateChangedSlot);
+}
+
+MItemData* MEditorPanel::currentMusic() const
+{
+    return recordOfRow(musicModel, musicList);
+}
+
+void MEditorPanel::addMusic()
+{
+    const QString file = askOpenFileName(this, tr("Add music"), QStringLiteral("."), FILTER_AUDIO);
+    if (file.isEmpty())
+        return;
+    auto* record = new MItemData(this);
+    record->setFilePath(QFileInfo(file).absoluteFilePath(), true);
+    if (!record->fileLoaded)
+        qInfo() << "MEditorPanel: music file could not be loaded, kept as a track:" << file;
+    record->itemtype = ItemTypeAudio;
+    record->timelineLayer = itemMap.size();
+    itemMap.insert(record->id, record);
+
+    appendRecordRow(musicModel, musicList, record, QFileInfo(file).baseName());
+    rebuildPreview();
+    emit musicPage->enterPanel();
+    emit musicList->clicked(musicList->currentIndex());
+    refreshPreview(false);
+}
+
+void MEditorPanel::removeMusic()
+{
+    const QModelIndex index = musicList->currentIndex();
+    if (!index.isValid())
+        return;
+    const QString id = musicModel->data(musicModel->index(index.row(), 0), Qt::UserRole).toString();
+    musicModel->removeRow(index.row());
+    releaseRecord(itemMap.value(id, nullptr));
+    if (musicModel->rowCount() == 0) {
+        resetControls(4);
+    } else {
+        musicList->setCurrentIndex(musicModel->index(0, 0));
+        emit musicList->clicked(musicList->currentIndex());
+    }
+    musicControl->setMediaFile(QString(), false);
+    rebuildPreview();
+    refreshPreview(false);
+}
+
+void MEditorPanel::musicRowClicked(const QModelIndex& index)
+{
+    if (!index.isValid())
+        return;
+    MItemData* record = itemMap.value(musicModel->data(musicModel->index(index.row(), 0), Qt::UserRole).toString());
+    if (!record)
+        return;
+    showMusic(record);
+    musicControl->setMediaFile(record->getFilePath(), false);
+}
+
+void MEditorPanel::showMusic(MItemData* record)
+{
+    const QSignalBlocker block(record);
+    musicStartEdit->setTime(timeOfMs(record->timelinePostion));
+    musicEndEdit->setTime(timeOfMs(record->getTimelineEnd()));
+    fadeInCheck->setChecked(record->bFadein);
+    fadeOutCheck->setChecked(record->bFadeout);
+    musicRepeatCheck->setChecked(record->bRepeat);
+    removeOriginalCheck->setChecked(record->bRemoveOrignal);
+    musicVolumeBar->setValue(record->volume);
+}
+
+void MEditorPanel::musicStartChanged(const QTime& time)
+{
+    MItemData* track = currentMusic();
+    if (!track || !videoItem)
+        return;
+    track->timelinePostion = msOfTime(time);
+    previewPlayer->setClipStartTime(track->timelinePostion);
+    emit track->valuedChanged(QStringLiteral("time"));
+    previewPlayer->updateCurrentFrame();
+}
+
+void MEditorPanel::musicEndChanged(const QTime& time)
+{
+    MItemData* track = currentMusic();
+    if (!track || !videoItem)
+        return;
+    track->setTimelineEnd(msOfTime(time));
+    previewPlayer->setClipEndTime(msOfTime(time));
+    emit track->valuedChanged(QStringLiteral("time"));
+    previewPlayer->updateCurrentFrame();
+}
+
+void MEditorPanel::musicControlWantsFile()
+{
+    MItemData* track = currentMusic();
+    // A track whose file went away would make the control ask again at once, without end.
+    if (!track || !QFileInfo::exists(track->getFilePath()))
+        return;
+    musicControl->setMediaFile(track->getFilePath(), true);
+}
+
+void MEditorPanel::enterMusicPage()
+{
+    previewPlayer->setShowClipPanel(true);
+    disconnect(previewPlayer, &MVideoPlayerEx::onClipTimeChnagedEx, nullptr, nullptr);
+    connect(previewPlayer, &MVideoPlayerEx::onClipTimeChnagedEx, this, &MEditorPanel::musicRangeEdge);
+}
+
+void MEditorPanel::musicRangeEdge(qint64 time, bool isRight)
+{
+    MItemData* track = currentMusic();
+    if (!track)
+        return;
+    if (isRight) {
+        const QSignalBlocker block(musicEndEdit);
+        musicEndEdit->setTime(timeOfMs(time));
+        track->setTimelineEnd(time);
+    } else {
+        const QSignalBlocker block(musicStartEdit);
+        musicStartEdit->setTime(timeOfMs(time));
+        track->timelinePostion = time;
+    }
+    emit track->valuedChanged(QStringLiteral("time"));
+    previewPlayer->updateCurrentFrame();
+}
