@@ -412,6 +412,8 @@ std::shared_ptr<Frame> Timeline::composePicture(long long number, const std::vec
         qInfo() << "Timeline::GetRealFrame error no m_glhiddenwidget";
         return nullptr;
     }
+    if (m_dropKept.exchange(false))
+        dropKeptPictures();
     const float fps = frameRate();
     std::shared_ptr<Frame> base;
     std::map<Clip*, std::shared_ptr<Frame>> hitFrame;
@@ -664,7 +666,7 @@ void Timeline::Clean()
 {
     QMutexLocker lock(&clipsMutex);
     clips.clear();
-    dropKeptPictures();
+    m_dropKept = true;
     OvObject::Clean();
 }
 

@@ -181,9 +181,12 @@ private:
 
     // A frame composed from the same entries as the one before shows the same picture: the
     // last composition is kept with the entries it was made of.
+    // Used under m_pictureMutex; a rebuild (which takes only clipsMutex) asks for them to go
+    // through m_dropKept, and the next composition lets go of them.
     PreparedLayer m_composed;
     PreparedLayer::Key m_heldInputs;
     PreparedLayer m_black;
+    std::atomic<bool> m_dropKept{false};
 
     // Taken in this order, before clipsMutex, by anything that must wait for both passes.
     QMutex m_pictureMutex;
