@@ -1,17 +1,22 @@
 // Export of a 60 s 1920 x 1080 timeline at 30 frames per second to H.264 and AAC in MP4: 20 still
 // pictures (4000 x 3000 JPEG, 3 s each) on the main track with a 1 s "Trans019" (fade through
-// grey) across every cut, one caption over the whole length and a music track. Three ways,
-// medians of 3 runs each, printed side by side:
-//   - engine: the Exporter and the FFmpegWriter, from building the timeline to closing the file,
-//     with the time per stage (compose, read-back, convert, encode) and the process's peak
-//     memory;
-//   - ffmpeg_cli: the same job by the ffmpeg program (scale, xfade=transition=fadegrays, ass, the
-//     music) with the writer's encoder settings, and its own peak memory;
+// grey) across every cut, one caption over the whole length and a music track. Besides that
+// full job, two parts of it show the cost of each kind of work: the stills and transitions
+// without the caption, and the caption alone over black. Ways, medians of 3 runs each (or
+// VORLIN_BENCH_REPETITIONS), printed side by side:
+//   - engine/<job>: the Exporter and the FFmpegWriter, from building the timeline to closing the
+//     file, with the time per stage (compose, read-back, convert, encode; convert and encode run
+//     beside composing, so the stages add up to more than the wall time), the GL passes per
+//     frame and the process's peak memory so far;
+//   - ffmpeg_cli/<job>: the same job by the ffmpeg program (each picture decoded and fitted once,
+//     xfade=transition=fadegrays, ass, the music) with the writer's encoder settings, and for
+//     the full job also at x264's -preset medium -crf 20; with its own peak memory;
 //   - x264_floor: libx264 alone encoding the 1800 pictures (the stills fitted to the canvas,
 //     without transitions or caption) with the same settings: the encode-only floor.
-// Goals (printed, not asserted): the engine at least 0.7 of the ffmpeg program's speed and
-// within 2x of the floor. The media are made with the project's ffmpeg on first use and kept
-// in the temporary folder. Needs a display: xvfb-run -a build/bench/bench_ExportBench.
+// Goals (printed, not asserted): the engine at least 0.7 of the ffmpeg program's speed on each
+// job. Run it once on 2 cores and once on all the cores it may use (taskset); encoder threads
+// follow the affinity. The media are made with the project's ffmpeg on first use and kept in
+// the temporary folder. Needs a display: xvfb-run -a build/bench/bench_ExportBench.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -29,7 +34,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <thread>
 #include <vector>
 
 extern "C" {
@@ -60,6 +64,43 @@ constexpr int kFrames = kSeconds * kFps;
 constexpr int kVideoBitRate = 8000000;
 constexpr int kAudioBitRate = 192000;
 constexpr int kBicubic = 4; // swscale's flag, as the export opens its readers
+
+// The parts of the job a run exports.
+enum Job : int { FullJob = 0, StillsJob = 1, CaptionJob = 2 };
+
+const char* jobName(int job)
+{
+    switch (job) {
+    case StillsJob:
+        return "stills";
+    case CaptionJob:
+        return "caption";
+    default:
+        return "full";
+    }
+}
+
+bool hasPictures(int job)
+{
+    return job != CaptionJob;
+}
+
+bool hasCaption(int job)
+{
+    return job != StillsJob;
+}
+
+int threads()
+{
+    return FFmpegWriter::EncoderThreadCount(FFmpegWriter::AvailableProcessors());
+}
+
+// Runs of each way: 3, or VORLIN_BENCH_REPETITIONS for a quicker look.
+int repetitions()
+{
+    const int asked = qEnvironmentVariableIntValue("VORLIN_BENCH_REPETITIONS");
+    return asked > 0 ? asked : 3;
+}
 
 // Medians of the three ways, for the closing comparison.
 std::map<std::string, std::vector<double>> g_wallSeconds;
@@ -170,28 +211,31 @@ double median(std::vector<double> values)
 class Project
 {
 public:
-    explicit Project(GLDisplayWidget* display)
+    Project(GLDisplayWidget* display, int job)
         : timeline(display, kWidth, kHeight, Fraction(kFps, 1), 44100, 2, CHANNEL_LAYOUT_STEREO)
     {
         timeline.Begin();
         bool existed = false;
-        for (int k = 1; k <= kPictures; ++k) {
+        for (int k = 1; hasPictures(job) && k <= kPictures; ++k) {
             QtImageReader* reader =
                 QtImageReader::NewObject(ObjectKey{&timeline, QStringLiteral("picture%1_reader").arg(k)}, existed);
             reader->setFileName(picture(k), true, kBicubic, false);
             place(QStringLiteral("picture%1").arg(k), reader, 0, (k - 1) * kPictureSeconds, kPictureSeconds);
         }
-        QFile script(caption());
-        script.open(QIODevice::ReadOnly);
-        QByteArray text = script.readAll();
-        SubtitleReader* subtitles =
-            SubtitleReader::NewObject(ObjectKey{&timeline, QStringLiteral("caption_reader")}, existed);
-        ready = subtitles->Initial(QString(), text.data(), text.size()) == 0;
-        place(QStringLiteral("caption"), subtitles, 20, 0, kSeconds);
+        ready = true;
+        if (hasCaption(job)) {
+            QFile script(caption());
+            script.open(QIODevice::ReadOnly);
+            QByteArray text = script.readAll();
+            SubtitleReader* subtitles =
+                SubtitleReader::NewObject(ObjectKey{&timeline, QStringLiteral("caption_reader")}, existed);
+            ready = subtitles->Initial(QString(), text.data(), text.size()) == 0;
+            place(QStringLiteral("caption"), subtitles, 20, 0, kSeconds);
+        }
         FFmpegReader* song = FFmpegReader::NewObject(ObjectKey{&timeline, QStringLiteral("music_reader")}, existed);
         song->setFileName(music(), true, kBicubic, false, true, false);
         place(QStringLiteral("music"), song, 30, 0, kSeconds);
-        for (int cut = 1; cut < kPictures; ++cut) {
+        for (int cut = 1; hasPictures(job) && cut < kPictures; ++cut) {
             ready = ready
                     && timeline.AddEffect(QStringLiteral("Trans019"), QStringLiteral("transition%1").arg(cut), 3,
                                           QStringLiteral("Trans019"), cut * kPictureSeconds - 0.5f, 1.0f, 1)
@@ -229,7 +273,8 @@ void engine(benchmark::State& state)
         state.SkipWithError("the media could not be made");
         return;
     }
-    const QString output = mediaFolder() + QStringLiteral("/engine.mp4");
+    const int job = static_cast<int>(state.range(0));
+    const QString output = mediaFolder() + QStringLiteral("/engine-%1.mp4").arg(jobName(job));
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -241,7 +286,7 @@ void engine(benchmark::State& state)
         exporter.setDisplayWidget(nullptr, 400, 225, 5);
         exporter.start();
         exporter.pause();
-        auto project = std::make_unique<Project>(&display);
+        auto project = std::make_unique<Project>(&display, job);
         if (!project->ready) {
             exporter.stopThread();
             state.SkipWithError("the caption or a transition could not be set up");
@@ -256,18 +301,20 @@ void engine(benchmark::State& state)
         QObject::connect(&exporter, &Exporter::sigPositionChanged, [&](qint64 value) { position = value; });
         exporter.open(&project->timeline);
         exporter.setWriter(&writer);
+        const long long passesBefore = hidden.passCount();
         exporter.restart();
         const long long duration = project->timeline.Duration();
         while (position < duration)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         const ExportTimings timings = exporter.timings();
+        const long long passes = hidden.passCount() - passesBefore;
         exporter.stop();
         writer.Close();
         exporter.stopThread();
         project.reset();
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
-        g_wallSeconds["engine"].push_back(seconds);
+        g_wallSeconds[std::string("engine/") + jobName(job)].push_back(seconds);
 
         if (writer.Failed())
             state.SkipWithError(qPrintable(writer.Failures().value(0).message));
@@ -278,41 +325,58 @@ void engine(benchmark::State& state)
         state.counters["readback_s"] = timings.readBack;
         state.counters["convert_s"] = timings.convert;
         state.counters["encode_s"] = timings.encode;
+        state.counters["passes_per_frame"] = duration > 0 ? static_cast<double>(passes) / duration : 0.0;
     }
 }
 
-// The same job as one ffmpeg command: each picture decoded and fitted once, then held.
-QStringList cliArguments(const QString& output)
+// The same job as one ffmpeg command: each picture decoded and fitted once, then held. `crf`
+// swaps the writer's rate settings for x264's own -preset medium -crf 20.
+QStringList cliArguments(const QString& output, int job, bool crf)
 {
     QStringList arguments{"-v", "info", "-nostats", "-benchmark"};
-    for (int k = 1; k <= kPictures; ++k)
-        arguments << "-framerate" << QString::number(kFps) << "-i" << picture(k);
-    arguments << "-i" << music();
     QStringList graph;
-    for (int k = 0; k < kPictures; ++k) {
-        // Each picture shows for its 3 s plus the halves of the transitions around it.
-        const double seconds = kPictureSeconds + (k > 0 ? 0.5 : 0.0) + (k < kPictures - 1 ? 0.5 : 0.0);
-        graph << QStringLiteral("[%1:v]%2,loop=loop=%3:size=1:start=0,setpts=N/(%4*TB)[p%1]")
-                     .arg(k)
-                     .arg(fitFilter())
-                     .arg(static_cast<int>(seconds * kFps) - 1)
-                     .arg(kFps);
+    QString previous;
+    if (hasPictures(job)) {
+        for (int k = 1; k <= kPictures; ++k)
+            arguments << "-framerate" << QString::number(kFps) << "-i" << picture(k);
+        for (int k = 0; k < kPictures; ++k) {
+            // Each picture shows for its 3 s plus the halves of the transitions around it.
+            const double seconds = kPictureSeconds + (k > 0 ? 0.5 : 0.0) + (k < kPictures - 1 ? 0.5 : 0.0);
+            graph << QStringLiteral("[%1:v]%2,loop=loop=%3:size=1:start=0,setpts=N/(%4*TB)[p%1]")
+                         .arg(k)
+                         .arg(fitFilter())
+                         .arg(static_cast<int>(seconds * kFps) - 1)
+                         .arg(kFps);
+        }
+        previous = QStringLiteral("p0");
+        for (int cut = 1; cut < kPictures; ++cut) {
+            graph << QStringLiteral("[%1][p%2]xfade=transition=fadegrays:duration=1:offset=%3[x%2]")
+                         .arg(previous)
+                         .arg(cut)
+                         .arg(cut * kPictureSeconds - 0.5);
+            previous = QStringLiteral("x%1").arg(cut);
+        }
+    } else {
+        arguments << "-f" << "lavfi" << "-i"
+                  << QStringLiteral("color=black:s=%1x%2:r=%3:d=%4").arg(kWidth).arg(kHeight).arg(kFps).arg(kSeconds);
+        graph << QStringLiteral("[0:v]format=yuv420p[p0]");
+        previous = QStringLiteral("p0");
     }
-    QString previous = QStringLiteral("p0");
-    for (int cut = 1; cut < kPictures; ++cut) {
-        graph << QStringLiteral("[%1][p%2]xfade=transition=fadegrays:duration=1:offset=%3[x%2]")
-                     .arg(previous)
-                     .arg(cut)
-                     .arg(cut * kPictureSeconds - 0.5);
-        previous = QStringLiteral("x%1").arg(cut);
-    }
-    graph << QStringLiteral("[%1]ass='%2'[v]").arg(previous, caption());
+    const int inputs = hasPictures(job) ? kPictures : 1;
+    arguments << "-i" << music();
+    if (hasCaption(job))
+        graph << QStringLiteral("[%1]ass='%2'[v]").arg(previous, caption());
+    else
+        graph << QStringLiteral("[%1]null[v]").arg(previous);
     arguments << "-filter_complex" << graph.join(QLatin1Char(';')) << "-map" << "[v]" << "-map"
-              << QStringLiteral("%1:a").arg(kPictures) << "-c:v" << "libx264" << "-b:v" << QString::number(kVideoBitRate)
-              << "-g" << "12" << "-bf" << "0" << "-qmin" << "2" << "-qmax" << "30" << "-threads"
-              << QString::number(FFmpegWriter::EncoderThreadCount(std::thread::hardware_concurrency())) << "-c:a"
-              << "aac" << "-b:a" << QString::number(kAudioBitRate) << "-ar" << "44100" << "-ac" << "2" << "-t"
-              << QString::number(kSeconds) << output;
+              << QStringLiteral("%1:a").arg(inputs) << "-c:v" << "libx264";
+    if (crf)
+        arguments << "-preset" << "medium" << "-crf" << "20";
+    else
+        arguments << "-b:v" << QString::number(kVideoBitRate) << "-g" << "12" << "-bf" << "0" << "-qmin" << "2"
+                  << "-qmax" << "30";
+    arguments << "-threads" << QString::number(threads()) << "-c:a" << "aac" << "-b:a" << QString::number(kAudioBitRate)
+              << "-ar" << "44100" << "-ac" << "2" << "-t" << QString::number(kSeconds) << output;
     return arguments;
 }
 
@@ -322,8 +386,10 @@ void ffmpegCli(benchmark::State& state)
         state.SkipWithError("the media could not be made");
         return;
     }
-    const QString output = mediaFolder() + QStringLiteral("/ffmpeg.mp4");
-    const QStringList arguments = cliArguments(output);
+    const int job = static_cast<int>(state.range(0));
+    const bool crf = state.range(1) != 0;
+    const QString output = mediaFolder() + QStringLiteral("/ffmpeg-%1.mp4").arg(jobName(job));
+    const QStringList arguments = cliArguments(output, job, crf);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
@@ -334,7 +400,7 @@ void ffmpegCli(benchmark::State& state)
         }
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
-        g_wallSeconds["ffmpeg_cli"].push_back(seconds);
+        g_wallSeconds[std::string("ffmpeg_cli/") + jobName(job) + (crf ? "/crf20" : "")].push_back(seconds);
         const QRegularExpressionMatch peak = QRegularExpression(QStringLiteral("maxrss=(\\d+)kB")).match(report);
         state.counters["realtime_x"] = kSeconds / seconds;
         state.counters["peak_MB"] = peak.hasMatch() ? peak.captured(1).toDouble() / 1024.0 : 0.0;
@@ -367,7 +433,7 @@ void x264Floor(benchmark::State& state)
         codec->max_b_frames = 0;
         codec->qmin = 2;
         codec->qmax = 30;
-        codec->thread_count = FFmpegWriter::EncoderThreadCount(std::thread::hardware_concurrency());
+        codec->thread_count = threads();
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         AVFrame* frame = av_frame_alloc();
         AVPacket* packet = av_packet_alloc();
@@ -419,36 +485,57 @@ void x264Floor(benchmark::State& state)
     }
 }
 
-BENCHMARK(engine)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->UseManualTime()->Unit(
-    benchmark::kSecond);
+BENCHMARK(engine)
+    ->ArgName("job")
+    ->DenseRange(FullJob, CaptionJob)
+    ->Iterations(1)
+    ->Repetitions(repetitions())
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 BENCHMARK(ffmpegCli)
     ->Name("ffmpeg_cli")
+    ->ArgNames({"job", "crf20"})
+    ->Args({FullJob, 0})
+    ->Args({FullJob, 1})
+    ->Args({StillsJob, 0})
+    ->Args({CaptionJob, 0})
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(repetitions())
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK(x264Floor)
     ->Name("x264_floor")
     ->Iterations(1)
-    ->Repetitions(3)
+    ->Repetitions(repetitions())
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
 void printComparison()
 {
-    const double engineSeconds = median(g_wallSeconds["engine"]);
-    const double cliSeconds = median(g_wallSeconds["ffmpeg_cli"]);
+    std::printf("\nusable processors: %u; encoder threads: %d\n", FFmpegWriter::AvailableProcessors(), threads());
+    for (int job = FullJob; job <= CaptionJob; ++job) {
+        const std::string name = jobName(job);
+        const double engineSeconds = median(g_wallSeconds["engine/" + name]);
+        const double cliSeconds = median(g_wallSeconds["ffmpeg_cli/" + name]);
+        if (engineSeconds <= 0.0)
+            continue;
+        std::printf("%-8s median wall time: engine %.2f s, ffmpeg %.2f s", name.c_str(), engineSeconds, cliSeconds);
+        if (cliSeconds > 0.0)
+            std::printf("; ffmpeg time / engine time %.2f (goal >= 0.7)", cliSeconds / engineSeconds);
+        std::printf("\n");
+    }
+    const double crfSeconds = median(g_wallSeconds["ffmpeg_cli/full/crf20"]);
+    const double engineSeconds = median(g_wallSeconds["engine/full"]);
+    if (crfSeconds > 0.0 && engineSeconds > 0.0)
+        std::printf("full     ffmpeg at -preset medium -crf 20: %.2f s; ffmpeg time / engine time %.2f\n", crfSeconds,
+                    crfSeconds / engineSeconds);
     const double floorSeconds = median(g_wallSeconds["x264_floor"]);
-    if (engineSeconds <= 0.0)
-        return;
-    std::printf("\nmedian wall time: engine %.2f s, ffmpeg %.2f s, x264 alone %.2f s\n", engineSeconds, cliSeconds,
-                floorSeconds);
-    if (cliSeconds > 0.0)
-        std::printf("engine speed / ffmpeg speed: %.2f (goal >= 0.7)\n", cliSeconds / engineSeconds);
-    if (floorSeconds > 0.0)
-        std::printf("engine time / encode-only floor: %.2f (goal <= 2)\n", engineSeconds / floorSeconds);
+    if (floorSeconds > 0.0 && engineSeconds > 0.0)
+        std::printf("x264 alone %.2f s; engine time / encode-only floor %.2f\n", floorSeconds,
+                    engineSeconds / floorSeconds);
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 #include "model/Timeline.h"
 #include "render/GLDisplayWidget.h"
 #include "render/GLHiddenWidget.h"
-#include "render/STFboInfo.h"
 
 namespace {
 
@@ -102,6 +101,7 @@ void ExporterPrivate::stopPlayback()
         quit();
     }
     wait();
+    m_encodeQueue.drain();
     m_previewThread->stopPlayback();
     if (Timeline* timeline = m_reader.exchange(nullptr))
         timeline->Close(true);
@@ -112,12 +112,17 @@ void ExporterPrivate::stopPlayback()
 int ExporterPrivate::waiteRealPaused()
 {
     QMutexLocker serial(&m_mutexAsynPauseLock);
-    QMutexLocker lock(&m_pauseMutex);
-    if (m_loopEnded)
-        return 0;
-    m_pauseState = 1;
-    while (m_pauseState == 1 && !m_loopEnded)
-        m_pauseCondition.wait(&m_pauseMutex);
+    {
+        QMutexLocker lock(&m_pauseMutex);
+        if (!m_loopEnded) {
+            m_pauseState = 1;
+            while (m_pauseState == 1 && !m_loopEnded)
+                m_pauseCondition.wait(&m_pauseMutex);
+        }
+    }
+    // A paused export may have its writer swapped or closed: the frames on their way to it
+    // are written first.
+    m_encodeQueue.drain();
     return 0;
 }
 
@@ -230,6 +235,7 @@ void ExporterPrivate::run()
             exportFrame(*timeline, *writer);
         }
     }
+    forgetLastRead();
     // Give the context back to the main thread, where the owner closes the timeline.
     m_glhiddenwidget->handContextTo(QCoreApplication::instance()->thread());
     leaveLoop();
@@ -241,11 +247,6 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
     QElapsedTimer timer;
     timer.start();
     std::shared_ptr<Frame> frame = timeline.GetFrame(position);
-    // The read-back waits for the GPU anyway; waiting here counts its work as composing.
-    if (m_glhiddenwidget->makeCurrentOut() == 0) {
-        glFinish();
-        m_glhiddenwidget->doneCurrentOut();
-    }
     double composeSeconds = secondsSince(timer);
     if (!frame || frame->number <= 0 || frame->fbo_idx < 0) {
         qInfo() << "ExporterPrivate::run error. frame is null or frame->number<=0.";
@@ -262,7 +263,10 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
         const double readBackSeconds = secondsSince(timer);
         if (picture)
             preview(*picture);
-        frame->AddImage(picture ? picture : std::make_shared<QImage>());
+        frame->AddImage(picture ? picture : std::make_shared<QImage>(), true);
+        // The picture is in memory now: the pool entry goes back here, on the thread that owns
+        // the pool, not on the encode thread.
+        frame->SetFboIdx(-1);
 
         timer.restart();
         std::shared_ptr<Frame> audio = timeline.GetAudioFrame(position);
@@ -272,7 +276,7 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
             m_timings.compose += composeSeconds;
             m_timings.readBack += readBackSeconds;
         }
-        writer.WriteFrame(frame, audio);
+        m_encodeQueue.push(&writer, std::move(frame), std::move(audio));
     }
     // Before the position goes out, so a caller hearing it sees this frame's failures.
     noteReaderFailures(timeline);
@@ -282,25 +286,31 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
 
 std::shared_ptr<QImage> ExporterPrivate::readBack(Frame& frame)
 {
+    if (frame.fbo_idx >= 0 && frame.fbo_idx == m_lastReadIdx && m_lastRead)
+        return m_lastRead;
+    // The composed entry is read as it is: its rows stay bottom-up and the converter walks them
+    // upwards, so neither a copy pass nor a flip is needed. Reading waits for the passes.
     if (m_glhiddenwidget->makeCurrentOut() != 0)
         qInfo() << "ExporterPrivate::run error m_glhiddenwidget->makeCurrentOut";
-    const int copied = m_glhiddenwidget->fragRenderForOtherThreadAgain(
-        QStringLiteral("Basic"), nullptr, 0, m_glhiddenwidget->GetTexture(frame.fbo_idx), 1.0f, 1.0f, 0, true, false);
+    auto picture = std::make_shared<QImage>(PoolReadBack::readRows(*m_glhiddenwidget, frame.fbo_idx));
     m_glhiddenwidget->doneCurrentOut();
-    if (copied < 0)
-        qInfo() << "ExporterPrivate::run fragRenderForOtherThread error";
-    else
-        frame.SetFboIdx(copied);
-
-    STFboInfo* entry = m_glhiddenwidget->getFboInfo(frame.fbo_idx);
-    if (!entry || !entry->used || !entry->fbo) {
+    forgetLastRead();
+    if (picture->isNull()) {
         qInfo() << "ExporterPrivate::run error. no fbo";
         return nullptr;
     }
-    m_glhiddenwidget->makeCurrent();
-    auto picture = std::make_shared<QImage>(PoolReadBack::read(*m_glhiddenwidget, frame.fbo_idx));
-    m_glhiddenwidget->doneCurrent();
+    m_lastReadIdx = m_glhiddenwidget->shareFbo(frame.fbo_idx);
+    if (m_lastReadIdx >= 0)
+        m_lastRead = picture;
     return picture;
+}
+
+void ExporterPrivate::forgetLastRead()
+{
+    if (m_lastReadIdx >= 0 && m_glhiddenwidget->isPoolIndex(m_lastReadIdx))
+        m_glhiddenwidget->resetFboUsed(m_lastReadIdx);
+    m_lastReadIdx = -1;
+    m_lastRead.reset();
 }
 
 void ExporterPrivate::preview(const QImage& picture)
@@ -314,8 +324,9 @@ void ExporterPrivate::preview(const QImage& picture)
         const int width = iPicScaleWidth;
         const int height = iPicScaleHeight;
         if (width >= 1 && height >= 1) {
-            m_previewThread->render(
-                std::make_shared<QImage>(picture.scaled(width, height, Qt::KeepAspectRatio, Qt::FastTransformation)));
+            // The picture's rows are bottom-up: the small preview is flipped, not the picture.
+            m_previewThread->render(std::make_shared<QImage>(
+                picture.scaled(width, height, Qt::KeepAspectRatio, Qt::FastTransformation).mirrored()));
         } else {
             qInfo() << "ExporterPrivate::run error. iPicScaleWidth: " << width << " iPicScaleHeight: " << height;
         }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 
+#include "export/EncodeQueue.h"
 #include "export/ExportTimings.h"
 #include "model/ReaderFailure.h"
 #include "render/ExportPaintHook.h"
@@ -21,7 +22,8 @@ class VideoPlaybackThread;
 
 // The export thread: renders the timeline's frames one after the other in the hidden widget's
 // context, reads each picture back, sends every iRenderRate-th one scaled to the preview
-// thread, and hands picture and sound to the writer. It advances m_position by m_speed frames
+// thread, and hands picture and sound to the writer through the encode queue, whose thread
+// converts and encodes a frame while this one composes the next. It advances m_position by m_speed frames
 // per iteration and idles while the speed is 0, without a writer or timeline, or past the end.
 //
 // Threads: controlled from the GUI thread. The timeline and writer are swapped only while the
@@ -44,8 +46,8 @@ public:
     // Ends the export thread and the preview thread, then closes the timeline and the writer
     // and forgets them.
     void stopPlayback();
-    // Blocks until the loop has seen the pause request; returns at once when the loop does
-    // not run. Returns 0.
+    // Blocks until the loop has seen the pause request and the frames it handed on are
+    // written; returns at once when the loop does not run and nothing is in flight. Returns 0.
     int waiteRealPaused();
     // Time spent composing and reading back so far.
     ExportTimings timings() const;
@@ -84,7 +86,11 @@ private:
     bool takeContext();
     // Renders, reads back, previews and writes frame m_position.
     void exportFrame(Timeline& timeline, FFmpegWriter& writer);
+    // The frame's picture, rows bottom-up as the GPU holds them; null when it has none. A
+    // frame showing the entry read last (held since, so it holds the same picture) gives that
+    // picture again without reading.
     std::shared_ptr<QImage> readBack(Frame& frame);
+    void forgetLastRead();
     void preview(const QImage& picture);
     // Loop side of the pause handshake.
     void acknowledgePause();
@@ -101,8 +107,15 @@ private:
     // Takes the timeline's new reader failures.
     void noteReaderFailures(const Timeline& timeline);
 
+    int m_lastReadIdx = -1; // pool entry read last, held by the loop
+    std::shared_ptr<QImage> m_lastRead;
+
     mutable QMutex m_timingsMutex;
     ExportTimings m_timings;
     mutable QMutex m_failuresMutex;
     QVector<ReaderFailure> m_readerFailures;
+
+    // Converts and encodes on its own thread; declared last, so it is drained and joined
+    // before anything above goes.
+    EncodeQueue m_encodeQueue;
 };

@@ -10,11 +10,15 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <utility>
+
+#include <sched.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/buffer.h>
 #include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
@@ -117,6 +121,18 @@ ExportTimings FFmpegWriter::Timings() const
 int FFmpegWriter::EncoderThreadCount(unsigned processors)
 {
     return static_cast<int>(std::min(processors, 16u));
+}
+
+unsigned FFmpegWriter::AvailableProcessors()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+        const int count = CPU_COUNT(&set);
+        if (count > 0)
+            return static_cast<unsigned>(count);
+    }
+    return std::thread::hardware_concurrency();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -414,7 +430,7 @@ void FFmpegWriter::add_audio_stream()
 void FFmpegWriter::open_video()
 {
     AVCodecContext* codec = video_codec_ctx;
-    codec->thread_count = EncoderThreadCount(std::thread::hardware_concurrency());
+    codec->thread_count = EncoderThreadCount(AvailableProcessors());
     const AVCodec* encoder = codec->codec;
     if (!encoder) {
         qInfo() << "FFmpegWriter::open_video. error. Could not find codec. path: " << pathText();
@@ -438,7 +454,7 @@ void FFmpegWriter::open_video()
 void FFmpegWriter::open_audio()
 {
     AVCodecContext* codec = audio_codec_ctx;
-    codec->thread_count = EncoderThreadCount(std::thread::hardware_concurrency());
+    codec->thread_count = EncoderThreadCount(AvailableProcessors());
     const AVCodec* encoder = codec->codec;
     if (!encoder) {
         qInfo() << "FFmpegWriter::open_audio. error. Could not find codec. path: " << pathText();
@@ -675,9 +691,35 @@ void FFmpegWriter::process_video_packet(std::shared_ptr<Frame> frame)
     AVFrame* picture = allocate_avframe(video_codec_ctx->pix_fmt, info.width, info.height);
     if (!picture)
         return;
-    const uint8_t* sourceData[4] = {rgba.constBits(), nullptr, nullptr, nullptr};
-    const int sourceLinesize[4] = {static_cast<int>(rgba.bytesPerLine()), 0, 0, 0};
-    sws_scale(scaler, sourceData, sourceLinesize, 0, height, picture->data, picture->linesize);
+    // The scaler takes the picture through a frame that borrows the rows (threaded scaling
+    // works on frames); rows read back bottom-up are walked upwards instead of being copied.
+    AVFrame* source = av_frame_alloc();
+    const size_t bytes = static_cast<size_t>(rgba.sizeInBytes());
+    AVBufferRef* borrowed = source ? av_buffer_create(const_cast<uint8_t*>(rgba.constBits()), bytes,
+                                                      [](void*, uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY)
+                                   : nullptr;
+    int result = AVERROR(ENOMEM);
+    if (borrowed) {
+        source->buf[0] = borrowed;
+        source->format = AV_PIX_FMT_RGBA;
+        source->width = width;
+        source->height = height;
+        const int stride = static_cast<int>(rgba.bytesPerLine());
+        if (frame->image_bottom_up) {
+            source->data[0] = const_cast<uint8_t*>(rgba.constScanLine(height - 1));
+            source->linesize[0] = -stride;
+        } else {
+            source->data[0] = const_cast<uint8_t*>(rgba.constBits());
+            source->linesize[0] = stride;
+        }
+        result = sws_scale_frame(scaler, picture, source);
+    }
+    av_frame_free(&source);
+    if (result < 0) {
+        fail(WriterFailure::Encode, QStringLiteral("A picture could not be converted for the encoder"), result);
+        av_frame_free(&picture);
+        return;
+    }
     add_avframe(frame, picture);
     QMutexLocker lock(&m_statusMutex);
     m_timings.convert += secondsSince(timer);
@@ -685,9 +727,22 @@ void FFmpegWriter::process_video_packet(std::shared_ptr<Frame> frame)
 
 void FFmpegWriter::InitScalers(int width, int height)
 {
+    const int threads = EncoderThreadCount(AvailableProcessors());
     for (int i = 0; i < scaler_count; ++i) {
-        scalers.push_back(sws_getContext(width, height, AV_PIX_FMT_RGBA, info.width, info.height,
-                                         video_codec_ctx->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        SwsContext* scaler = sws_alloc_context();
+        if (scaler) {
+            av_opt_set_int(scaler, "srcw", width, 0);
+            av_opt_set_int(scaler, "srch", height, 0);
+            av_opt_set_int(scaler, "src_format", AV_PIX_FMT_RGBA, 0);
+            av_opt_set_int(scaler, "dstw", info.width, 0);
+            av_opt_set_int(scaler, "dsth", info.height, 0);
+            av_opt_set_int(scaler, "dst_format", video_codec_ctx->pix_fmt, 0);
+            av_opt_set_int(scaler, "sws_flags", SWS_BILINEAR, 0);
+            av_opt_set_int(scaler, "threads", threads, 0);
+            if (sws_init_context(scaler, nullptr, nullptr) < 0)
+                sws_freeContext(std::exchange(scaler, nullptr));
+        }
+        scalers.push_back(scaler);
     }
     if (!scalers.front()) {
         qInfo() << "FFmpegWriter::InitScalers error. Cannot convert the pictures. path: " << pathText();

@@ -97,6 +97,8 @@ public:
     // Encoder threads on a machine with `processors` processors: all of them, at most 16
     // (0, an unknown count, lets FFmpeg choose).
     static int EncoderThreadCount(unsigned processors);
+    // Processors this process may run on (its affinity), not the machine's count.
+    static unsigned AvailableProcessors();
 
     std::string path;
     int cache_size = 1; // spooled frames that start a write pass
@@ -116,7 +118,9 @@ public:
     // Output sound waiting for a whole encoder frame, in the packed form of the encoder's
     // sample format.
     std::vector<uint8_t> samples;
-    int scaler_count = 32;
+    // One scaler: it converts with a thread per usable core itself, and the writer converts one
+    // picture at a time, so a pool would only hold idle threads.
+    int scaler_count = 1;
     int scaler_position = 0;
     std::vector<SwsContext*> scalers;
     int audio_input_frame_size = 0; // samples per channel of one encoder frame

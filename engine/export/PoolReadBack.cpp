@@ -7,6 +7,12 @@
 
 QImage PoolReadBack::read(GLHiddenWidget& hidden, int idx)
 {
+    // GL rows run bottom-up; mirroring an rvalue works in place.
+    return readRows(hidden, idx).mirrored();
+}
+
+QImage PoolReadBack::readRows(GLHiddenWidget& hidden, int idx)
+{
     STFboInfo* entry = hidden.getFboInfo(idx);
     if (!entry || !entry->used || !entry->fbo)
         return {};
@@ -17,6 +23,5 @@ QImage PoolReadBack::read(GLHiddenWidget& hidden, int idx)
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, picture.width(), picture.height(), GL_RGBA, GL_UNSIGNED_BYTE, picture.bits());
     QGLFramebufferObject::bindDefault();
-    // GL rows run bottom-up; mirroring an rvalue works in place.
-    return std::move(picture).mirrored();
+    return picture;
 }

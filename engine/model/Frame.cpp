@@ -230,9 +230,10 @@ int Frame::AddImage(std::shared_ptr<Frame> src)
     return AddImage(src->dst_data, src->dst_linesize, src->dst_width, src->dst_height, src->dst_pix_fmt);
 }
 
-void Frame::AddImage(std::shared_ptr<QImage> picture)
+void Frame::AddImage(std::shared_ptr<QImage> picture, bool bottomUp)
 {
     image = std::move(picture);
+    image_bottom_up = bottomUp;
     m_imageIsView = false;
 }
 
@@ -245,6 +246,7 @@ std::shared_ptr<QImage> Frame::GetImage()
         return nullptr;
     }
     image = std::make_shared<QImage>(dst_data[0], dst_width, dst_height, dst_linesize[0], QImage::Format_RGBA8888);
+    image_bottom_up = false;
     m_imageIsView = true;
     return image;
 }

@@ -61,8 +61,9 @@ public:
     // Copies RGBA planes; any other format is refused with -1.
     int AddImage(unsigned char** src_data, int* src_linesize, int src_w, int src_h, int src_pix_fmt);
     int AddImage(std::shared_ptr<Frame> src);
-    // Attaches the picture (shared, not copied).
-    void AddImage(std::shared_ptr<QImage> picture);
+    // Attaches the picture (shared, not copied). `bottomUp`: its rows run from the bottom of the
+    // picture up, as the GPU reads them back (consumers flip while they read, not by a copy).
+    void AddImage(std::shared_ptr<QImage> picture, bool bottomUp = false);
     // The attached picture, or a view over the pixel buffer made once; null without either.
     // The view shares the frame's memory: keep a copy to hold it longer than the frame.
     std::shared_ptr<QImage> GetImage();
@@ -121,6 +122,7 @@ public:
     GLuint texture_id = 0;
     int64_t number = 1;
     bool has_audio_data = false;
+    bool image_bottom_up = false; // rows of `image` run bottom-up (see AddImage)
 
 private:
     // True while `image` is the view GetImage made over the pixel buffer.

@@ -110,6 +110,7 @@ void Timeline::Close(bool)
         update_open_clips(clip, false, true);
         update_open_clips(clip, false, false);
     }
+    dropKeptPictures();
     open = false;
 }
 
@@ -411,6 +412,8 @@ std::shared_ptr<Frame> Timeline::composePicture(long long number, const std::vec
         qInfo() << "Timeline::GetRealFrame error no m_glhiddenwidget";
         return nullptr;
     }
+    if (m_dropKept.exchange(false))
+        dropKeptPictures();
     const float fps = frameRate();
     std::shared_ptr<Frame> base;
     std::map<Clip*, std::shared_ptr<Frame>> hitFrame;
@@ -424,7 +427,22 @@ std::shared_ptr<Frame> Timeline::composePicture(long long number, const std::vec
             hitFrame[placed.clip] = frame;
     }
     if (!base)
-        base = blackFrame(static_cast<int>(number));
+        base = keptBlackFrame(number);
+
+    std::vector<std::shared_ptr<Frame>> layers;
+    for (const PlacedClip& placed : visible) {
+        const auto entry = hitFrame.find(placed.clip);
+        if (entry != hitFrame.end())
+            layers.push_back(entry->second);
+    }
+    const PreparedLayer::Key inputs = compositionInputs(number, base, layers);
+    if (!inputs.isEmpty() && inputs == m_heldInputs) {
+        if (std::shared_ptr<Frame> kept = m_composed.frameFor(inputs, number, displayWidget))
+            return kept;
+    }
+    // Held before the passes give the inputs' entries back.
+    holdInputs(inputs);
+    m_composed.clear();
 
     long long length = 0;
     {
@@ -461,7 +479,61 @@ std::shared_ptr<Frame> Timeline::composePicture(long long number, const std::vec
             base->SetFboIdx(result);
     }
     base->number = number;
+    if (!inputs.isEmpty())
+        m_composed.keep(hiddenWidget, base->fbo_idx, inputs);
     return base;
+}
+
+std::shared_ptr<Frame> Timeline::keptBlackFrame(long long number)
+{
+    const PreparedLayer::Key key{hiddenWidget->glw, hiddenWidget->glh};
+    if (std::shared_ptr<Frame> kept = m_black.frameFor(key, number, displayWidget))
+        return kept;
+    std::shared_ptr<Frame> frame = blackFrame(static_cast<int>(number));
+    if (frame->fbo_idx >= 0)
+        m_black.keep(hiddenWidget, frame->fbo_idx, key);
+    return frame;
+}
+
+PreparedLayer::Key Timeline::compositionInputs(long long number, const std::shared_ptr<Frame>& base,
+                                               const std::vector<std::shared_ptr<Frame>>& layers)
+{
+    const float fps = frameRate();
+    if (base->fbo_idx < 0 || OvObject::hasActiveEffects(static_cast<int>(number), static_cast<float>(Duration()) / fps, fps))
+        return {};
+    PreparedLayer::Key inputs{base->fbo_idx};
+    for (const std::shared_ptr<Frame>& layer : layers) {
+        if (!layer || layer->fbo_idx < 0)
+            return {};
+        inputs << layer->fbo_idx;
+    }
+    return inputs;
+}
+
+void Timeline::holdInputs(const PreparedLayer::Key& inputs)
+{
+    if (inputs == m_heldInputs)
+        return;
+    for (qint64 idx : qAsConst(m_heldInputs)) {
+        if (hiddenWidget && hiddenWidget->isPoolIndex(static_cast<int>(idx)))
+            hiddenWidget->resetFboUsed(static_cast<int>(idx));
+    }
+    m_heldInputs.clear();
+    for (qint64 idx : inputs) {
+        if (!hiddenWidget || hiddenWidget->shareFbo(static_cast<int>(idx)) < 0) {
+            // Not held, so not safe to compare later: hold nothing.
+            holdInputs({});
+            return;
+        }
+        m_heldInputs << idx;
+    }
+}
+
+void Timeline::dropKeptPictures()
+{
+    m_composed.clear();
+    holdInputs({});
+    m_black.clear();
 }
 
 std::shared_ptr<Frame> Timeline::mixAudio(long long number, const std::vector<PlacedClip>& visible)
@@ -492,9 +564,8 @@ std::shared_ptr<Frame> Timeline::blackFrame(int n)
     }
     if (hiddenWidget->makeCurrentOut() != 0)
         qInfo() << "Timeline::blackFrame error m_glhiddenwidget->makeCurrentOut";
-    const int result = hiddenWidget->fragRenderForOtherThreadAgain(QStringLiteral("Basic"), nullptr, 0,
-                                                                   hiddenWidget->blackTexture(), 1.0f, 1.0f, 0, true,
-                                                                   true);
+    // A cleared entry is the black picture: no pass needs to draw it.
+    const int result = hiddenWidget->newClearedFbo();
     hiddenWidget->doneCurrentOut();
     if (result < 0)
         qInfo() << "Timeline::blackFrame fragRenderForOtherThread error";
@@ -595,6 +666,7 @@ void Timeline::Clean()
 {
     QMutexLocker lock(&clipsMutex);
     clips.clear();
+    m_dropKept = true;
     OvObject::Clean();
 }
 

@@ -17,6 +17,7 @@
 #include "model/ReaderFailure.h"
 #include "readers/ReaderBase.h"
 #include "render/OvObject.h"
+#include "render/PreparedLayer.h"
 
 class Clip;
 class Frame;
@@ -165,6 +166,27 @@ private:
     std::shared_ptr<Frame> mixAudio(long long number, const std::vector<PlacedClip>& visible);
     // Texture of a frame's picture: its pool entry's, or its uploaded texture.
     unsigned int textureOf(const Frame& frame);
+    // The black base, one kept pool entry for every frame without a main-track picture.
+    std::shared_ptr<Frame> keptBlackFrame(long long number);
+    // The pool entries a composition is made of (base first, then the layers in drawing order),
+    // or empty when the result may differ for equal entries (an effect of the timeline runs,
+    // a picture is not in the pool).
+    PreparedLayer::Key compositionInputs(long long number, const std::shared_ptr<Frame>& base,
+                                         const std::vector<std::shared_ptr<Frame>>& layers);
+    // Holds the entries of `inputs` (dropping those held before): an entry that stays held
+    // cannot be given another picture, so equal inputs mean equal pictures.
+    void holdInputs(const PreparedLayer::Key& inputs);
+    // Forgets the kept composition and black base.
+    void dropKeptPictures();
+
+    // A frame composed from the same entries as the one before shows the same picture: the
+    // last composition is kept with the entries it was made of.
+    // Used under m_pictureMutex; a rebuild (which takes only clipsMutex) asks for them to go
+    // through m_dropKept, and the next composition lets go of them.
+    PreparedLayer m_composed;
+    PreparedLayer::Key m_heldInputs;
+    PreparedLayer m_black;
+    std::atomic<bool> m_dropKept{false};
 
     // Taken in this order, before clipsMutex, by anything that must wait for both passes.
     QMutex m_pictureMutex;

@@ -256,6 +256,58 @@ int subtitles_filter_frame(AssContext* context, AVFrame* frame, int number, int 
     return 0;
 }
 
+void CaptionArea::unite(const CaptionArea& other)
+{
+    if (other.empty())
+        return;
+    if (empty()) {
+        *this = other;
+        return;
+    }
+    x0 = std::min(x0, other.x0);
+    y0 = std::min(y0, other.y0);
+    x1 = std::max(x1, other.x1);
+    y1 = std::max(y1, other.y1);
+}
+
+int subtitles_update_frame(AssContext* context, AVFrame* frame, int number, int num, int den, bool redraw,
+                           CaptionArea* drawn, CaptionArea* changed)
+{
+    *changed = CaptionArea();
+    if (!context->renderer || !context->track || !frame || frame->format != context->draw.pixelFormat)
+        return AVERROR(EINVAL);
+    const long long time = subtitles_frame_time(number, num, den);
+    int difference = 0;
+    ASS_Image* images = ass_render_frame(context->renderer, context->track, time, &difference);
+    if (difference == 0 && !redraw)
+        return 0;
+    // What the last images covered goes back to transparent; the rest of the canvas already is.
+    const CaptionArea canvas{0, 0, frame->width, frame->height};
+    CaptionArea cleared = redraw ? canvas : *drawn;
+    cleared.x0 = std::max(cleared.x0, 0);
+    cleared.y0 = std::max(cleared.y0, 0);
+    cleared.x1 = std::min(cleared.x1, frame->width);
+    cleared.y1 = std::min(cleared.y1, frame->height);
+    if (!cleared.empty()) {
+        for (int row = cleared.y0; row < cleared.y1; ++row)
+            std::memset(frame->data[0] + static_cast<ptrdiff_t>(row) * frame->linesize[0] + cleared.x0 * 4, 0,
+                        static_cast<size_t>(cleared.x1 - cleared.x0) * 4);
+    }
+    CaptionArea covered;
+    for (const ASS_Image* image = images; image; image = image->next) {
+        blendCaptionBitmap(frame->data[0], frame->linesize[0], frame->width, frame->height, image->bitmap,
+                           image->stride, image->w, image->h, image->dst_x, image->dst_y, image->color);
+        CaptionArea area{std::max(image->dst_x, 0), std::max(image->dst_y, 0),
+                         std::min(image->dst_x + image->w, frame->width),
+                         std::min(image->dst_y + image->h, frame->height)};
+        covered.unite(area);
+    }
+    *drawn = covered;
+    *changed = cleared;
+    changed->unite(covered);
+    return 1;
+}
+
 void subtitles_uninit(AssContext* context)
 {
     if (context->track) {

@@ -43,6 +43,26 @@ int subtitles_config_input(AssContext* context, int pixelFormat, int width, int 
 // format): the time of frame n is (n - 1) x 1000 x den / num milliseconds, truncated; frame 1
 // and anything before it are at 0 ms.
 int subtitles_filter_frame(AssContext* context, AVFrame* frame, int number, int num, int den);
+// A rectangle of a caption canvas in pixels: columns x0..x1-1, rows y0..y1-1; empty when it
+// holds no pixel.
+struct CaptionArea {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+    // Grows to cover `other` too.
+    void unite(const CaptionArea& other);
+};
+
+// Brings a canvas that already shows an earlier frame's captions up to frame `number`, doing
+// work only where something changed: when libass reports that its images differ from those
+// of its last call (or `redraw` is set), the area `drawn` is cleared back to transparent, the
+// new images are blended as subtitles_filter_frame blends them, and `drawn` becomes the area
+// they cover. `changed` receives the cleared and drawn area together (empty when nothing
+// changed). 1 when redrawn, 0 when unchanged, a negative FFmpeg code otherwise.
+int subtitles_update_frame(AssContext* context, AVFrame* frame, int number, int num, int den, bool redraw,
+                           CaptionArea* drawn, CaptionArea* changed);
 // Frees the track, the renderer and the library.
 void subtitles_uninit(AssContext* context);
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QImage>
+#include <QMutexLocker>
 
 #include <algorithm>
 #include <cmath>
@@ -417,6 +418,7 @@ void QtImageReader::Close(bool)
     if (!is_open)
         return;
     is_open = false;
+    m_prepared.clear();
     FreeDataBuffer();
     if (m_texture != 0) {
         if (m_glhiddenwidget)
@@ -458,6 +460,7 @@ bool QtImageReader::uploadTexture()
     }
     if (m_glhiddenwidget->makeCurrentOut() != 0)
         qInfo() << "QtImageReader::GetFrame error m_glhiddenwidget->makeCurrentOut";
+    m_prepared.clear();
     m_texture = m_glhiddenwidget->load2DTextureInOut(mwidth, mheight, dst_data[0], dst_linesize[0]);
     m_glhiddenwidget->doneCurrentOut();
     return true;
@@ -488,18 +491,40 @@ std::shared_ptr<Frame> QtImageReader::GetFrame(long long number)
     }
     if (m_texture == 0 && !uploadTexture())
         return frame;
+    const QSize canvas = canvasOf(m_timeline);
+    const PreparedLayer::Key key = layerKey(canvas);
+    if (!key.isEmpty()) {
+        if (std::shared_ptr<Frame> kept = m_prepared.frameFor(key, number, m_displayWidget))
+            return kept;
+    }
 
     // Each pass draws over the result of the one before, or over the upload while none has.
     auto input = [&]() -> unsigned int {
         return frame->fbo_idx >= 0 ? m_glhiddenwidget->GetTexture(frame->fbo_idx) : m_texture;
     };
     const int n = static_cast<int>(number);
-    dealImageAttributes(frame, input(), n, n);
+    const int coloured = dealImageAttributes(frame, input(), n, n);
     DealRealEffects(frame, input(), n, 0.0f, 0.0f);
-    const QSize canvas = canvasOf(m_timeline);
     // A crop names pixels of the file's picture; the picture may have been decoded smaller before
     // the crop came, and the crop pass samples it by proportion.
     const QSize picture = hasCrop() && m_sourceSize.isValid() ? m_sourceSize : QSize(mwidth, mheight);
-    adaptClip(frame, input(), canvas.width(), canvas.height(), picture.width(), picture.height(), 1, 1);
+    const int placed =
+        adaptClip(frame, input(), canvas.width(), canvas.height(), picture.width(), picture.height(), 1, 1);
+    // The passes read no time, so a picture they all drew stays right for later frames.
+    if (!key.isEmpty() && coloured == 0 && placed == 0)
+        m_prepared.keep(m_glhiddenwidget, frame->fbo_idx, key);
     return frame;
+}
+
+PreparedLayer::Key QtImageReader::layerKey(const QSize& canvas)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_effects.isEmpty())
+            return {};
+    }
+    PreparedLayer::Key key = attributeSnapshot();
+    key << canvas.width() << canvas.height() << mwidth << mheight << m_sourceSize.width() << m_sourceSize.height()
+        << static_cast<qint64>(m_texture);
+    return key;
 }

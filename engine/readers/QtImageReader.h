@@ -11,6 +11,7 @@
 #include "model/ObjectKey.h"
 #include "readers/ReaderBase.h"
 #include "render/OvObject.h"
+#include "render/PreparedLayer.h"
 
 class Frame;
 class GLDisplayWidget;
@@ -116,4 +117,11 @@ private:
     QSize m_sourceSize;
     // Uploads the picture as m_texture; false when there is none to upload.
     bool uploadTexture();
+    // What the prepared picture depends on; empty when it cannot be kept (the reader runs
+    // effects of its own, which may change from frame to frame).
+    PreparedLayer::Key layerKey(const QSize& canvas);
+
+    // The picture as the last frame showed it: a still looks the same on every frame until
+    // an attribute, the canvas or the file changes.
+    PreparedLayer m_prepared;
 };

@@ -101,6 +101,14 @@ QRect ReaderBase::placement()
     return QRect(parentX, parentY, maxWidth, maxHeight);
 }
 
+QVector<qint64> ReaderBase::attributeSnapshot()
+{
+    QMutexLocker lock(&m_attributesMutex);
+    return {m_valueRevision, angle,     hflip,      vflip,      parentX,    parentY,     maxWidth,      maxHeight,
+            cropX,           cropY,     cropWidth,  cropHeight, transparence, brightness, contrast, saturation,
+            temperature,     stabilization, tint};
+}
+
 // ---------------------------------------------------------------------------------------------
 // Attribute setters
 
@@ -207,12 +215,14 @@ bool ReaderBase::hasCrop()
 void ReaderBase::setFragParaValue(const char* name, float value)
 {
     QMutexLocker lock(&m_attributesMutex);
+    ++m_valueRevision;
     setLightRoomValue(name, value);
 }
 
 void ReaderBase::setCropFragParaValue(const char* name, float value)
 {
     QMutexLocker lock(&m_attributesMutex);
+    ++m_valueRevision;
     setCropValue(name, value);
 }
 

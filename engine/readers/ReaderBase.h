@@ -88,6 +88,9 @@ public:
                   int pictureWidth, int pictureHeight, int time, int total);
     // Placement position and size as one consistent pair (size 0 x 0 when not placed).
     QRect placement();
+    // Every attribute the colour and placement passes read, as one consistent snapshot: a
+    // picture prepared under one snapshot stays right while the snapshot stays the same.
+    QVector<qint64> attributeSnapshot();
 
     ReaderInfo info;
     long long lengthInFrames = 0; // used by the timeline only
@@ -131,4 +134,6 @@ private:
     void applyCropValues(STFragmentInfo& info) const;
 
     QMutex m_attributesMutex;
+    // Counts changes of program values set by name, which the fields above do not show.
+    qint64 m_valueRevision = 0;
 };

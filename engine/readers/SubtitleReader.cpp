@@ -65,6 +65,8 @@ int SubtitleReader::Initial(QString fontsDir, char* content, int len)
         qInfo() << "Subtitles::Initial subtitles_init_ass error. ret: " << result;
     else
         m_initState = 1;
+    m_redraw = true;
+    m_prepared.clear();
     Open();
     CheckDataBuffer(m_timeline->info.width, m_timeline->info.height);
     return result;
@@ -91,6 +93,12 @@ void SubtitleReader::CheckDataBuffer(int width, int height)
 
 void SubtitleReader::FreeDataBuffer()
 {
+    m_prepared.clear();
+    if (m_canvasTexture != 0 && m_glhiddenwidget)
+        m_glhiddenwidget->deleteTextureOut(m_canvasTexture);
+    m_canvasTexture = 0;
+    m_drawnArea = CaptionArea();
+    m_redraw = true;
     delete[] m_buffer;
     m_buffer = nullptr;
     m_bufferWidth = 0;
@@ -130,26 +138,67 @@ std::shared_ptr<Frame> SubtitleReader::GetFrame(long long number)
     canvas->width = m_bufferWidth;
     canvas->height = m_bufferHeight;
     av_image_fill_arrays(canvas->data, canvas->linesize, m_buffer, AV_PIX_FMT_RGBA, m_bufferWidth, m_bufferHeight, 1);
-    std::memcpy(m_buffer, m_blackImage->constBits(), static_cast<size_t>(m_bufferWidth) * m_bufferHeight * 4);
 
     if (m_initState == 1) {
         subtitles_config_input(&m_assContext, AV_PIX_FMT_RGBA, m_bufferWidth, m_bufferHeight);
         m_initState = 2;
     }
-    subtitles_filter_frame(&m_assContext, canvas, clampedFrameNumber(number), m_fps.num, m_fps.den);
+    const int n = clampedFrameNumber(number);
+    CaptionArea changed;
+    int drawn = subtitles_update_frame(&m_assContext, canvas, n, m_fps.num, m_fps.den, m_redraw, &m_drawnArea,
+                                       &changed);
+    av_frame_free(&canvas);
+    if (drawn < 0) {
+        // Nothing could be drawn: the frame shows an empty canvas, and the next one draws anew.
+        std::memset(m_buffer, 0, static_cast<size_t>(m_bufferWidth) * m_bufferHeight * 4);
+        changed = CaptionArea{0, 0, m_bufferWidth, m_bufferHeight};
+        m_drawnArea = CaptionArea();
+        m_redraw = true;
+    } else {
+        m_redraw = false;
+    }
+
+    const PreparedLayer::Key key = layerKey();
+    if (drawn == 0) {
+        if (std::shared_ptr<Frame> kept = m_prepared.frameFor(key, number, m_displayWidget))
+            return kept;
+    }
 
     auto frame = std::make_shared<Frame>(number, m_displayWidget);
     if (m_glhiddenwidget->makeCurrentOut() != 0)
         qInfo() << "SubtitleReader::GetFrame error m_glhiddenwidget->makeCurrentOut";
-    const unsigned int texture = m_glhiddenwidget->load2DTextureInOut(m_bufferWidth, m_bufferHeight, m_buffer);
+    uploadCanvas(changed);
     m_glhiddenwidget->doneCurrentOut();
 
-    const int n = clampedFrameNumber(number);
-    adaptClip(frame, texture, m_timeline->maxWidth, m_timeline->maxHeight, m_bufferWidth, m_bufferHeight, n, n);
-    if (texture != 0)
-        m_glhiddenwidget->deleteTextureOut(texture);
-    av_frame_free(&canvas);
+    const int placed = adaptClip(frame, m_canvasTexture, m_timeline->maxWidth, m_timeline->maxHeight, m_bufferWidth,
+                                 m_bufferHeight, n, n);
+    if (placed == 0 && drawn >= 0)
+        m_prepared.keep(m_glhiddenwidget, frame->fbo_idx, key);
+    else
+        m_prepared.clear();
     return frame;
+}
+
+PreparedLayer::Key SubtitleReader::layerKey()
+{
+    PreparedLayer::Key key = attributeSnapshot();
+    key << m_timeline->maxWidth << m_timeline->maxHeight << m_bufferWidth << m_bufferHeight;
+    return key;
+}
+
+void SubtitleReader::uploadCanvas(const CaptionArea& changed)
+{
+    if (m_canvasTexture == 0) {
+        m_canvasTexture = m_glhiddenwidget->load2DTextureInOut(m_bufferWidth, m_bufferHeight, m_buffer);
+        return;
+    }
+    if (changed.empty())
+        return;
+    const int stride = m_bufferWidth * 4;
+    m_glhiddenwidget->updateTextureArea(m_canvasTexture, changed.x0, changed.y0, changed.x1 - changed.x0,
+                                        changed.y1 - changed.y0,
+                                        m_buffer + static_cast<ptrdiff_t>(changed.y0) * stride + changed.x0 * 4,
+                                        stride);
 }
 
 std::shared_ptr<Frame> SubtitleReader::GetAudioFrame(long long)

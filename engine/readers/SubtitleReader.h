@@ -13,6 +13,7 @@
 #include "readers/AssContext.h"
 #include "readers/ReaderBase.h"
 #include "render/OvObject.h"
+#include "render/PreparedLayer.h"
 
 class Frame;
 class GLDisplayWidget;
@@ -23,6 +24,10 @@ class Timeline;
 // drawn onto a transparent RGBA canvas of the timeline's size, which is uploaded and fitted
 // into the timeline canvas. The frame holds a pool framebuffer; no picture attributes or
 // effects of the reader are applied.
+//
+// Work follows what libass reports: captions that did not change since the last frame are not
+// drawn, uploaded or fitted again (the frame shows the picture prepared before), and a change
+// clears, blends and uploads only the area the old and new captions cover.
 //
 // Threads: Initial runs on the GUI thread while playback is paused; GetFrame on the thread that
 // renders the timeline, which makes the shared context current through the hidden widget.
@@ -74,4 +79,16 @@ public:
     int m_bufferHeight = 0;
     GLDisplayWidget* m_displayWidget = nullptr;
     GLHiddenWidget* m_glhiddenwidget = nullptr;
+
+private:
+    // What the fitted picture depends on besides the captions themselves.
+    PreparedLayer::Key layerKey();
+    // Brings the canvas texture up to the canvas: made whole when missing, else only
+    // `changed` is uploaded. The caller holds the context.
+    void uploadCanvas(const CaptionArea& changed);
+
+    CaptionArea m_drawnArea; // what the canvas's captions cover
+    bool m_redraw = true; // the canvas does not show the last drawing (new canvas or script)
+    unsigned int m_canvasTexture = 0; // the canvas as last uploaded
+    PreparedLayer m_prepared; // the canvas fitted into the timeline canvas
 };

@@ -109,11 +109,14 @@ void GLHiddenWidget::createBindFramebufferTexture()
     }
     fboReady = true;
     releasePool();
-    fboCursor = 0;
-    m_poolGeneration = (m_poolGeneration + 1) % kGenerations;
-    for (int slot = 0; slot < fboSize; ++slot) {
-        vFboInfo.append(new STFboInfo(indexOf(slot), glw, glh));
-        QGLFramebufferObject::bindDefault();
+    {
+        QMutexLocker lock(&m_poolMutex);
+        fboCursor = 0;
+        m_poolGeneration = (m_poolGeneration + 1) % kGenerations;
+        for (int slot = 0; slot < fboSize; ++slot) {
+            vFboInfo.append(new STFboInfo(indexOf(slot), glw, glh));
+            QGLFramebufferObject::bindDefault();
+        }
     }
     doneCurrent();
 }
@@ -123,43 +126,79 @@ void GLHiddenWidget::initialForBackThread()
     createBindFramebufferTexture();
 }
 
-STFboInfo* GLHiddenWidget::getRealNewFboInfo()
+STFboInfo* GLHiddenWidget::getRealNewFboInfo(bool coveredWhole)
 {
-    const int count = vFboInfo.size();
-    if (count == 0)
-        return nullptr;
-    fboCursor %= count;
     STFboInfo* chosen = nullptr;
-    for (int tested = 0; tested < count; ++tested) {
-        STFboInfo* entry = vFboInfo[fboCursor];
-        fboCursor = (fboCursor + 1) % count;
-        if (!entry->used) {
-            chosen = entry;
-            break;
+    {
+        QMutexLocker lock(&m_poolMutex);
+        const int count = vFboInfo.size();
+        if (count == 0)
+            return nullptr;
+        fboCursor %= count;
+        for (int tested = 0; tested < count; ++tested) {
+            STFboInfo* entry = vFboInfo[fboCursor];
+            fboCursor = (fboCursor + 1) % count;
+            if (!entry->used) {
+                chosen = entry;
+                break;
+            }
         }
+        if (!chosen)
+            return nullptr;
+        chosen->used = true;
+        chosen->refs = 1;
     }
-    if (!chosen)
-        return nullptr;
-    chosen->used = true;
     if (!chosen->clean) {
         chosen->clean = true;
-        baseFragRenderForAllThreadAgain(QStringLiteral("Basic"), nullptr, 0, blackTexture(), 1.0f, 1.0f, 0, chosen,
-                                        false);
+        if (!coveredWhole)
+            clearEntry(*chosen);
     }
     return chosen;
 }
 
-STFboInfo* GLHiddenWidget::getNewFboInfo()
+STFboInfo* GLHiddenWidget::getNewFboInfo(bool coveredWhole)
 {
-    STFboInfo* entry = getRealNewFboInfo();
+    STFboInfo* entry = getRealNewFboInfo(coveredWhole);
     if (entry)
         return entry;
     qInfo() << "GLHiddenWidget::getNewFboInfo warning. no enough fbo. expand. fbosize: " << vFboInfo.size();
     expandFramebuffer(glw, glh);
-    entry = getRealNewFboInfo();
+    entry = getRealNewFboInfo(coveredWhole);
     if (!entry)
         qInfo() << "GLHiddenWidget::getNewFboInfo error. no enough fbo. fbosize: " << vFboInfo.size();
     return entry;
+}
+
+int GLHiddenWidget::newClearedFbo()
+{
+    // Cleared also when never used: a new framebuffer's contents are undefined.
+    STFboInfo* entry = getNewFboInfo(true);
+    if (!entry)
+        return -1;
+    clearEntry(*entry);
+    return entry->index;
+}
+
+int GLHiddenWidget::shareFbo(int idx)
+{
+    QMutexLocker lock(&m_poolMutex);
+    const int slot = slotOf(idx);
+    if (slot < 0 || !vFboInfo[slot]->used)
+        return -1;
+    ++vFboInfo[slot]->refs;
+    return idx;
+}
+
+void GLHiddenWidget::clearEntry(STFboInfo& entry)
+{
+    if (!entry.fbo)
+        return;
+    QMutexLocker lock(&renderMutex);
+    entry.fbo->bind();
+    glViewport(0, 0, glw, glh);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    QGLFramebufferObject::bindDefault();
 }
 
 void GLHiddenWidget::expandFramebuffer(int width, int height)
@@ -169,6 +208,7 @@ void GLHiddenWidget::expandFramebuffer(int width, int height)
         return;
     }
     fboSize *= 2;
+    QMutexLocker lock(&m_poolMutex);
     for (int slot = vFboInfo.size(); slot < fboSize; ++slot) {
         vFboInfo.append(new STFboInfo(indexOf(slot), width, height));
         QGLFramebufferObject::bindDefault();
@@ -205,8 +245,21 @@ void GLHiddenWidget::resetFboUsed(int idx)
         qInfo() << "GLHiddenWidget::resetFboUsed error. no such fboinfo. idx: " << idx;
         return;
     }
-    vFboInfo[slot]->used = false;
-    vFboInfo[slot]->clean = false;
+    QMutexLocker lock(&m_poolMutex);
+    STFboInfo* entry = vFboInfo[slot];
+    if (entry->refs > 1) {
+        --entry->refs;
+        return;
+    }
+    entry->refs = 0;
+    entry->used = false;
+    entry->clean = false;
+}
+
+bool GLHiddenWidget::isPoolIndex(int idx) const
+{
+    QMutexLocker lock(&m_poolMutex);
+    return slotOf(idx) >= 0;
 }
 
 int GLHiddenWidget::slotOf(int idx) const
@@ -224,6 +277,7 @@ int GLHiddenWidget::indexOf(int slot) const
 
 void GLHiddenWidget::releasePool()
 {
+    QMutexLocker lock(&m_poolMutex);
     qDeleteAll(vFboInfo);
     vFboInfo.clear();
 }
@@ -257,6 +311,17 @@ GLuint GLHiddenWidget::load2DTextureInOut(int width, int height, const uchar* by
         glDeleteTextures(1, &queued);
     deleteQueue.clear();
     return texture;
+}
+
+void GLHiddenWidget::updateTextureArea(GLuint texture, int x, int y, int width, int height, const uchar* bytes,
+                                       int bytesPerLine)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, bytesPerLine / 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bytes);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GLHiddenWidget::deleteTextureOut(GLuint texture)
@@ -628,16 +693,17 @@ int GLHiddenWidget::baseFragRenderForAllThreadAgain(const QString& name, const S
     setParameters(name, info, *cache);
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++m_passCount;
     // Leave no array enabled for whatever draws next in this context.
     if (positionAttribute >= 0)
         glDisableVertexAttribArray(positionAttribute);
     if (texCoordAttribute >= 0)
         glDisableVertexAttribArray(texCoordAttribute);
     glUseProgram(0);
-    if (target) {
-        glFinish();
+    // No wait for the GPU here: passes of this context run in order, and a frame handed to
+    // another context or read back is finished by whoever hands it over or reads it.
+    if (target)
         QGLFramebufferObject::bindDefault();
-    }
 
     if (!glIsTexture(tex))
         qInfo() << "GLHiddenWidget::baseFragRenderForAllThreadAgain error texture: " << tex;
@@ -672,7 +738,7 @@ int GLHiddenWidget::fragRenderForOtherThreadAgain(const QString& name, const STF
 {
     if (!newFbo)
         return baseFragRenderForAllThreadAgain(name, info, positions, bytes, tex, time, total, tex2, nullptr, first);
-    STFboInfo* target = getNewFboInfo();
+    STFboInfo* target = getNewFboInfo(!positions || bytes < 1);
     if (!target) {
         qInfo() << "GLHiddenWidget::fragRenderForOtherThreadAgain error. finalFboinfo is null";
         return -1;

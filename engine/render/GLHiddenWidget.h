@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <memory>
 
 #include "render/STFboInfo.h"
@@ -51,17 +52,25 @@ public:
     // and releases it).
     void createBindFramebufferTexture();
     void initialForBackThread();
-    // A free entry, cleared first when it was used before; the pool doubles when all entries
+    // A free entry, cleared first when it was used before (unless the caller's next pass
+    // covers it whole, so a clear would change nothing); the pool doubles when all entries
     // are in use. Null when even the expanded pool is full.
-    STFboInfo* getNewFboInfo();
-    STFboInfo* getRealNewFboInfo();
+    STFboInfo* getNewFboInfo(bool coveredWhole = false);
+    STFboInfo* getRealNewFboInfo(bool coveredWhole = false);
+    // Index of a newly taken entry that holds transparent black, or -1.
+    int newClearedFbo();
+    // One more frame shows entry `idx`: it is given back only when every holder has let go.
+    // Returns idx, or -1 when the index names no entry in use. Any thread.
+    int shareFbo(int idx);
     // Doubles fboSize and adds entries of width x height; the caller holds the context.
     void expandFramebuffer(int width, int height);
     // The entry of a pool index, or null for an index of no entry.
     STFboInfo* getFboInfo(int idx);
     // Texture of an entry's framebuffer; 0 for an index of no entry.
     GLuint GetTexture(int idx);
-    // Gives an entry back (no GL call).
+    // Whether `idx` names an entry of the current pool (no log line when it does not).
+    bool isPoolIndex(int idx) const;
+    // Drops one holder of an entry; the last gives it back (no GL call, any thread).
     void resetFboUsed(int idx);
 
     // --- Textures (the caller holds the context unless stated)
@@ -71,6 +80,10 @@ public:
     // exactly 4 x width bytes) into a new texture, then deletes the textures queued by
     // deleteTextureOut.
     GLuint load2DTextureInOut(int width, int height, const uchar* bytes, int bytesPerLine = 0);
+    // Replaces the area x, y, width x height of `texture` by RGBA rows (top row first, rows
+    // `bytesPerLine` apart, starting at the area's first pixel).
+    void updateTextureArea(GLuint texture, int x, int y, int width, int height, const uchar* bytes,
+                           int bytesPerLine);
     // Queues a texture for deletion at the next upload; no GL call, any thread.
     void deleteTextureOut(GLuint texture);
     // The 10 x 10 transparent black texture, made once.
@@ -136,6 +149,10 @@ public:
     int LoadUniformAllTexture(const QString& name, const STFragmentInfo& info, unsigned int tex, unsigned int tex2);
     int UniformAllParament(const QString& name, const STFragmentInfo& info);
 
+    // Full or partial draws made by the render passes since the widget was built (benchmarks
+    // report passes per frame).
+    long long passCount() const { return m_passCount; }
+
     QMutex renderMutex;
     int glw = 0;
     int glh = 0;
@@ -176,7 +193,13 @@ private:
     // The buffer of the six texture coordinates every pass draws with, made once.
     GLuint texCoordBuffer();
     void releasePool();
+    // Fills an entry with transparent black; the caller holds the context.
+    void clearEntry(STFboInfo& entry);
 
     int m_poolGeneration = -1;
+    // Guards the entries' holders (used, refs, clean) and the cursor: frames let go of their
+    // pictures on any thread.
+    mutable QMutex m_poolMutex;
+    std::atomic<long long> m_passCount{0};
     GLuint m_texCoordBuffer = 0;
 };

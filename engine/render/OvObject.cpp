@@ -260,6 +260,14 @@ int OvObject::DealRealEffects(std::shared_ptr<Frame> frame, unsigned int texture
     return result;
 }
 
+bool OvObject::hasActiveEffects(int number, float hostDuration, float fps)
+{
+    QMutexLocker lock(&m_mutex);
+    return std::any_of(m_effects.cbegin(), m_effects.cend(), [&](const STRunningEffectInfo& effect) {
+        return progressAt(effect, number, hostDuration, fps).active;
+    });
+}
+
 int OvObject::takeResult(Frame& frame, int result, const char* failure)
 {
     if (result < 0) {

@@ -55,6 +55,8 @@ public:
     int DealRealEffects(std::shared_ptr<Frame> frame, unsigned int texture, int number, float hostDuration,
                         float fps);
     std::shared_ptr<Frame> nullFrame(Timeline* timeline, int number);
+    // Whether any effect would draw on frame `number` (same windows as DealRealEffects).
+    bool hasActiveEffects(int number, float hostDuration, float fps);
 
     bool m_inUse = false;
     QString m_key;

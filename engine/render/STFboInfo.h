@@ -20,6 +20,7 @@ struct STFboInfo {
 
     int index = -1; // pool index (carries the pool generation, see GLHiddenWidget)
     bool used = false; // handed out and not yet given back
+    int refs = 0; // frames that show this entry's picture; given back when the last lets go
     bool clean = true; // holds nothing that must be cleared before reuse
     uint32_t aux1 = 0;
     uint32_t aux2 = 0;

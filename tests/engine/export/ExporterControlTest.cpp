@@ -110,6 +110,35 @@ TEST_F(ExporterControl, PauseAndResumeMidExportChangeNothingInTheFile)
     expectAllFrames(decoded(file), 60);
 }
 
+TEST_F(ExporterControl, APauseReturnsWithEveryHandedOnFrameWrittenAndAStopCutsNoFrame)
+{
+    // Frames are encoded beside composing: when a pause returns, the writer may be swapped or
+    // closed, so nothing may still be on its way to it; a stop writes exactly the frames whose
+    // positions went out.
+    ExportRig::Settings settings;
+    settings.frames = 90;
+    ExportRig rig(settings);
+    const QString file = path("stopped.mp4");
+    std::unique_ptr<FFmpegWriter> writer = rig.openWriter(file, "libx264", "aac");
+    rig.exporter.pause();
+    rig.exporter.open(rig.timeline.get());
+    rig.exporter.setWriter(writer.get());
+    rig.exporter.restart();
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_TRUE(ExportRig::waitFor([&] { return !rig.positions.empty() && rig.positions.back() >= 20 * round; }));
+        rig.exporter.pause();
+        const qint64 handled = rig.exporter.m_private->m_position;
+        EXPECT_EQ(writer->video_pts_counter, handled) << "frames still in flight after the pause";
+        rig.exporter.start();
+    }
+    ASSERT_TRUE(ExportRig::waitFor([&] { return rig.positions.back() >= 50; }));
+    rig.exporter.stop();
+    const qint64 last = rig.exporter.m_private->m_position;
+    writer->Close();
+    EXPECT_FALSE(writer->Failed());
+    expectAllFrames(decoded(file), last);
+}
+
 TEST_F(ExporterControl, PauseReturnsAtOnceWithoutARunningThread)
 {
     Exporter exporter;

@@ -2,7 +2,7 @@
 
 #include <QTemporaryDir>
 
-#include <thread>
+#include <sched.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -184,8 +184,31 @@ TEST_F(WriterSetup, EncodersUseEveryProcessorUpToSixteen)
     EXPECT_EQ(FFmpegWriter::EncoderThreadCount(1), 1);
     // Encoders without threads of their own are set back to 1 by FFmpeg; VP8 keeps the count.
     std::unique_ptr<FFmpegWriter> writer = prepared("t.mkv", "libvpx", nullptr);
-    EXPECT_EQ(writer->video_codec_ctx->thread_count,
-              FFmpegWriter::EncoderThreadCount(std::thread::hardware_concurrency()));
+    EXPECT_EQ(writer->video_codec_ctx->thread_count, FFmpegWriter::EncoderThreadCount(FFmpegWriter::AvailableProcessors()));
+}
+
+TEST_F(WriterSetup, EncoderThreadsFollowTheProcessorsTheProcessMayUse)
+{
+    // A process held to fewer cores than the machine has (taskset, a container's CPU set) must
+    // not start a thread per core of the machine.
+    cpu_set_t original;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(original), &original), 0);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+        if (CPU_ISSET(cpu, &original)) {
+            CPU_SET(cpu, &one);
+            break;
+        }
+    }
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    const unsigned usable = FFmpegWriter::AvailableProcessors();
+    std::unique_ptr<FFmpegWriter> writer = prepared("one.mkv", "libvpx", nullptr);
+    const int threads = writer->video_codec_ctx->thread_count;
+    sched_setaffinity(0, sizeof(original), &original);
+    EXPECT_EQ(usable, 1u);
+    EXPECT_EQ(threads, 1);
+    EXPECT_EQ(FFmpegWriter::AvailableProcessors(), static_cast<unsigned>(CPU_COUNT(&original)));
 }
 
 TEST_F(WriterSetup, AudioEncodersGetTheirFrameSize)

@@ -6,6 +6,7 @@
 
 #include "LogCapture.h"
 #include "RenderContext.h"
+#include "model/Frame.h"
 
 // The framebuffer pool: hand-out order, expansion, cleared reuse, size changes and the pool
 // generation carried by every index.
@@ -72,6 +73,72 @@ TEST(HiddenWidgetPool, ReusedEntryIsClearedToTransparentBlack)
     const QImage cleared = context.readEntry(first);
     for (const QPoint& p : {QPoint(0, 0), QPoint(63, 31), QPoint(20, 10)})
         EXPECT_EQ(cleared.pixelColor(p), QColor(0, 0, 0, 0)) << p.x() << "," << p.y();
+}
+
+TEST(HiddenWidgetPool, ReusedEntryUnderAPartialPassShowsNothingOfItsOldPicture)
+{
+    RenderContext context;
+    GLHiddenWidget& widget = context.widget();
+    const GLuint red = context.uploadSolid(QColor(255, 0, 0, 255));
+    const GLuint blue = context.uploadSolid(QColor(0, 0, 255, 255));
+    for (int i = 0; i < 40; ++i) {
+        const int idx = widget.fragRenderForOtherThreadAgain(QStringLiteral("Basic"), nullptr, 0, red, 1, 1, 0, true,
+                                                             false);
+        ASSERT_EQ(idx, i);
+        widget.resetFboUsed(idx);
+    }
+    // Every entry held red; a pass over the left half only must leave the right half empty,
+    // and a pass over the whole canvas needs no clear to show nothing else.
+    float left[12] = {0, 32, 32, 32, 0, 0, 0, 0, 32, 32, 32, 0};
+    const int half =
+        widget.fragRenderForOtherThreadAgain(QStringLiteral("Basic"), left, sizeof(left), blue, 1, 1, 0, true, false);
+    ASSERT_GE(half, 0);
+    const QImage halfPicture = context.readEntry(half);
+    EXPECT_EQ(halfPicture.pixelColor(5, 5), QColor(0, 0, 255, 255));
+    EXPECT_EQ(halfPicture.pixelColor(50, 5), QColor(0, 0, 0, 0));
+    const int whole =
+        widget.fragRenderForOtherThreadAgain(QStringLiteral("Basic"), nullptr, 0, blue, 1, 1, 0, true, false);
+    const QImage wholePicture = context.readEntry(whole);
+    for (const QPoint& p : {QPoint(0, 0), QPoint(63, 31), QPoint(50, 5)})
+        EXPECT_EQ(wholePicture.pixelColor(p), QColor(0, 0, 255, 255)) << p.x() << "," << p.y();
+    // Neither the clear nor the whole-canvas pass cost a draw of their own.
+    const long long passes = widget.passCount();
+    const int black = widget.newClearedFbo();
+    ASSERT_GE(black, 0);
+    EXPECT_EQ(widget.passCount(), passes);
+    EXPECT_EQ(context.readEntry(black).pixelColor(10, 10), QColor(0, 0, 0, 0));
+}
+
+TEST(HiddenWidgetPool, ASharedEntryGoesBackWhenItsLastHolderLetsGo)
+{
+    RenderContext context;
+    GLHiddenWidget& widget = context.widget();
+    STFboInfo* entry = widget.getNewFboInfo();
+    ASSERT_NE(entry, nullptr);
+    const int idx = entry->index;
+    EXPECT_EQ(widget.shareFbo(idx), idx);
+    EXPECT_EQ(widget.shareFbo(idx), idx);
+    widget.resetFboUsed(idx);
+    widget.resetFboUsed(idx);
+    EXPECT_TRUE(widget.getFboInfo(idx)->used);
+    widget.resetFboUsed(idx);
+    EXPECT_FALSE(widget.getFboInfo(idx)->used);
+    // A free entry cannot be shared: it may be handed to another picture any time.
+    EXPECT_EQ(widget.shareFbo(idx), -1);
+    EXPECT_EQ(widget.shareFbo(-1), -1);
+
+    // A frame and a second frame on the same picture: dropping one leaves the other's.
+    auto frame = std::make_shared<Frame>(1, nullptr);
+    frame->m_glhiddenwidget = &widget;
+    frame->SetFboIdx(widget.getNewFboInfo()->index);
+    auto copy = std::make_shared<Frame>(2, nullptr);
+    copy->m_glhiddenwidget = &widget;
+    copy->SetFboIdx(widget.shareFbo(frame->fbo_idx));
+    const int shared = frame->fbo_idx;
+    frame.reset();
+    EXPECT_TRUE(widget.getFboInfo(shared)->used);
+    copy.reset();
+    EXPECT_FALSE(widget.getFboInfo(shared)->used);
 }
 
 TEST(HiddenWidgetPool, SetGLSizeSequence)

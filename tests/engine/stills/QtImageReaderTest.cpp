@@ -20,6 +20,7 @@ extern "C" {
 #include "StillsFixture.h"
 #include "model/ObjectKey.h"
 #include "readers/QtImageReader.h"
+#include "render/GLHiddenWidget.h"
 
 // Still pictures: the target size of a decoded picture, the pixel limit, decoding failures,
 // the reader information, and the frames of both modes.
@@ -513,4 +514,62 @@ TEST_F(OddWidthStill, EveryColumnArrivesInThePixelsAndOnTheCanvas)
             EXPECT_NEAR(c.blue(), colour.blue(), 8) << x;
         }
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The prepared picture
+
+TEST_F(StillPictures, LaterFramesShowThePreparedPictureUntilAnAttributeChanges)
+{
+    ASSERT_TRUE(MediaFixtures::makePicture(path("kept.png"), QSize(32, 24), QColor(200, 40, 40)));
+    QtImageReader* reader = registered();
+    reader->setFileName(path("kept.png"), true, SWS_BILINEAR, true);
+    GLHiddenWidget& pool = m_context.widget();
+
+    std::shared_ptr<Frame> first = reader->GetFrame(1);
+    ASSERT_TRUE(first && first->fbo_idx >= 0);
+    const QImage upright = picture(first);
+    const long long passes = pool.passCount();
+    std::shared_ptr<Frame> second = reader->GetFrame(2);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(pool.passCount(), passes) << "an unchanged still is not drawn again";
+    EXPECT_EQ(second->fbo_idx, first->fbo_idx);
+    EXPECT_EQ(second->number, 2);
+    EXPECT_EQ(picture(second), upright);
+
+    // The entry outlives the frames while the reader keeps it, and goes back with the reader.
+    const int kept = first->fbo_idx;
+    first.reset();
+    second.reset();
+    EXPECT_TRUE(pool.getFboInfo(kept)->used);
+
+    reader->setBrightness(60);
+    std::shared_ptr<Frame> brighter = reader->GetFrame(3);
+    ASSERT_TRUE(brighter && brighter->fbo_idx >= 0);
+    EXPECT_GT(pool.passCount(), passes) << "a live edit prepares the picture again";
+    EXPECT_NE(brighter->fbo_idx, kept);
+    EXPECT_NE(picture(brighter), upright);
+    EXPECT_FALSE(pool.getFboInfo(kept)->used) << "the old picture went back to the pool";
+
+    const int shown = brighter->fbo_idx;
+    brighter.reset();
+    reader->Close(true);
+    EXPECT_FALSE(pool.getFboInfo(shown)->used);
+}
+
+TEST_F(StillPictures, AReaderWithEffectsOfItsOwnDrawsEveryFrame)
+{
+    ASSERT_TRUE(MediaFixtures::makePicture(path("effect.png"), QSize(32, 24), QColor(40, 200, 40)));
+    QtImageReader* reader = registered();
+    reader->setFileName(path("effect.png"), true, SWS_BILINEAR, true);
+    // An animated filter may look different on every frame.
+    ASSERT_EQ(reader->AddEffect(QStringLiteral("Filter004"), QStringLiteral("f1"), 2, QStringLiteral("f"), 0.0f,
+                                -1.0f, 1),
+              0);
+    std::shared_ptr<Frame> first = reader->GetFrame(1);
+    const long long passes = m_context.widget().passCount();
+    std::shared_ptr<Frame> second = reader->GetFrame(2);
+    ASSERT_TRUE(first && second);
+    EXPECT_GT(m_context.widget().passCount(), passes);
+    EXPECT_NE(second->fbo_idx, first->fbo_idx);
 }

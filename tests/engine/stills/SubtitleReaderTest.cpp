@@ -21,6 +21,7 @@ extern "C" {
 #include "model/ObjectKey.h"
 #include "readers/AssContext.h"
 #include "readers/SubtitleReader.h"
+#include "render/GLHiddenWidget.h"
 
 // Captions: the frame-to-time rule, the blend of one libass image onto the canvas, and the
 // reader drawing vector and text captions, read back from the pool.
@@ -426,4 +427,56 @@ TEST_F(Captions, LibassMessagesReachFFmpegsLogAtTheMappedLevel)
         EXPECT_EQ(lines[i + 1].level, AV_LOG_WARNING);
     }
     EXPECT_TRUE(found);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Redrawing only what changed
+
+TEST_F(Captions, UnchangedCaptionsAreShownAgainWithoutDrawingOrPasses)
+{
+    SubtitleReader* reader = registered();
+    ASSERT_EQ(initial(*reader, script(boxEvent())), 0);
+    GLHiddenWidget& pool = m_context.widget();
+    // 25 fps: frames 26 to 50 show the same box.
+    std::shared_ptr<Frame> first = reader->GetFrame(26);
+    ASSERT_TRUE(first && first->fbo_idx >= 0);
+    const long long passes = pool.passCount();
+    std::shared_ptr<Frame> again = reader->GetFrame(27);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(pool.passCount(), passes);
+    EXPECT_EQ(again->fbo_idx, first->fbo_idx);
+    EXPECT_EQ(drawnPixels(picture(again), QRect(QPoint(0, 0), kCanvas)), 80 * 40);
+
+    // The box ends: the frame is drawn anew and the old frame keeps its own picture.
+    std::shared_ptr<Frame> ended = reader->GetFrame(51);
+    ASSERT_TRUE(ended);
+    EXPECT_GT(pool.passCount(), passes);
+    EXPECT_NE(ended->fbo_idx, first->fbo_idx);
+    EXPECT_EQ(drawnPixels(picture(ended), QRect(QPoint(0, 0), kCanvas)), 0);
+    EXPECT_EQ(drawnPixels(picture(first), QRect(100, 50, 80, 40)), 80 * 40);
+}
+
+TEST_F(Captions, ACaptionThatMovesLeavesNothingWhereItWas)
+{
+    // One box from 1 s to 2 s, another elsewhere from 2 s to 3 s, and the first again after.
+    const QByteArray events = boxEvent(20, 20)
+                              + "Dialogue: 0,0:00:02.00,0:00:03.00,Default,,0,0,0,,{\\pos(200,100)\\p1}m 0 0 l 80 0 80 "
+                                "40 0 40{\\p0}\n"
+                              + "Dialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,{\\pos(30,30)\\p1}m 0 0 l 80 0 80 "
+                                "40 0 40{\\p0}\n";
+    SubtitleReader* reader = registered(QStringLiteral("running_reader"));
+    ASSERT_EQ(initial(*reader, script(events)), 0);
+    // The running reader goes through every frame; a fresh one draws each checked frame from an
+    // empty canvas: they must agree pixel for pixel.
+    const long long checked[] = {26, 50, 51, 75, 76, 100};
+    long long next = 1;
+    for (long long frame : checked) {
+        QImage running;
+        for (; next <= frame; ++next)
+            running = frameAt(*reader, next);
+        SubtitleReader* once = registered(QStringLiteral("once_%1").arg(frame));
+        ASSERT_EQ(initial(*once, script(events)), 0);
+        EXPECT_EQ(running, frameAt(*once, frame)) << frame;
+        EXPECT_EQ(drawnPixels(running, QRect(QPoint(0, 0), kCanvas)), 80 * 40) << frame;
+    }
 }
