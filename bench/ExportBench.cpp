@@ -41,6 +41,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
+#include "SlideshowGraph.h"
 #include "export/Exporter.h"
 #include "export/FFmpegWriter.h"
 #include "model/Clip.h"
@@ -339,23 +340,7 @@ QStringList cliArguments(const QString& output, int job, bool crf)
     if (hasPictures(job)) {
         for (int k = 1; k <= kPictures; ++k)
             arguments << "-framerate" << QString::number(kFps) << "-i" << picture(k);
-        for (int k = 0; k < kPictures; ++k) {
-            // Each picture shows for its 3 s plus the halves of the transitions around it.
-            const double seconds = kPictureSeconds + (k > 0 ? 0.5 : 0.0) + (k < kPictures - 1 ? 0.5 : 0.0);
-            graph << QStringLiteral("[%1:v]%2,loop=loop=%3:size=1:start=0,setpts=N/(%4*TB)[p%1]")
-                         .arg(k)
-                         .arg(fitFilter())
-                         .arg(static_cast<int>(seconds * kFps) - 1)
-                         .arg(kFps);
-        }
-        previous = QStringLiteral("p0");
-        for (int cut = 1; cut < kPictures; ++cut) {
-            graph << QStringLiteral("[%1][p%2]xfade=transition=fadegrays:duration=1:offset=%3[x%2]")
-                         .arg(previous)
-                         .arg(cut)
-                         .arg(cut * kPictureSeconds - 0.5);
-            previous = QStringLiteral("x%1").arg(cut);
-        }
+        graph = slideshowGraph(kPictures, kPictureSeconds, kFps, fitFilter(), previous);
     } else {
         arguments << "-f" << "lavfi" << "-i"
                   << QStringLiteral("color=black:s=%1x%2:r=%3:d=%4").arg(kWidth).arg(kHeight).arg(kFps).arg(kSeconds);

@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "BenchApplication.h"
+#include "SlideshowGraph.h"
 #include "export/ExportTargetSource.h"
 #include "export/Exporter.h"
 #include "export/FFmpegWriter.h"
@@ -299,23 +300,8 @@ QStringList cliArguments(const QString& output)
     for (int k = 1; k <= kPictures; ++k)
         arguments << "-framerate" << QString::number(kFps) << "-i" << picture(k);
     arguments << "-i" << music();
-    QStringList graph;
-    for (int k = 0; k < kPictures; ++k) {
-        const double seconds = kPictureSeconds + (k > 0 ? 0.5 : 0.0) + (k < kPictures - 1 ? 0.5 : 0.0);
-        graph << QStringLiteral("[%1:v]%2,loop=loop=%3:size=1:start=0,setpts=N/(%4*TB)[p%1]")
-                     .arg(k)
-                     .arg(fit)
-                     .arg(static_cast<int>(seconds * kFps) - 1)
-                     .arg(kFps);
-    }
-    QString previous = QStringLiteral("p0");
-    for (int cut = 1; cut < kPictures; ++cut) {
-        graph << QStringLiteral("[%1][p%2]xfade=transition=fadegrays:duration=1:offset=%3[x%2]")
-                     .arg(previous)
-                     .arg(cut)
-                     .arg(cut * kPictureSeconds - 0.5);
-        previous = QStringLiteral("x%1").arg(cut);
-    }
+    QString previous;
+    QStringList graph = slideshowGraph(kPictures, kPictureSeconds, kFps, fit, previous);
     graph << QStringLiteral("[%1]ass='%2'[v]").arg(previous, captionFile());
     arguments << "-filter_complex" << graph.join(QLatin1Char(';')) << "-map" << "[v]" << "-map"
               << QStringLiteral("%1:a").arg(kPictures) << "-c:v" << "libx264" << "-b:v"

@@ -105,7 +105,8 @@ void ImportImgPanel::importImgesClick()
 
 void ImportImgPanel::importImageFolder()
 {
-    const QString folder = askExistingFolder(this, tr("Import Media Folder"), QStringLiteral("."));
+    const QString folder = askExistingFolder(this, tr("Import Media Folder"), QStringLiteral("."),
+                                              QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
     if (folder.isEmpty() || !m_listView)
         return;
     // Only the folder itself: QDir matches the patterns without regard to case unless told

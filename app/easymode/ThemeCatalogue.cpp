@@ -14,6 +14,7 @@
 #include "project/CatalogueReading.h"
 #include "shell/AppFolders.h"
 #include "shell/SharedUtils.h"
+#include "videoeditor/MExportAPI.h"
 
 QList<MThemeTemplate*> themeTemplateList;
 QList<MAudio*> themeAudioList;
@@ -231,8 +232,8 @@ QString readThemeFile(const MThemeTemplate* theme)
 
 QString getThemeAudioImage(const QString& audio)
 {
-    Q_UNUSED(audio)
-    return kDefaultAudioImage;
+    const QString cover = exportApiGetAudioImage(audio, -1, -1);
+    return !cover.isEmpty() && QFileInfo::exists(cover) ? cover : kDefaultAudioImage;
 }
 
 void clearThemeLists()

@@ -296,7 +296,10 @@ Clip* MTimelineUtils::createSubtitleClip(Clip* background, Timeline* timeline, M
     SubtitleScript::load(reader, timeline, SubtitleScript::forItem(*item));
     if (!isListed(timeline, clip))
         timeline->AddClip(clip);
-    QObject::connect(item, &MItemData::valuedChanged, item, SubtitleUpdateHandler(timeline, clip, item, reader),
-                     Qt::DirectConnection);
+    // A clip this timeline already had got its handler when it was made: another one would
+    // load the script once more on every later edit.
+    if (objects.fresh)
+        QObject::connect(item, &MItemData::valuedChanged, item, SubtitleUpdateHandler(timeline, clip, item, reader),
+                         Qt::DirectConnection);
     return clip;
 }

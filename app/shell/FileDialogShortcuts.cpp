@@ -34,11 +34,12 @@ QString askSaveFileName(QWidget* parent, const QString& title, const QString& fo
     return QFileDialog::getSaveFileName(parent, title, folder, filter);
 }
 
-QString askExistingFolder(QWidget* parent, const QString& title, const QString& folder)
+QString askExistingFolder(QWidget* parent, const QString& title, const QString& folder,
+                          QFileDialog::Options options)
 {
     if (answerer())
         return answerer()(FileDialogKind::Folder, title, folder, QString());
-    return QFileDialog::getExistingDirectory(parent, title, folder);
+    return QFileDialog::getExistingDirectory(parent, title, folder, options);
 }
 
 QStringList askOpenFileNames(QWidget* parent, const QString& title, const QString& folder,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,9 @@ class QWidget;
 
 QString askOpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
 QString askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
-QString askExistingFolder(QWidget* parent, const QString& title, const QString& folder);
+/// `options` are Qt's dialog options (by default only folders are shown).
+QString askExistingFolder(QWidget* parent, const QString& title, const QString& folder,
+                          QFileDialog::Options options = QFileDialog::ShowDirsOnly);
 /// Several existing files; the filters' patterns match any case of the suffix. Empty when the
 /// user cancelled.
 QStringList askOpenFileNames(QWidget* parent, const QString& title, const QString& folder,

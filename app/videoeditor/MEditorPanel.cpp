@@ -31,8 +31,12 @@
 #include "shell/MValueSliderBar.h"
 #include "videoeditor/EditorCanvasUnits.h"
 #include "videoeditor/EditorPreview.h"
+#include "videoeditor/EditorTimes.h"
 #include "videoeditor/MClipControl.h"
 #include "videoeditor/MClipSlider.h"
+
+using EditorTimes::msOfTime;
+using EditorTimes::timeOfMs;
 
 namespace {
 
@@ -700,6 +704,66 @@ MItemData* MEditorPanel::recordOfRow(QStandardItemModel* model, QListView* list)
     if (!index.isValid())
         return nullptr;
     return itemMap.value(model->data(model->index(index.row(), 0), Qt::UserRole).toString(), nullptr);
+}
+
+void MEditorPanel::setRecordStart(MItemData* record, const QTime& time)
+{
+    if (!record || !videoItem)
+        return;
+    record->timelinePostion = msOfTime(time);
+    previewPlayer->setClipStartTime(record->timelinePostion);
+    emit record->valuedChanged(QStringLiteral("time"));
+    previewPlayer->updateCurrentFrame();
+}
+
+void MEditorPanel::setRecordEnd(MItemData* record, const QTime& time)
+{
+    if (!record || !videoItem)
+        return;
+    record->setTimelineEnd(msOfTime(time));
+    previewPlayer->setClipEndTime(msOfTime(time));
+    emit record->valuedChanged(QStringLiteral("time"));
+    previewPlayer->updateCurrentFrame();
+}
+
+void MEditorPanel::applyRangeEdge(MItemData* record, QTimeEdit* startEdit, QTimeEdit* endEdit, qint64 time,
+                                  bool isRight)
+{
+    if (!record)
+        return;
+    if (isRight) {
+        const QSignalBlocker block(endEdit);
+        endEdit->setTime(timeOfMs(time));
+        record->setTimelineEnd(time);
+    } else {
+        const QSignalBlocker block(startEdit);
+        startEdit->setTime(timeOfMs(time));
+        record->timelinePostion = time;
+    }
+    emit record->valuedChanged(QStringLiteral("time"));
+    previewPlayer->updateCurrentFrame();
+}
+
+void MEditorPanel::followRangeEdges(void (MEditorPanel::*edge)(qint64, bool))
+{
+    previewPlayer->setShowClipPanel(true);
+    disconnect(previewPlayer, &MVideoPlayerEx::onClipTimeChnagedEx, nullptr, nullptr);
+    connect(previewPlayer, &MVideoPlayerEx::onClipTimeChnagedEx, this, edge);
+}
+
+bool MEditorPanel::removeCurrentRow(QStandardItemModel* model, QListView* list)
+{
+    const QModelIndex index = list->currentIndex();
+    if (!index.isValid())
+        return false;
+    const QString id = model->data(model->index(index.row(), 0), Qt::UserRole).toString();
+    model->removeRow(index.row());
+    releaseRecord(itemMap.value(id, nullptr));
+    if (model->rowCount() > 0) {
+        list->setCurrentIndex(model->index(0, 0));
+        emit list->clicked(list->currentIndex());
+    }
+    return true;
 }
 
 void MEditorPanel::appendRecordRow(QStandardItemModel* model, QListView* list, MItemData* record, const QString& text)

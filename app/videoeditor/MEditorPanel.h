@@ -161,6 +161,17 @@ private:
     void enterMusicPage();
     void musicRangeEdge(qint64 time, bool isRight);
 
+    // Steps the watermark and music pages share, on the record of their list's current row.
+    /// Moves the record's start or end on the timeline and shows the change.
+    void setRecordStart(MItemData* record, const QTime& time);
+    void setRecordEnd(MItemData* record, const QTime& time);
+    /// A range end dragged on the clip panel: into the page's time box and the record.
+    void applyRangeEdge(MItemData* record, QTimeEdit* startEdit, QTimeEdit* endEdit, qint64 time, bool isRight);
+    /// Shows the clip panel and sends its range ends to `edge` only.
+    void followRangeEdges(void (MEditorPanel::*edge)(qint64, bool));
+    /// Removes the current row and releases its record, then makes the first row current;
+    /// false when no row was current.
+    bool removeCurrentRow(QStandardItemModel* model, QListView* list);
     /// Drops a record from the map and releases it.
     void releaseRecord(MItemData* record);
     /// The record a list row names, or null.

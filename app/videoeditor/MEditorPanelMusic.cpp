@@ -19,22 +19,16 @@
 #include "shell/MValueSliderBar.h"
 #include "shell/SharedConstants.h"
 #include "shell/SharedUtils.h"
+#include "videoeditor/EditorTimes.h"
+
+using EditorTimes::msOfTime;
+using EditorTimes::timeOfMs;
 
 namespace {
 
 int scaled(double pixels)
 {
     return int(pixels * uiScale());
-}
-
-QTime timeOfMs(qint64 ms)
-{
-    return QTime(0, 0).addMSecs(int(ms));
-}
-
-qint64 msOfTime(const QTime& time)
-{
-    return QTime(0, 0).msecsTo(time);
 }
 
 QPushButton* musicButton(const QString& objectName, const QString& toolTip, QWidget* parent)
@@ -189,18 +183,10 @@ void MEditorPanel::addMusic()
 
 void MEditorPanel::removeMusic()
 {
-    const QModelIndex index = musicList->currentIndex();
-    if (!index.isValid())
+    if (!removeCurrentRow(musicModel, musicList))
         return;
-    const QString id = musicModel->data(musicModel->index(index.row(), 0), Qt::UserRole).toString();
-    musicModel->removeRow(index.row());
-    releaseRecord(itemMap.value(id, nullptr));
-    if (musicModel->rowCount() == 0) {
+    if (musicModel->rowCount() == 0)
         resetControls(4);
-    } else {
-        musicList->setCurrentIndex(musicModel->index(0, 0));
-        emit musicList->clicked(musicList->currentIndex());
-    }
     musicControl->setMediaFile(QString(), false);
     rebuildPreview();
     refreshPreview(false);
@@ -231,24 +217,12 @@ void MEditorPanel::showMusic(MItemData* record)
 
 void MEditorPanel::musicStartChanged(const QTime& time)
 {
-    MItemData* track = currentMusic();
-    if (!track || !videoItem)
-        return;
-    track->timelinePostion = msOfTime(time);
-    previewPlayer->setClipStartTime(track->timelinePostion);
-    emit track->valuedChanged(QStringLiteral("time"));
-    previewPlayer->updateCurrentFrame();
+    setRecordStart(currentMusic(), time);
 }
 
 void MEditorPanel::musicEndChanged(const QTime& time)
 {
-    MItemData* track = currentMusic();
-    if (!track || !videoItem)
-        return;
-    track->setTimelineEnd(msOfTime(time));
-    previewPlayer->setClipEndTime(msOfTime(time));
-    emit track->valuedChanged(QStringLiteral("time"));
-    previewPlayer->updateCurrentFrame();
+    setRecordEnd(currentMusic(), time);
 }
 
 void MEditorPanel::musicControlWantsFile()
@@ -262,25 +236,10 @@ void MEditorPanel::musicControlWantsFile()
 
 void MEditorPanel::enterMusicPage()
 {
-    previewPlayer->setShowClipPanel(true);
-    disconnect(previewPlayer, &MVideoPlayerEx::onClipTimeChnagedEx, nullptr, nullptr);
-    connect(previewPlayer, &MVideoPlayerEx::onClipTimeChnagedEx, this, &MEditorPanel::musicRangeEdge);
+    followRangeEdges(&MEditorPanel::musicRangeEdge);
 }
 
 void MEditorPanel::musicRangeEdge(qint64 time, bool isRight)
 {
-    MItemData* track = currentMusic();
-    if (!track)
-        return;
-    if (isRight) {
-        const QSignalBlocker block(musicEndEdit);
-        musicEndEdit->setTime(timeOfMs(time));
-        track->setTimelineEnd(time);
-    } else {
-        const QSignalBlocker block(musicStartEdit);
-        musicStartEdit->setTime(timeOfMs(time));
-        track->timelinePostion = time;
-    }
-    emit track->valuedChanged(QStringLiteral("time"));
-    previewPlayer->updateCurrentFrame();
+    applyRangeEdge(currentMusic(), musicStartEdit, musicEndEdit, time, isRight);
 }

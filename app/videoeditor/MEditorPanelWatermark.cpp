@@ -26,7 +26,11 @@
 #include "shell/MValueSliderBar.h"
 #include "shell/SharedConstants.h"
 #include "shell/SharedUtils.h"
+#include "videoeditor/EditorTimes.h"
 #include "videoeditor/EditorCanvasUnits.h"
+
+using EditorTimes::msOfTime;
+using EditorTimes::timeOfMs;
 
 namespace {
 
@@ -37,16 +41,6 @@ int scaled(double pixels)
 
 // The box of a picture that has no overlay size yet.
 constexpr int kUnsizedPictureSide = 200;
-
-QTime timeOfMs(qint64 ms)
-{
-    return QTime(0, 0).addMSecs(int(ms));
-}
-
-qint64 msOfTime(const QTime& time)
-{
-    return QTime(0, 0).msecsTo(time);
-}
 
 QPushButton* watermarkButton(const QString& objectName, const QString& toolTip, QWidget* parent)
 {
@@ -264,19 +258,12 @@ void MEditorPanel::addPictureWatermark()
 
 void MEditorPanel::removeWatermark()
 {
-    const QModelIndex index = watermarkList->currentIndex();
-    if (!index.isValid())
+    if (!removeCurrentRow(watermarkModel, watermarkList))
         return;
-    const QString id = watermarkModel->data(watermarkModel->index(index.row(), 0), Qt::UserRole).toString();
-    watermarkModel->removeRow(index.row());
-    releaseRecord(itemMap.value(id, nullptr));
     if (watermarkModel->rowCount() == 0) {
         resetControls(2);
         if (watermarkBox)
             watermarkBox->hide();
-    } else {
-        watermarkList->setCurrentIndex(watermarkModel->index(0, 0));
-        emit watermarkList->clicked(watermarkList->currentIndex());
     }
     rebuildPreview();
     refreshPreview(false);
@@ -425,24 +412,12 @@ void MEditorPanel::transparenceMoved(int value)
 
 void MEditorPanel::watermarkStartChanged(const QTime& time)
 {
-    MItemData* record = currentWatermark();
-    if (!record || !videoItem)
-        return;
-    record->timelinePostion = msOfTime(time);
-    previewPlayer->setClipStartTime(record->timelinePostion);
-    emit record->valuedChanged(QStringLiteral("time"));
-    previewPlayer->updateCurrentFrame();
+    setRecordStart(currentWatermark(), time);
 }
 
 void MEditorPanel::watermarkEndChanged(const QTime& time)
 {
-    MItemData* record = currentWatermark();
-    if (!record || !videoItem)
-        return;
-    record->setTimelineEnd(msOfTime(time));
-    previewPlayer->setClipEndTime(msOfTime(time));
-    emit record->valuedChanged(QStringLiteral("time"));
-    previewPlayer->updateCurrentFrame();
+    setRecordEnd(currentWatermark(), time);
 }
 
 void MEditorPanel::watermarkBoxFinished(int width, int height, int x, int y)
@@ -479,25 +454,10 @@ void MEditorPanel::watermarkBoxFinished(int width, int height, int x, int y)
 
 void MEditorPanel::enterWatermarkPage()
 {
-    previewPlayer->setShowClipPanel(true);
-    disconnect(previewPlayer, &MVideoPlayerEx::onClipTimeChnagedEx, nullptr, nullptr);
-    connect(previewPlayer, &MVideoPlayerEx::onClipTimeChnagedEx, this, &MEditorPanel::watermarkRangeEdge);
+    followRangeEdges(&MEditorPanel::watermarkRangeEdge);
 }
 
 void MEditorPanel::watermarkRangeEdge(qint64 time, bool isRight)
 {
-    MItemData* record = currentWatermark();
-    if (!record)
-        return;
-    if (isRight) {
-        const QSignalBlocker block(watermarkEndEdit);
-        watermarkEndEdit->setTime(timeOfMs(time));
-        record->setTimelineEnd(time);
-    } else {
-        const QSignalBlocker block(watermarkStartEdit);
-        watermarkStartEdit->setTime(timeOfMs(time));
-        record->timelinePostion = time;
-    }
-    emit record->valuedChanged(QStringLiteral("time"));
-    previewPlayer->updateCurrentFrame();
+    applyRangeEdge(currentWatermark(), watermarkStartEdit, watermarkEndEdit, time, isRight);
 }

@@ -27,6 +27,15 @@ std::string joined(const QStringList& lines)
     return lines.join(QLatin1Char('\n')).toStdString();
 }
 
+// How many handlers an item's edits reach.
+int receiversOf(MItemData* item)
+{
+    struct Counted : MItemData {
+        using QObject::receivers;
+    };
+    return static_cast<Counted*>(item)->receivers(SIGNAL(valuedChanged(QString)));
+}
+
 } // namespace
 
 TEST_F(LiveUpdates, MediaItemNamesApplyTheirOwnSetting)
@@ -212,10 +221,13 @@ TEST_F(LiveUpdates, AssOnAMediaItemGivesItOneSubtitleClip)
     build({item}, 3000);
     item->assContent = captionScript(QStringLiteral("Spoken"));
     emit item->valuedChanged(QStringLiteral("ass"));
+    const int handlers = receiversOf(item);
+    emit item->valuedChanged(QStringLiteral("ass"));
     emit item->valuedChanged(QStringLiteral("ass"));
     EXPECT_EQ(joined(linesStartingWith(engineState(*m_timeline), QStringLiteral("clip"))),
               "clip v FFmpegReader v_reader file=video.mp4 pos=1 layer=0 start=0 end=2\n"
               "clip v_sub SubtitleReader v_sub_reader file= pos=1 layer=1 start=0 end=2");
+    EXPECT_EQ(receiversOf(item), handlers) << "later edits reuse the clip and its handler";
 }
 
 TEST_F(LiveUpdates, ALiveEditChangesTheComposedPictureWithoutARebuild)

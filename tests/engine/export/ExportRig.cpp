@@ -55,16 +55,21 @@ std::unique_ptr<FFmpegWriter> ExportRig::openWriter(const QString& path, const s
     return writer;
 }
 
-bool ExportRig::exportAll(FFmpegWriter& writer, const std::function<void(qint64)>& onPosition)
+void ExportRig::start(FFmpegWriter& writer)
 {
     exporter.pause();
     exporter.open(timeline.get());
     exporter.setWriter(&writer);
+    exporter.restart();
+}
+
+bool ExportRig::exportAll(FFmpegWriter& writer, const std::function<void(qint64)>& onPosition)
+{
     positions.clear();
     QMetaObject::Connection watch;
     if (onPosition)
         watch = QObject::connect(&exporter, &Exporter::sigPositionChanged, onPosition);
-    exporter.restart();
+    start(writer);
     const long long duration = timeline->Duration();
     const bool finished = waitFor([&] { return !positions.empty() && positions.back() == duration; });
     QObject::disconnect(watch);

@@ -54,6 +54,8 @@ public:
     // A writer for `path` with the rig's size, rate and sound and the given encoders, opened.
     std::unique_ptr<FFmpegWriter> openWriter(const QString& path, const std::string& videoCodec,
                                              const std::string& audioCodec);
+    // Starts an export through `writer` as the export panel does: pause, open, setWriter, restart.
+    void start(FFmpegWriter& writer);
     // Runs one export through `writer` as the export panel does (pause, open, setWriter,
     // restart, wait for the last position, stop) and closes the writer. `onPosition` sees
     // every position on the GUI thread. False when the last position did not come in time.

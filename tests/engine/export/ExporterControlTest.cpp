@@ -83,10 +83,7 @@ TEST_F(ExporterControl, PauseAndResumeMidExportChangeNothingInTheFile)
     ExportRig rig(settings);
     const QString file = path("paused.mp4");
     std::unique_ptr<FFmpegWriter> writer = rig.openWriter(file, "libx264", "aac");
-    rig.exporter.pause();
-    rig.exporter.open(rig.timeline.get());
-    rig.exporter.setWriter(writer.get());
-    rig.exporter.restart();
+    rig.start(*writer);
     ASSERT_TRUE(ExportRig::waitFor([&] { return !rig.positions.empty() && rig.positions.back() >= 20; }));
 
     for (int round = 0; round < 3; ++round) {
@@ -120,10 +117,7 @@ TEST_F(ExporterControl, APauseReturnsWithEveryHandedOnFrameWrittenAndAStopCutsNo
     ExportRig rig(settings);
     const QString file = path("stopped.mp4");
     std::unique_ptr<FFmpegWriter> writer = rig.openWriter(file, "libx264", "aac");
-    rig.exporter.pause();
-    rig.exporter.open(rig.timeline.get());
-    rig.exporter.setWriter(writer.get());
-    rig.exporter.restart();
+    rig.start(*writer);
     for (int round = 1; round <= 2; ++round) {
         ASSERT_TRUE(ExportRig::waitFor([&] { return !rig.positions.empty() && rig.positions.back() >= 20 * round; }));
         rig.exporter.pause();
@@ -211,10 +205,7 @@ TEST_F(ExporterControl, StopThreadMidExportJoinsBeforeClosing)
     ExportRig rig(settings);
     const QString file = path("cancelled.mkv");
     std::unique_ptr<FFmpegWriter> writer = rig.openWriter(file, "libvpx", "libvorbis");
-    rig.exporter.pause();
-    rig.exporter.open(rig.timeline.get());
-    rig.exporter.setWriter(writer.get());
-    rig.exporter.restart();
+    rig.start(*writer);
     ASSERT_TRUE(ExportRig::waitFor([&] { return !rig.positions.empty() && rig.positions.back() >= 10; }));
     rig.exporter.stopThread(); // closes the writer and the timeline still attached
     EXPECT_FALSE(writer->IsOpen());
