@@ -11,6 +11,8 @@
 //     max_late_ms, the largest such delay, at the frame max_late_at;
 //   - dropped_pct: the share of the timeline's frames never composed (the player skips frames
 //     to catch up with the sound when the pictures fall behind);
+//   - max_stall_ms: the longest gap between the starts of two composed frames after the first
+//     one (which builds the GPU programs and opens the readers), ending at frame max_stall_at;
 //   - p95_compose_ms: the 95th percentile of Timeline::GetFrame until the GPU has finished,
 //     and p95_audio_ms and max_audio_ms, the same of Timeline::GetAudioFrame (both hold the
 //     the timeline's clip list only briefly, so a slow picture no longer delays the sound);
@@ -345,6 +347,18 @@ void playback(benchmark::State& state, QSize sourceSize, bool video, bool sinc =
             maxLate = std::max(maxLate, lateness);
             late += lateness > kLateMs ? 1 : 0;
         }
+        // The first composition builds the GPU programs and opens every reader: a stall is a
+        // gap between two composed frames after it.
+        double stall = 0.0;
+        long long stallAt = 0;
+        for (size_t k = 2; k < timeline.starts.size(); ++k) {
+            const double gap =
+                std::chrono::duration<double, std::milli>(timeline.starts[k] - timeline.starts[k - 1]).count();
+            if (gap > stall) {
+                stall = gap;
+                stallAt = timeline.numbers[k];
+            }
+        }
         const size_t ticks = timeline.starts.size() > 1 ? timeline.starts.size() - 1 : 1;
         std::vector<long long> composed = timeline.numbers;
         std::sort(composed.begin(), composed.end());
@@ -356,6 +370,8 @@ void playback(benchmark::State& state, QSize sourceSize, bool video, bool sinc =
         state.counters["dropped_pct"] = 100.0 * static_cast<double>(kFrames - shown) / kFrames;
         state.counters["max_late_ms"] = maxLate;
         state.counters["max_late_at"] = static_cast<double>(maxLateAt);
+        state.counters["max_stall_ms"] = stall;
+        state.counters["max_stall_at"] = static_cast<double>(stallAt);
         state.counters["p95_compose_ms"] = percentile(timeline.composeMs, 0.95);
         state.counters["p95_audio_ms"] = percentile(timeline.audioMs, 0.95);
         state.counters["max_audio_ms"] = percentile(timeline.audioMs, 1.0);
