@@ -192,6 +192,7 @@ void FFmpegReader::Open()
         return;
     isOpen = true;
     closing = false;
+    m_positioned = false;
     state.eof = 0;
     av_strlcpy(state.filename, mFileName.toUtf8().constData(), sizeof(state.filename));
     int rc = 0;
@@ -210,6 +211,8 @@ void FFmpegReader::Open()
 void FFmpegReader::Close(bool lock)
 {
     QMutexLocker locker(lock ? &openMutex : nullptr);
+    QMutexLocker prefetchLock(&m_prefetchMutex);
+    endPrefetch();
     if (!isOpen)
         return;
     // No thread may start while the streams are torn down.
@@ -688,7 +691,39 @@ void FFmpegReader::startThread()
         audioThread.startPlayback();
 }
 
-std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
+void FFmpegReader::Prefetch(long long number)
+{
+    QMutexLocker lock(&m_prefetchMutex);
+    if (!isOpen || !info.has_video || op_type != TimelineMode || m_positioned || m_prefetchRunning)
+        return;
+    endPrefetch(); // joins one that gave up
+    m_prefetchAbandoned = false;
+    m_prefetchRunning = true;
+    m_prefetchThread = std::thread([this, number] {
+        {
+            QMutexLocker claim(&m_claimMutex);
+            if (m_prefetchAbandoned || m_positioned) {
+                m_prefetchRunning = false;
+                return;
+            }
+            videoRequestFrame = number;
+        }
+        if (GetRealFrame(number, true, true)) {
+            m_lastSeekFrame = 0;
+            m_positioned = true;
+        }
+        m_prefetchRunning = false;
+    });
+}
+
+void FFmpegReader::endPrefetch()
+{
+    m_prefetchAbandoned = true;
+    if (m_prefetchThread.joinable())
+        m_prefetchThread.join();
+}
+
+std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, bool prefetching)
 {
     startThread();
     QElapsedTimer clock;
@@ -699,6 +734,8 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
 
     int count = 1;
     do {
+        if (prefetching && m_prefetchAbandoned)
+            return nullptr;
         if (video && m_timeline && m_timeline->requestsInterrupted())
             return nullptr;
         if (video && videoThread.nothingDecodes) {
@@ -761,7 +798,7 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
                             << " wasteTime: " << waste << " m_mapCacheVideoFrame_size: " << m_mapCacheVideoFrame.size()
                             << " iLoopCnt: " << count << " cMaxLoopCnt: " << cMaxLoopCnt << " wasteTime: " << waste
                             << " cMaxWasteTime: " << cMaxWasteTime << " cMaxSeekWasteTime: " << cMaxSeekWasteTime;
-                    if (state.eof) {
+                    if (state.eof && !prefetching) {
                         // Start the input afresh.
                         Close(true);
                         Open();
@@ -790,8 +827,14 @@ std::shared_ptr<Frame> FFmpegReader::GetFrame(long long number)
 {
     if (!info.has_video)
         return nullptr;
+    {
+        // The request takes over from a prefetch: both would move the decoder.
+        QMutexLocker claim(&m_claimMutex);
+        m_prefetchAbandoned = true;
+        m_positioned = true;
+        videoRequestFrame = number;
+    }
     state.video_seek_pending = false;
-    videoRequestFrame = number;
     std::shared_ptr<Frame> frame = GetRealFrame(number, true);
     if (!frame) {
         qInfo() << "FFmpegReader::GetFrame frame is null";
