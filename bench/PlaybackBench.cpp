@@ -39,6 +39,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -379,11 +380,88 @@ void playback(benchmark::State& state, QSize sourceSize, bool video, bool sinc =
     }
 }
 
+// Runs the event loop for `ms` milliseconds.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// How long the GUI thread waits for Player::pause, Player::stop and Player::stopThread while
+// the video plays (the largest of three pauses, each after 3 s of playing); meant to be run on
+// one core (`taskset -c 5`), where the decoders of the 3840 x 2160 source are slower than real
+// time. Also printed:
+// shown_pct, the share of the frames due while playing that were composed.
+void answers(benchmark::State& state, QSize sourceSize)
+{
+    qunsetenv("VORLIN_PREVIEW_SCALER");
+    const QString source = sourceFile(sourceSize);
+    if (source.isEmpty()) {
+        state.SkipWithError("no source file");
+        return;
+    }
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    constexpr int kPlayMs = 3000;
+    constexpr int kPauses = 3;
+    for (auto _ : state) {
+        QGLFormat format = QGLFormat::defaultFormat();
+        GLHiddenWidget hidden(format);
+        GLDisplayWidget display(format, &hidden);
+        display.resize(kCanvas);
+        display.show();
+        auto scene = std::make_unique<Scene>(source, sourceSize, &display);
+        if (!scene->ready) {
+            state.SkipWithError("the transition program could not be built");
+            return;
+        }
+        auto player = std::make_unique<Player>();
+        player->setGLWidget(&display);
+        player->open(&scene->timeline);
+
+        auto waitFor = [](const std::function<void()>& call) {
+            QElapsedTimer clock;
+            clock.start();
+            call();
+            return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        };
+        double pauseMs = 0.0;
+        for (int k = 0; k < kPauses; ++k) {
+            player->play();
+            runFor(kPlayMs);
+            pauseMs = std::max(pauseMs, waitFor([&] { player->pause(); }));
+            runFor(200);
+        }
+        player->play();
+        runFor(kPlayMs);
+        const double stopMs = waitFor([&] { player->stop(); });
+        player->play();
+        runFor(kPlayMs);
+        const double stopThreadMs = waitFor([&] { player->stopThread(); });
+        state.SetIterationTime((kPauses + 2) * kPlayMs / 1000.0);
+        player.reset();
+
+        std::vector<long long> composed = scene->timeline.numbers;
+        std::sort(composed.begin(), composed.end());
+        composed.erase(std::unique(composed.begin(), composed.end()), composed.end());
+        state.counters["pause_ms"] = pauseMs;
+        state.counters["stop_ms"] = stopMs;
+        state.counters["stop_thread_ms"] = stopThreadMs;
+        state.counters["shown_pct"] =
+            100.0 * static_cast<double>(composed.size()) / ((kPauses + 2) * kPlayMs / kPeriodMs);
+    }
+}
+
 BENCHMARK_CAPTURE(playback, 720p_video, QSize(1280, 720), true)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(playback, 1080p_video, QSize(1920, 1080), true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+// A decoder slower than real time when run on one core (`taskset -c 5`).
+BENCHMARK_CAPTURE(playback, 2160p_video, QSize(3840, 2160), true)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
@@ -400,6 +478,15 @@ BENCHMARK_CAPTURE(playback, 720p_ready, QSize(1280, 720), false)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(playback, 1080p_ready, QSize(1920, 1080), false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+BENCHMARK_CAPTURE(answers, 1080p_video, QSize(1920, 1080))
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(answers, 2160p_video, QSize(3840, 2160))
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
