@@ -161,6 +161,8 @@ private:
     // is reaches the frame sooner than a seek back to that key frame.
     bool seekLandsAfter(long long number, long long decoded);
     void queueEndOfFilePackets();
+    // Ends a prefetch and waits for its thread; the caller holds m_prefetchMutex.
+    void endPrefetch();
 
     AVPacket* m_readPacket = nullptr; // used under readMutex
     // The frame the last seek aimed at (0 once a request was served) and how far before its
@@ -171,8 +173,6 @@ private:
     // that threads start only on a complete input.
     QMutex m_startMutex;
     std::atomic<int> m_seekCount{0};
-    // Ends a prefetch and waits for its thread; the caller holds m_prefetchMutex.
-    void endPrefetch();
     // Taken by Prefetch and by Close for its whole run, so no prefetch starts on an input being
     // torn down.
     QMutex m_prefetchMutex;
