@@ -33,9 +33,9 @@ constexpr int cMaxAudioWasteTime = 100; // ms
 // Demuxing limits, both queues together unless stated.
 constexpr int kPacketsPerStep = 6;
 constexpr int kMaxQueuedBytes = 5 * 1024 * 1024;
-// While the sound lacks packets, the pictures queued ahead of it may take this much: a video
-// decoder slower than real time would otherwise hold up the demuxing, and with it the sound,
-// behind its own backlog.
+// While a sound request lacks packets, the pictures queued ahead of it may take this much: a
+// video decoder slower than real time would otherwise hold up the demuxing, and with it the
+// sound, behind its own backlog.
 constexpr int kMaxQueuedBytesForSound = 48 * 1024 * 1024;
 constexpr int kFullAudioQueueBytes = 32768;
 constexpr int kFullVideoQueuePackets = 10;
@@ -657,7 +657,9 @@ int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought)
         }
         const QueueLoad audioLoad = loadOf(&state.audio_queue);
         const QueueLoad videoLoad = loadOf(&state.video_queue);
-        const bool soundWants = hasAudio && audioLoad.bytes <= kFullAudioQueueBytes;
+        // Only a sound request goes past the usual limit: a sound that ended or pauses long
+        // must not let the pictures run far ahead.
+        const bool soundWants = !video && hasAudio && audioLoad.bytes <= kFullAudioQueueBytes;
         if (audioLoad.bytes + videoLoad.bytes > (soundWants ? kMaxQueuedBytesForSound : kMaxQueuedBytes)
             || ((audioLoad.bytes > kFullAudioQueueBytes || !hasAudio)
                 && (videoLoad.packets > kFullVideoQueuePackets || !hasVideo)))
