@@ -1,10 +1,12 @@
 // Playback of a 30 s timeline at 20 frames per second into a 640 x 360 display widget, with
 // sound, as the preview plays it: a main track of two clips with a 1 s transition across their
 // cut and two overlays over a quarter of the canvas each (three layers, four sources), at
-// source sizes 1280 x 720 and 1920 x 1080. The sources are either H.264 files with AAC sound at
-// 30 frames per second read by the FFmpeg reader ("video"; made with the project's ffmpeg on
-// first use and kept in the temporary folder), or ready pictures that cost only their upload
-// and placement, with a sine ("ready"; the player and the GPU work without decoding).
+// source sizes 1280 x 720 and 1920 x 1080 (and 3840 x 2160, a decoder slower than real time on
+// one core). The second main-track clip starts 15 s into its file. The sources are either H.264
+// files with AAC sound at 30 frames per second read by the FFmpeg reader ("video"; made with the
+// project's ffmpeg on first use and kept in the temporary folder), or ready pictures that cost
+// only their upload and placement, with a sine ("ready"; the player and the GPU work without
+// decoding).
 // Printed per configuration:
 //   - late_pct: the share of composed frames that started more than 5 ms (a tenth of a period)
 //     later than their distance from the frame composed before allows (a period per frame), and
