@@ -565,7 +565,10 @@ void FFmpegReader::DealSeek(bool forVideo)
     // go back one more second each time.
     m_seekBackoff = frame == m_lastSeekFrame ? m_seekBackoff + AV_TIME_BASE : 0;
     m_lastSeekFrame = frame;
-    target -= m_seekBackoff;
+    // Never before the start of the input: no key frame lies there, and such a seek fails on
+    // every attempt.
+    const int64_t start = state.format_context->start_time != AV_NOPTS_VALUE ? state.format_context->start_time : 0;
+    target = std::max(target - m_seekBackoff, std::min(start, target));
     state.seek_target = target;
     state.seek_request = 1;
     const int rc = avformat_seek_file(state.format_context, -1, std::numeric_limits<int64_t>::min(), target, target,
@@ -574,6 +577,7 @@ void FFmpegReader::DealSeek(bool forVideo)
         qInfo() << "FFmpegReader::readFramePushQueue error seek. file: " << state.format_context->url;
     } else {
         if (forVideo) {
+            videoThread.drained = false;
             state.video_seek_pending = true;
             audioRequestFrame = videoRequestFrame.load();
         } else {
@@ -631,7 +635,7 @@ int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought)
             aim -= static_cast<long long>(std::llround(static_cast<double>(m_seekBackoff) / AV_TIME_BASE
                                                        * info.fps.ToDouble()));
         if (processing != 0 && !state.video_seek_pending
-            && ((empty && state.eof) || (processing + kSeekDistance < aim && seekLandsAfter(aim, processing))
+            && ((empty && state.eof && videoThread.drained) || (processing + kSeekDistance < aim && seekLandsAfter(aim, processing))
                 || (!empty && number < front))) {
             sought = true;
             DealSeek(true);

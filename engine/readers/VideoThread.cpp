@@ -87,6 +87,7 @@ void VideoThread::startPlayback()
     m_maxSinceSeek = 0;
     maxFrameNumber = 0;
     nothingDecodes = false;
+    drained = false;
     start();
 }
 
@@ -130,6 +131,7 @@ void VideoThread::run()
             state->last_dts = AV_NOPTS_VALUE;
             m_previousPts = AV_NOPTS_VALUE;
             m_maxSinceSeek = 0;
+            drained = false;
             continue;
         }
         decodePacket(packet, request, seekPending, current);
@@ -172,12 +174,14 @@ void VideoThread::decodePacket(AVPacket* packet, long long request, bool& seekPe
         nothingDecodes = maxFrameNumber == 0;
         state->video_seek_pending = false;
         seekPending = false;
+        drained = true;
         return;
     }
     endFrameNumber = m_maxSinceSeek;
     reader->noteLastFrame(m_maxSinceSeek);
     if (!firstFrame)
         settle(request, seekPending);
+    drained = true;
 }
 
 void VideoThread::releaseDamaged(long long request, bool& seekPending, std::shared_ptr<Frame>& current)

@@ -62,6 +62,9 @@ public:
     // Set when the whole input was decoded without a single picture coming out (a broken
     // picture file): no request can be served.
     std::atomic<bool> nothingDecodes{false};
+    // Set once the decoder has given back everything the input held since the last seek: until
+    // then an empty cache at the end of the input only means the pictures are still coming.
+    std::atomic<bool> drained{false};
 
 protected:
     void run() override;

@@ -63,6 +63,8 @@ protected:
     QColor previewColour() const
     {
         QWidget* display = window->previewPlayer()->displayWidget();
+        // Another test's window on the shared display server may lie over this one.
+        display->window()->raise();
         const QImage shot = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
         return shot.pixelColor(shot.width() / 2, shot.height() / 2);
     }

@@ -80,7 +80,7 @@ protected:
     int shownSourceFrame()
     {
         MPlayerWidget* display = preview->displayWidget();
-        display->raise();
+        display->window()->raise();
         display->repaint();
         const QImage shot = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
         if (shot.isNull())

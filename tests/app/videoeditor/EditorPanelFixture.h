@@ -132,6 +132,9 @@ protected:
         const bool overlaid = overlay && overlay->isVisible();
         if (overlaid)
             overlay->hide();
+        // Tests running beside this one share the display server: a window of theirs may lie
+        // over the panel, and the grab reads the screen.
+        display->window()->raise();
         display->repaint();
         QCoreApplication::processEvents();
         const QImage shot = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();

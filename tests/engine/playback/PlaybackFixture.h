@@ -131,7 +131,7 @@ protected:
     {
         return QTest::qWaitFor(
             [&] {
-                m_display->raise();
+                m_display->window()->raise();
                 m_display->repaint();
                 const QImage shot = QGuiApplication::primaryScreen()->grabWindow(m_display->winId()).toImage();
                 return !shot.isNull()
