@@ -1,16 +1,20 @@
 // Playback of a 30 s timeline at 20 frames per second into a 640 x 360 display widget, with
 // sound, as the preview plays it: a main track of two clips with a 1 s transition across their
 // cut and two overlays over a quarter of the canvas each (three layers, four sources), at
-// source sizes 1280 x 720 and 1920 x 1080. The sources are either H.264 files with AAC sound at
-// 30 frames per second read by the FFmpeg reader ("video"; made with the project's ffmpeg on
-// first use and kept in the temporary folder), or ready pictures that cost only their upload
-// and placement, with a sine ("ready"; the player and the GPU work without decoding).
+// source sizes 1280 x 720 and 1920 x 1080 (and 3840 x 2160, a decoder slower than real time on
+// one core). The second main-track clip starts 15 s into its file. The sources are either H.264
+// files with AAC sound at 30 frames per second read by the FFmpeg reader ("video"; made with the
+// project's ffmpeg on first use and kept in the temporary folder), or ready pictures that cost
+// only their upload and placement, with a sine ("ready"; the player and the GPU work without
+// decoding).
 // Printed per configuration:
 //   - late_pct: the share of composed frames that started more than 5 ms (a tenth of a period)
 //     later than their distance from the frame composed before allows (a period per frame), and
 //     max_late_ms, the largest such delay, at the frame max_late_at;
 //   - dropped_pct: the share of the timeline's frames never composed (the player skips frames
 //     to catch up with the sound when the pictures fall behind);
+//   - max_stall_ms: the longest gap between the starts of two composed frames after the first
+//     one (which builds the GPU programs and opens the readers), ending at frame max_stall_at;
 //   - p95_compose_ms: the 95th percentile of Timeline::GetFrame until the GPU has finished,
 //     and p95_audio_ms and max_audio_ms, the same of Timeline::GetAudioFrame (both hold the
 //     the timeline's clip list only briefly, so a slow picture no longer delays the sound);
@@ -37,6 +41,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -345,6 +350,18 @@ void playback(benchmark::State& state, QSize sourceSize, bool video, bool sinc =
             maxLate = std::max(maxLate, lateness);
             late += lateness > kLateMs ? 1 : 0;
         }
+        // The first composition builds the GPU programs and opens every reader: a stall is a
+        // gap between two composed frames after it.
+        double stall = 0.0;
+        long long stallAt = 0;
+        for (size_t k = 2; k < timeline.starts.size(); ++k) {
+            const double gap =
+                std::chrono::duration<double, std::milli>(timeline.starts[k] - timeline.starts[k - 1]).count();
+            if (gap > stall) {
+                stall = gap;
+                stallAt = timeline.numbers[k];
+            }
+        }
         const size_t ticks = timeline.starts.size() > 1 ? timeline.starts.size() - 1 : 1;
         std::vector<long long> composed = timeline.numbers;
         std::sort(composed.begin(), composed.end());
@@ -356,10 +373,84 @@ void playback(benchmark::State& state, QSize sourceSize, bool video, bool sinc =
         state.counters["dropped_pct"] = 100.0 * static_cast<double>(kFrames - shown) / kFrames;
         state.counters["max_late_ms"] = maxLate;
         state.counters["max_late_at"] = static_cast<double>(maxLateAt);
+        state.counters["max_stall_ms"] = stall;
+        state.counters["max_stall_at"] = static_cast<double>(stallAt);
         state.counters["p95_compose_ms"] = percentile(timeline.composeMs, 0.95);
         state.counters["p95_audio_ms"] = percentile(timeline.audioMs, 0.95);
         state.counters["max_audio_ms"] = percentile(timeline.audioMs, 1.0);
         state.counters["underruns"] = soundGaps(soundFile);
+    }
+}
+
+// Runs the event loop for `ms` milliseconds.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// How long the GUI thread waits for Player::pause, Player::stop and Player::stopThread while
+// the video plays (the largest of three pauses, each after 3 s of playing); meant to be run on
+// one core (`taskset -c 5`), where the decoders of the 3840 x 2160 source are slower than real
+// time. Also printed:
+// shown_pct, the share of the frames due while playing that were composed.
+void answers(benchmark::State& state, QSize sourceSize)
+{
+    qunsetenv("VORLIN_PREVIEW_SCALER");
+    const QString source = sourceFile(sourceSize);
+    if (source.isEmpty()) {
+        state.SkipWithError("no source file");
+        return;
+    }
+    qputenv("SDL_AUDIODRIVER", "dummy");
+    constexpr int kPlayMs = 3000;
+    constexpr int kPauses = 3;
+    for (auto _ : state) {
+        QGLFormat format = QGLFormat::defaultFormat();
+        GLHiddenWidget hidden(format);
+        GLDisplayWidget display(format, &hidden);
+        display.resize(kCanvas);
+        display.show();
+        auto scene = std::make_unique<Scene>(source, sourceSize, &display);
+        if (!scene->ready) {
+            state.SkipWithError("the transition program could not be built");
+            return;
+        }
+        auto player = std::make_unique<Player>();
+        player->setGLWidget(&display);
+        player->open(&scene->timeline);
+
+        auto waitFor = [](const std::function<void()>& call) {
+            QElapsedTimer clock;
+            clock.start();
+            call();
+            return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        };
+        double pauseMs = 0.0;
+        for (int k = 0; k < kPauses; ++k) {
+            player->play();
+            runFor(kPlayMs);
+            pauseMs = std::max(pauseMs, waitFor([&] { player->pause(); }));
+            runFor(200);
+        }
+        player->play();
+        runFor(kPlayMs);
+        const double stopMs = waitFor([&] { player->stop(); });
+        player->play();
+        runFor(kPlayMs);
+        const double stopThreadMs = waitFor([&] { player->stopThread(); });
+        state.SetIterationTime((kPauses + 2) * kPlayMs / 1000.0);
+        player.reset();
+
+        std::vector<long long> composed = scene->timeline.numbers;
+        std::sort(composed.begin(), composed.end());
+        composed.erase(std::unique(composed.begin(), composed.end()), composed.end());
+        state.counters["pause_ms"] = pauseMs;
+        state.counters["stop_ms"] = stopMs;
+        state.counters["stop_thread_ms"] = stopThreadMs;
+        state.counters["shown_pct"] =
+            100.0 * static_cast<double>(composed.size()) / ((kPauses + 2) * kPlayMs / kPeriodMs);
     }
 }
 
@@ -368,6 +459,11 @@ BENCHMARK_CAPTURE(playback, 720p_video, QSize(1280, 720), true)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(playback, 1080p_video, QSize(1920, 1080), true)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+// A decoder slower than real time when run on one core (`taskset -c 5`).
+BENCHMARK_CAPTURE(playback, 2160p_video, QSize(3840, 2160), true)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
@@ -384,6 +480,15 @@ BENCHMARK_CAPTURE(playback, 720p_ready, QSize(1280, 720), false)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(playback, 1080p_ready, QSize(1920, 1080), false)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+
+BENCHMARK_CAPTURE(answers, 1080p_video, QSize(1920, 1080))
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(answers, 2160p_video, QSize(3840, 2160))
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);

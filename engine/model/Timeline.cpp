@@ -17,6 +17,10 @@
 
 namespace {
 
+// How long before its start the next main-track clip's picture is prefetched: enough for a
+// decode from a key frame on a slow machine, and for a transition that shows it earlier.
+constexpr double kPrefetchSeconds = 4.0;
+
 // Lower layers first, then earlier positions. Strict, so a stable sort keeps clips equal in
 // both in the order they were added.
 struct CompareClips {
@@ -320,6 +324,8 @@ std::vector<Timeline::PlacedClip> Timeline::intersecting(long long frame, int co
         } else if (hit != 0) {
             const bool neighbour = clip->mainTrackIndex >= hit - 1 && clip->mainTrackIndex <= hit + 1;
             update_open_clips(clip, neighbour || shown, true);
+            if (!shown && clip->mainTrackIndex == hit + 1)
+                prefetchNext(placed, frame);
         } else {
             qWarning() << "Timeline::FindIntersectingClips no hit top frame";
             update_open_clips(clip, shown, true);
@@ -328,6 +334,17 @@ std::vector<Timeline::PlacedClip> Timeline::intersecting(long long frame, int co
             visible.push_back(placed);
     }
     return visible;
+}
+
+void Timeline::prefetchNext(const PlacedClip& next, long long frame)
+{
+    // A file reader's first picture of a clip that starts inside the file takes a decode from
+    // the file's start and a seek: begun when the clip is near, it is ready when the clip (or a
+    // transition into it) first shows.
+    const float fps = frameRate();
+    const long long first = next.timing.firstFrame(fps);
+    if (first > frame && first - frame <= std::llround(kPrefetchSeconds * fps) && next.clip->m_reader)
+        next.clip->m_reader->Prefetch(next.timing.frameAt(first, fps));
 }
 
 void Timeline::update_open_clips(Clip* clip, bool opening, bool isVideo)

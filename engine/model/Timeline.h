@@ -162,6 +162,9 @@ private:
     bool readerFailed(Clip* clip) const;
 
     std::vector<PlacedClip> intersecting(long long frame, int count, bool include, bool isVideo);
+    // Asks the reader of the next main-track clip for its first picture ahead of time, once the
+    // clip is due within a few seconds of `frame`.
+    void prefetchNext(const PlacedClip& next, long long frame);
     std::shared_ptr<Frame> composePicture(long long number, const std::vector<PlacedClip>& visible);
     std::shared_ptr<Frame> mixAudio(long long number, const std::vector<PlacedClip>& visible);
     // Texture of a frame's picture: its pool entry's, or its uploaded texture.

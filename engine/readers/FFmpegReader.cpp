@@ -33,6 +33,10 @@ constexpr int cMaxAudioWasteTime = 100; // ms
 // Demuxing limits, both queues together unless stated.
 constexpr int kPacketsPerStep = 6;
 constexpr int kMaxQueuedBytes = 5 * 1024 * 1024;
+// While a sound request lacks packets, the pictures queued ahead of it may take this much: a
+// video decoder slower than real time would otherwise hold up the demuxing, and with it the
+// sound, behind its own backlog.
+constexpr int kMaxQueuedBytesForSound = 48 * 1024 * 1024;
 constexpr int kFullAudioQueueBytes = 32768;
 constexpr int kFullVideoQueuePackets = 10;
 // A request this many frames past what was decoded makes the input seek, when the seek lands
@@ -192,6 +196,7 @@ void FFmpegReader::Open()
         return;
     isOpen = true;
     closing = false;
+    m_positioned = false;
     state.eof = 0;
     av_strlcpy(state.filename, mFileName.toUtf8().constData(), sizeof(state.filename));
     int rc = 0;
@@ -210,6 +215,8 @@ void FFmpegReader::Open()
 void FFmpegReader::Close(bool lock)
 {
     QMutexLocker locker(lock ? &openMutex : nullptr);
+    QMutexLocker prefetchLock(&m_prefetchMutex);
+    endPrefetch();
     if (!isOpen)
         return;
     // No thread may start while the streams are torn down.
@@ -654,7 +661,10 @@ int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought)
         }
         const QueueLoad audioLoad = loadOf(&state.audio_queue);
         const QueueLoad videoLoad = loadOf(&state.video_queue);
-        if (audioLoad.bytes + videoLoad.bytes > kMaxQueuedBytes
+        // Only a sound request goes past the usual limit: a sound that ended or pauses long
+        // must not let the pictures run far ahead.
+        const bool soundWants = !video && hasAudio && audioLoad.bytes <= kFullAudioQueueBytes;
+        if (audioLoad.bytes + videoLoad.bytes > (soundWants ? kMaxQueuedBytesForSound : kMaxQueuedBytes)
             || ((audioLoad.bytes > kFullAudioQueueBytes || !hasAudio)
                 && (videoLoad.packets > kFullVideoQueuePackets || !hasVideo)))
             return -3;
@@ -692,7 +702,39 @@ void FFmpegReader::startThread()
         audioThread.startPlayback();
 }
 
-std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
+void FFmpegReader::Prefetch(long long number)
+{
+    QMutexLocker lock(&m_prefetchMutex);
+    if (!isOpen || !info.has_video || op_type != TimelineMode || m_positioned || m_prefetchRunning)
+        return;
+    endPrefetch(); // joins one that gave up
+    m_prefetchAbandoned = false;
+    m_prefetchRunning = true;
+    m_prefetchThread = std::thread([this, number] {
+        {
+            QMutexLocker claim(&m_claimMutex);
+            if (m_prefetchAbandoned || m_positioned) {
+                m_prefetchRunning = false;
+                return;
+            }
+            videoRequestFrame = number;
+        }
+        if (GetRealFrame(number, true, true)) {
+            m_lastSeekFrame = 0;
+            m_positioned = true;
+        }
+        m_prefetchRunning = false;
+    });
+}
+
+void FFmpegReader::endPrefetch()
+{
+    m_prefetchAbandoned = true;
+    if (m_prefetchThread.joinable())
+        m_prefetchThread.join();
+}
+
+std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, bool prefetching)
 {
     startThread();
     QElapsedTimer clock;
@@ -703,6 +745,8 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
 
     int count = 1;
     do {
+        if (prefetching && m_prefetchAbandoned)
+            return nullptr;
         if (video && m_timeline && m_timeline->requestsInterrupted())
             return nullptr;
         if (video && videoThread.nothingDecodes) {
@@ -765,7 +809,7 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video)
                             << " wasteTime: " << waste << " m_mapCacheVideoFrame_size: " << m_mapCacheVideoFrame.size()
                             << " iLoopCnt: " << count << " cMaxLoopCnt: " << cMaxLoopCnt << " wasteTime: " << waste
                             << " cMaxWasteTime: " << cMaxWasteTime << " cMaxSeekWasteTime: " << cMaxSeekWasteTime;
-                    if (state.eof) {
+                    if (state.eof && !prefetching) {
                         // Start the input afresh.
                         Close(true);
                         Open();
@@ -794,8 +838,14 @@ std::shared_ptr<Frame> FFmpegReader::GetFrame(long long number)
 {
     if (!info.has_video)
         return nullptr;
+    {
+        // The request takes over from a prefetch: both would move the decoder.
+        QMutexLocker claim(&m_claimMutex);
+        m_prefetchAbandoned = true;
+        m_positioned = true;
+        videoRequestFrame = number;
+    }
     state.video_seek_pending = false;
-    videoRequestFrame = number;
     std::shared_ptr<Frame> frame = GetRealFrame(number, true);
     if (!frame) {
         qInfo() << "FFmpegReader::GetFrame frame is null";

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "model/PictureOrientation.h"
 #include "readers/AudioThread.h"
@@ -71,6 +72,11 @@ public:
     // Stops the decode threads and closes the file; `info` stays. `lock` takes the open mutex.
     void Close(bool lock) override;
     std::string Name() override;
+    // Positions the reader on picture `number` on a thread of its own, as a request would (the
+    // decode threads start, the input seeks, the picture waits in the cache), so that the
+    // request for it is served at once. Nothing happens while closed, while an earlier one still
+    // runs, or once a picture was requested since opening; a request or Close ends it.
+    void Prefetch(long long number) override;
     // Takes the timeline's display widget and rendering context (for both bases).
     void SetGLWidget(Timeline* timeline) override;
 
@@ -80,8 +86,9 @@ public:
     bool setFileName(const QString& path, bool scaleToFit, int swsFlags, bool probe, bool disableVideo,
                      bool disableAudio);
 
-    // One request's wait loop, shared by GetFrame and GetAudioFrame.
-    std::shared_ptr<Frame> GetRealFrame(long long number, bool video);
+    // One request's wait loop, shared by GetFrame, GetAudioFrame and a prefetch (which gives
+    // up once abandoned and never reopens the input).
+    std::shared_ptr<Frame> GetRealFrame(long long number, bool video, bool prefetching = false);
     // One demuxing step of at most 6 packets, seeking first when the request is far from the
     // decoders. 1 another thread is demuxing; -2 end of input (end-of-file packets queued); -3
     // queues full; -4 read error; -5 end of input, other read failure or closed; otherwise the
@@ -154,6 +161,8 @@ private:
     // is reaches the frame sooner than a seek back to that key frame.
     bool seekLandsAfter(long long number, long long decoded);
     void queueEndOfFilePackets();
+    // Ends a prefetch and waits for its thread; the caller holds m_prefetchMutex.
+    void endPrefetch();
 
     AVPacket* m_readPacket = nullptr; // used under readMutex
     // The frame the last seek aimed at (0 once a request was served) and how far before its
@@ -164,4 +173,16 @@ private:
     // that threads start only on a complete input.
     QMutex m_startMutex;
     std::atomic<int> m_seekCount{0};
+    // Taken by Prefetch and by Close for its whole run, so no prefetch starts on an input being
+    // torn down.
+    QMutex m_prefetchMutex;
+    std::thread m_prefetchThread; // guarded by m_prefetchMutex
+    std::atomic<bool> m_prefetchRunning{false};
+    std::atomic<bool> m_prefetchAbandoned{false};
+    // Orders a request's claim on videoRequestFrame against a prefetch's, so that a prefetch
+    // that starts late never aims the decoder away from a request.
+    QMutex m_claimMutex;
+    // A picture was requested, or prefetched, since the input opened: the reader is in use and
+    // a prefetch would only move it.
+    std::atomic<bool> m_positioned{false};
 };

@@ -383,6 +383,12 @@ std::shared_ptr<Frame> FrameMapper::GetFrame(long long number)
     return odd;
 }
 
+void FrameMapper::Prefetch(long long number)
+{
+    if (reader && reader->info.has_video)
+        reader->Prefetch(currentMapping(number).Odd.Frame);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Audio
 

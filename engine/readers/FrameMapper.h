@@ -71,6 +71,8 @@ public:
     MappedFrame GetMappedFrame(long long targetFrameNumber);
 
     std::shared_ptr<Frame> GetFrame(long long number) override;
+    // Prefetches the source frame that frame `number` starts from.
+    void Prefetch(long long number) override;
     std::shared_ptr<Frame> GetAudioFrame(long long number) override;
     bool IsOpen() override;
     void Open() override;

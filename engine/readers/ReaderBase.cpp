@@ -444,3 +444,7 @@ int ReaderBase::adaptClip(std::shared_ptr<Frame> frame, unsigned int texture, in
     frame->SetFboIdx(result);
     return 0;
 }
+
+void ReaderBase::Prefetch(long long)
+{
+}

@@ -44,6 +44,10 @@ public:
     virtual void Close(bool lock) = 0;
     // The class name; callers compare it to recognise a FrameMapper.
     virtual std::string Name() = 0;
+    // Gets frame `number` ready in the background, for a request expected soon (the next clip
+    // of the main track); the request then need not wait for the decoder to get there. Readers
+    // that serve every frame at once do nothing.
+    virtual void Prefetch(long long number);
     // Top-left of the picture on the canvas, in canvas pixels.
     virtual void setParentPos(int x, int y);
     // Size of the picture on the canvas; ignored unless both are above 0.

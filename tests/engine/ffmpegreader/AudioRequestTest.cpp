@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include <QMutexLocker>
+
 #include "LogCapture.h"
 #include "ReaderFixtures.h"
 #include "model/Frame.h"
@@ -198,6 +200,28 @@ TEST(AudioRequests, PictureAndSoundTogetherFollowTheVideo)
     EXPECT_EQ(reader.seekCount(), 1);
     reader.GetAudioFrame(60);
     EXPECT_EQ(reader.seekCount(), 1);
+}
+
+TEST(AudioRequests, SoundGoesOnWhileAStalledPictureDecoderQueuesMoreThanTheUsualLimit)
+{
+    // Lossless noise: about half a megabyte per picture, so the 5 MiB the queues usually hold
+    // are a third of a second of pictures.
+    const QString path = ReaderFixtures::instance().ffmpeg(
+        "noise.mkv", {"-f", "lavfi", "-i", "color=c=gray:s=640x360:r=30:d=3,noise=alls=100:allf=t", "-f", "lavfi",
+                      "-i", "sine=frequency=437:sample_rate=44100:duration=3", "-c:v", "libx264", "-preset",
+                      "ultrafast", "-qp", "0", "-pix_fmt", "yuv420p", "-c:a", "aac"});
+    FFmpegReader reader(path, FFmpegReader::TimelineMode, 4, 0, 0, Qt::KeepAspectRatio);
+    reader.Open();
+    ASSERT_TRUE(reader.info.has_video && reader.info.has_audio);
+    {
+        // The picture decoder is stuck (as one far slower than real time): its packets pile up.
+        QMutexLocker stalled(&reader.decodeMutex);
+        for (int n = 1; n <= 60; ++n)
+            ASSERT_TRUE(soundOf(reader, n)) << "sound frame " << n;
+    }
+    // The pictures were kept: they decode in order once the decoder goes on.
+    EXPECT_EQ(reader.seekCount(), 0);
+    EXPECT_TRUE(pictureOf(reader, 2));
 }
 
 } // namespace

@@ -19,6 +19,20 @@
 namespace {
 
 const QSize kCanvas(160, 90);
+constexpr int kLongFrames = 240;
+
+// Waits (up to 20 s, for a loaded machine) until the reader's cache holds picture `number`.
+bool cachedSoon(FFmpegReader& reader, long long number)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!reader.m_mapCacheVideoFrame.find(number)) {
+        if (clock.elapsed() > 20000)
+            return false;
+        reader.m_mapCacheVideoFrame.waitFor(number, 10);
+    }
+    return true;
+}
 
 // A timeline over a rendering context on the test's thread, as the registry's readers find it.
 class TimelineReader : public ::testing::Test
@@ -45,6 +59,39 @@ protected:
         fixture.frames = 60;
         fixture.size = QSize(320, 180);
         return ReaderFixtures::instance().video("timeline.mp4", fixture);
+    }
+
+    // 8 s with a key frame every 2 s and B-frames: a picture far into it needs a seek.
+    QString longVideo()
+    {
+        MediaFixtures::VideoSpec fixture;
+        fixture.frames = kLongFrames;
+        fixture.keyInterval = 60;
+        fixture.bFrames = 2;
+        fixture.size = QSize(320, 180);
+        fixture.withAudio = true;
+        return ReaderFixtures::instance().video("timelinelong.mp4", fixture);
+    }
+
+    FFmpegReader* openReader(const QString& file)
+    {
+        bool existed = false;
+        FFmpegReader* reader = FFmpegReader::NewObject({&m_timeline, "clip_reader"}, existed);
+        if (reader) {
+            reader->setFileName(file, true, ScalingFlags::preview(), false, false, false);
+            reader->Open();
+        }
+        return reader;
+    }
+
+    // Which frame of the long video a composed picture shows; 0 without one.
+    int shown(const std::shared_ptr<Frame>& frame)
+    {
+        const QImage placed = picture(frame);
+        if (placed.isNull())
+            return 0;
+        return MediaFixtures::nearestFrame(placed.pixelColor(kCanvas.width() / 2, kCanvas.height() / 2), kLongFrames)
+               + 1;
     }
 
     QImage picture(const std::shared_ptr<Frame>& frame)
@@ -156,4 +203,58 @@ TEST_F(TimelineReader, AnInterruptedTimelineGetsNoPictureAndNoWait)
 
     m_timeline.interruptRequests(false);
     EXPECT_TRUE(pictureOf(*reader, 45));
+}
+
+TEST_F(TimelineReader, APrefetchedPictureIsServedWithoutAnotherSeek)
+{
+    FFmpegReader* reader = openReader(longVideo());
+    ASSERT_TRUE(reader && reader->IsOpen());
+
+    // Frame 150 needs the key frame at 121: the prefetch decodes the first picture, seeks and
+    // decodes on to 150 on its own thread.
+    reader->Prefetch(150);
+    ASSERT_TRUE(cachedSoon(*reader, 150));
+    EXPECT_EQ(reader->seekCount(), 1);
+    EXPECT_EQ(shown(pictureOf(*reader, 150)), 150);
+    EXPECT_EQ(shown(pictureOf(*reader, 151)), 151);
+    EXPECT_EQ(reader->seekCount(), 1) << "the request found the reader where it was needed";
+
+    // Once requested, the reader is in use: a prefetch elsewhere would only move it.
+    reader->Prefetch(30);
+    EXPECT_EQ(reader->videoRequestFrame, 151);
+    // A request elsewhere moves it as ever.
+    EXPECT_EQ(shown(pictureOf(*reader, 20)), 20);
+    EXPECT_EQ(reader->seekCount(), 2);
+}
+
+TEST_F(TimelineReader, ARequestDuringAPrefetchGetsItsOwnPicture)
+{
+    FFmpegReader* reader = openReader(longVideo());
+    ASSERT_TRUE(reader && reader->IsOpen());
+
+    // The user seeks to 100 while the reader is being positioned on 200: the request takes over.
+    reader->Prefetch(200);
+    EXPECT_EQ(shown(pictureOf(*reader, 100)), 100);
+    EXPECT_EQ(shown(pictureOf(*reader, 101)), 101);
+    EXPECT_EQ(reader->videoRequestFrame, 101) << "the prefetch no longer aims the decoder";
+}
+
+TEST_F(TimelineReader, CloseEndsAPrefetchAndTheReaderOpensAgain)
+{
+    FFmpegReader* reader = openReader(longVideo());
+    ASSERT_TRUE(reader && reader->IsOpen());
+
+    reader->Prefetch(200);
+    reader->Close(true);
+    EXPECT_FALSE(reader->IsOpen());
+    EXPECT_FALSE(reader->videoThread.isRunning());
+    // A closed reader is not positioned.
+    reader->Prefetch(200);
+    EXPECT_FALSE(reader->videoThread.isRunning());
+
+    reader->Open();
+    ASSERT_TRUE(reader->IsOpen());
+    reader->Prefetch(200);
+    ASSERT_TRUE(cachedSoon(*reader, 200));
+    EXPECT_EQ(shown(pictureOf(*reader, 200)), 200);
 }
