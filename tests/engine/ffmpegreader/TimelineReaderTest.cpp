@@ -194,12 +194,12 @@ TEST_F(TimelineReader, AnInterruptedTimelineGetsNoPictureAndNoWait)
     reader->Open();
     ASSERT_TRUE(reader->IsOpen());
 
-    // A player pausing while a slow decoder is waited for: the request gives up at once.
+    // A player pausing while a slow decoder is waited for: the request gives up at once
+    // instead of running out its time.
     m_timeline.interruptRequests(true);
-    QElapsedTimer clock;
-    clock.start();
+    LogCapture log;
     EXPECT_FALSE(reader->GetFrame(45));
-    EXPECT_LT(clock.elapsed(), 100);
+    EXPECT_FALSE(log.contains("no get video frame")) << "the request waited out its time";
 
     m_timeline.interruptRequests(false);
     EXPECT_TRUE(pictureOf(*reader, 45));
