@@ -266,6 +266,38 @@ double percentile(std::vector<double> values, double fraction)
     return values[std::min(values.size() - 1, static_cast<size_t>(fraction * values.size()))];
 }
 
+// A display, the scene on it and a player opened on the scene's timeline, as the preview has
+// them; no player when the scene could not be built.
+struct PlayingScene {
+    PlayingScene(const QString& source, QSize sourceSize)
+        : hidden(format)
+        , display(format, &hidden)
+    {
+        display.resize(kCanvas);
+        display.show();
+        scene = std::make_unique<Scene>(source, sourceSize, &display);
+        if (!scene->ready)
+            return;
+        player = std::make_unique<Player>();
+        player->setGLWidget(&display);
+        player->open(&scene->timeline);
+    }
+
+    QGLFormat format = QGLFormat::defaultFormat();
+    GLHiddenWidget hidden;
+    GLDisplayWidget display;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<Player> player;
+};
+
+// The frame numbers that were composed, each once, in order.
+std::vector<long long> distinct(std::vector<long long> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    return numbers;
+}
+
 // Silent runs of at least kGapSamples stereo samples between the first and the last sound.
 int soundGaps(const QString& path)
 {
@@ -308,19 +340,13 @@ void playback(benchmark::State& state, QSize sourceSize, bool video, bool sinc =
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(soundFile));
 
     for (auto _ : state) {
-        QGLFormat format = QGLFormat::defaultFormat();
-        GLHiddenWidget hidden(format);
-        GLDisplayWidget display(format, &hidden);
-        display.resize(kCanvas);
-        display.show();
-        auto scene = std::make_unique<Scene>(source, sourceSize, &display);
-        if (!scene->ready) {
+        PlayingScene rig(source, sourceSize);
+        if (!rig.player) {
             state.SkipWithError("the transition program could not be built");
             return;
         }
-        auto player = std::make_unique<Player>();
-        player->setGLWidget(&display);
-        player->open(&scene->timeline);
+        std::unique_ptr<Player>& player = rig.player;
+        const std::unique_ptr<Scene>& scene = rig.scene;
 
         QEventLoop loop;
         QObject::connect(player.get(), &Player::sigPositionChanged, &loop, [&](qint64 position) {
@@ -363,9 +389,7 @@ void playback(benchmark::State& state, QSize sourceSize, bool video, bool sinc =
             }
         }
         const size_t ticks = timeline.starts.size() > 1 ? timeline.starts.size() - 1 : 1;
-        std::vector<long long> composed = timeline.numbers;
-        std::sort(composed.begin(), composed.end());
-        composed.erase(std::unique(composed.begin(), composed.end()), composed.end());
+        const std::vector<long long> composed = distinct(timeline.numbers);
         const auto shown = std::count_if(composed.begin(), composed.end(),
                                          [](long long number) { return number >= 1 && number <= kFrames; });
         state.counters["frames"] = static_cast<double>(timeline.starts.size());
@@ -407,19 +431,13 @@ void answers(benchmark::State& state, QSize sourceSize)
     constexpr int kPlayMs = 3000;
     constexpr int kPauses = 3;
     for (auto _ : state) {
-        QGLFormat format = QGLFormat::defaultFormat();
-        GLHiddenWidget hidden(format);
-        GLDisplayWidget display(format, &hidden);
-        display.resize(kCanvas);
-        display.show();
-        auto scene = std::make_unique<Scene>(source, sourceSize, &display);
-        if (!scene->ready) {
+        PlayingScene rig(source, sourceSize);
+        if (!rig.player) {
             state.SkipWithError("the transition program could not be built");
             return;
         }
-        auto player = std::make_unique<Player>();
-        player->setGLWidget(&display);
-        player->open(&scene->timeline);
+        std::unique_ptr<Player>& player = rig.player;
+        const std::unique_ptr<Scene>& scene = rig.scene;
 
         auto waitFor = [](const std::function<void()>& call) {
             QElapsedTimer clock;
@@ -443,9 +461,7 @@ void answers(benchmark::State& state, QSize sourceSize)
         state.SetIterationTime((kPauses + 2) * kPlayMs / 1000.0);
         player.reset();
 
-        std::vector<long long> composed = scene->timeline.numbers;
-        std::sort(composed.begin(), composed.end());
-        composed.erase(std::unique(composed.begin(), composed.end()), composed.end());
+        const std::vector<long long> composed = distinct(scene->timeline.numbers);
         state.counters["pause_ms"] = pauseMs;
         state.counters["stop_ms"] = stopMs;
         state.counters["stop_thread_ms"] = stopThreadMs;

@@ -52,7 +52,14 @@ protected:
     Clip* place(const QString& key, float position, float start, float end, int layer = 0,
                 const TestPatternReader::Options& options = pattern())
     {
-        m_readers.push_back(std::make_unique<TestPatternReader>(options));
+        return placeReader(std::make_unique<TestPatternReader>(options), key, position, start, end, layer);
+    }
+
+    // A clip under `key` over `made`, which the fixture keeps, added to the timeline.
+    Clip* placeReader(std::unique_ptr<TestPatternReader> made, const QString& key, float position, float start,
+                      float end, int layer)
+    {
+        m_readers.push_back(std::move(made));
         TestPatternReader* reader = m_readers.back().get();
         reader->SetGLWidget(&m_timeline);
         bool existed = true;

@@ -32,18 +32,7 @@ class NextClipPrefetch : public TimelineFixture
 protected:
     Clip* placeWatched(const QString& key, float position, float start, float end, int layer = 0)
     {
-        m_readers.push_back(std::make_unique<PrefetchedReader>(pattern()));
-        PrefetchedReader* reader = static_cast<PrefetchedReader*>(m_readers.back().get());
-        reader->SetGLWidget(&m_timeline);
-        bool existed = true;
-        Clip* clip = Clip::NewObject(ObjectKey{&m_timeline, key}, existed);
-        clip->position = position;
-        clip->start = start;
-        clip->end = end;
-        clip->layer = layer;
-        clip->Reader(reader);
-        m_timeline.AddClip(clip);
-        return clip;
+        return placeReader(std::make_unique<PrefetchedReader>(pattern()), key, position, start, end, layer);
     }
 
     PrefetchedReader& watched(size_t index) { return static_cast<PrefetchedReader&>(readerOf(index)); }
