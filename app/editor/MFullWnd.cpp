@@ -34,11 +34,6 @@
 
 namespace {
 
-int scaled(double pixels)
-{
-    return int(pixels * uiScale());
-}
-
 // The automatic update check and the usage event wait until the start has settled.
 const int kDelayedStartMs = 30000;
 
@@ -50,7 +45,7 @@ MFullWnd::MFullWnd(QWidget* parent, QSplashScreen* splashScreen)
 {
     loadStyleSheet(this, QStringLiteral(":/qss/main.qss"));
     setAppName(QStringLiteral("MainFull"));
-    setMinimumSize(scaled(1300), scaled(800));
+    setMinimumSize(uiScaled(1300), uiScaled(800));
     setWindowState(Qt::WindowMaximized);
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(g_config.appName + tr(" - FULL FUNCTION"));
@@ -138,10 +133,10 @@ void MFullWnd::buildLeftArea()
     leftStack->addWidget(propertyPage);
 
     playPanel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    playPanel->resize(scaled(980), scaled(720));
-    playPanel->setMinimumWidth(scaled(480));
-    playPanel->setMaximumWidth(scaled(1280));
-    playPanel->setMaximumHeight(scaled(720));
+    playPanel->resize(uiScaled(980), uiScaled(720));
+    playPanel->setMinimumWidth(uiScaled(480));
+    playPanel->setMaximumWidth(uiScaled(1280));
+    playPanel->setMaximumHeight(uiScaled(720));
 
     topSplitter->addWidget(host);
     topSplitter->addWidget(playPanel);
@@ -154,7 +149,7 @@ MImageButton* MFullWnd::makeTab(const QString& text, const QString& picture)
     auto* button = new MImageButton(1, 0, 5, tabPanel);
     button->setImages(QStringLiteral(":/Skin/Timeline/icon_%1.png").arg(picture),
                       QStringLiteral(":/Skin/Timeline/icon_%1_on.png").arg(picture), text, QString());
-    button->setFixedSize(scaled(120), scaled(50));
+    button->setFixedSize(uiScaled(120), uiScaled(50));
     connect(button, SIGNAL(clicked()), this, SLOT(tabBtnClick()));
     tabPanel->addWidget(button);
     m_tabs.append(button);
@@ -165,10 +160,10 @@ void MFullWnd::buildTabBar()
 {
     tabPanel = new MPanel(Qt::Horizontal);
     tabPanel->setObjectName(QStringLiteral("tabControlPanel"));
-    tabPanel->setFixedHeight(scaled(60));
-    tabPanel->setContentsMargins(scaled(10), scaled(5), scaled(10), scaled(5));
-    tabPanel->setMarginAndSpaceing(0, scaled(20));
-    tabPanel->addSpacing(scaled(20));
+    tabPanel->setFixedHeight(uiScaled(60));
+    tabPanel->setContentsMargins(uiScaled(10), uiScaled(5), uiScaled(10), uiScaled(5));
+    tabPanel->setMarginAndSpaceing(0, uiScaled(20));
+    tabPanel->addSpacing(uiScaled(20));
     btnMedia = makeTab(tr("VIDEO/IMAGE"), QStringLiteral("media"));
     btnMusic = makeTab(tr("MUSIC"), QStringLiteral("music"));
     btnText = makeTab(tr("TEXT/CREDIT"), QStringLiteral("text"));
@@ -179,19 +174,19 @@ void MFullWnd::buildTabBar()
     btnSplit = makeTab(tr("SPLITS"), QStringLiteral("split"));
     btnExport = makeTab(tr("EXPORT"), QStringLiteral("export"));
     btnSplit->hide();
-    tabPanel->addSpacing(scaled(20));
+    tabPanel->addSpacing(uiScaled(20));
     tabPanel->addStretch(1);
 
     playMidPanel = new MPanel(Qt::Horizontal, tabPanel);
     playMidPanel->setObjectName(QStringLiteral("playMidPanel"));
-    playMidPanel->setFixedHeight(scaled(60));
-    playMidPanel->setMarginAndSpaceing(0, scaled(20));
+    playMidPanel->setFixedHeight(uiScaled(60));
+    playMidPanel->setMarginAndSpaceing(0, uiScaled(20));
     playMidPanel->addStretch(1);
     durationLabel = new QPushButton(QStringLiteral("00:00:00.00"), playMidPanel);
     durationLabel->setFlat(true);
     durationLabel->setObjectName(QStringLiteral("BigDurationLabel"));
     playMidPanel->addWidget(durationLabel);
-    playMidPanel->addSpacing(scaled(10));
+    playMidPanel->addSpacing(uiScaled(10));
     tabPanel->addWidget(playMidPanel);
 }
 
@@ -201,7 +196,7 @@ void MFullWnd::buildTimelineArea()
     footerPanel->setObjectName(QStringLiteral("footerPanel_clip"));
     timeline = new MTimeline(footerPanel);
     footerPanel->addWidget(timeline);
-    footerPanel->setMinimumHeight(scaled(380));
+    footerPanel->setMinimumHeight(uiScaled(380));
 }
 
 QAction* MFullWnd::addMenuEntry(QMenu* menu, const QString& text, int standardKey)

@@ -1,37 +1,20 @@
 #include "library/LibraryPrompts.h"
 
-#include <QDir>
 #include <QFileDialog>
-#include <QPointer>
 
+#include "shell/FileDialogShortcuts.h"
 #include "shell/QBalloonTip.h"
 
 QFileDialog* LibraryPrompts::createFileDialog(QWidget* parent, const QString& title, const QString& folder,
                                               const QStringList& filters)
 {
-    // Our own dialog rather than the desktop's: the filters' patterns are upper case, and only
-    // this dialog can match them without regard to case, as the files are named on Linux.
-    auto* dialog = new QFileDialog(parent);
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
-    dialog->setWindowTitle(title);
-    dialog->setDirectory(folder);
-    dialog->setNameFilters(filters);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    return dialog;
+    return newOpenDialog(parent, title, folder, filters, QFileDialog::ExistingFiles);
 }
 
 QStringList LibraryPrompts::runFileDialog(QWidget* parent, const QString& title, const QString& folder,
                                           const QStringList& filters)
 {
-    // Guarded: the dialog goes with its parent if the panel is closed while it runs.
-    QPointer<QFileDialog> dialog = createFileDialog(parent, title, folder, filters);
-    QStringList files;
-    if (dialog->exec() == QDialog::Accepted && dialog)
-        files = dialog->selectedFiles();
-    if (dialog)
-        dialog->deleteLater();
-    return files;
+    return runOpenDialog(createFileDialog(parent, title, folder, filters));
 }
 
 QStringList LibraryPrompts::mediaFiles(QWidget* parent, const QString& title, const QString& folder,

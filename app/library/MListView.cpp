@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDebug>
-#include <QDrag>
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QDragEnterEvent>
@@ -745,11 +744,7 @@ void MListView::startItemDrag()
     QMimeData* mime = createDragMimeData();
     if (!mime)
         return;
-    // Qt deletes the drag object once the drag is over.
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->setDragCursor(QPixmap(QStringLiteral(":/images/Skin/images/drag.png")), Qt::MoveAction);
-    drag->exec(Qt::MoveAction);
+    runMoveDrag(this, mime);
 }
 
 bool MListView::isOwnDrag(const QMimeData* mime) const

@@ -49,20 +49,7 @@ QStringList askOpenFileNames(QWidget* parent, const QString& title, const QStrin
         const QString answer = answerer()(FileDialogKind::OpenFiles, title, folder, filters.join(QStringLiteral(";;")));
         return answer.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    // Qt's own dialog: only it matches the upper-case patterns without regard to case, as
-    // files are named on Linux.
-    // Guarded: the dialog goes with its parent if that is closed while the dialog runs.
-    QPointer<QFileDialog> dialog = new QFileDialog(parent, title, folder);
-    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
-    dialog->setNameFilters(filters);
-    dialog->setFileMode(QFileDialog::ExistingFiles);
-    QStringList files;
-    if (dialog->exec() == QDialog::Accepted && dialog)
-        files = dialog->selectedFiles();
-    if (dialog)
-        dialog->deleteLater();
-    return files;
+    return runOpenDialog(newOpenDialog(parent, title, folder, filters, QFileDialog::ExistingFiles));
 }
 
 void setFileDialogAnswererForTest(FileDialogAnswerer answerer_)
@@ -74,18 +61,30 @@ QStringList askOpenFileNames(QWidget* parent, const QString& title, const QStrin
 {
     if (listAnswerer())
         return listAnswerer()(title, filter, several);
-    // Guarded: the dialog goes with its parent if the parent is closed while it runs.
-    QPointer<QFileDialog> dialog = new QFileDialog(parent);
+    return runOpenDialog(newOpenDialog(parent, title, QString(), filter.split(QStringLiteral(";;")),
+                                       several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+}
+
+QFileDialog* newOpenDialog(QWidget* parent, const QString& title, const QString& folder, const QStringList& filters,
+                           QFileDialog::FileMode mode)
+{
+    auto* dialog = new QFileDialog(parent, title, folder);
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setFilter(dialog->filter() & ~QDir::CaseSensitive);
-    dialog->setWindowTitle(title);
-    dialog->setNameFilter(filter);
-    dialog->setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    dialog->setNameFilters(filters);
+    dialog->setFileMode(mode);
+    return dialog;
+}
+
+QStringList runOpenDialog(QFileDialog* dialog)
+{
+    // Guarded: the dialog goes with its parent if that is closed while the dialog runs.
+    QPointer<QFileDialog> guarded(dialog);
     QStringList files;
-    if (dialog->exec() == QDialog::Accepted && dialog)
-        files = dialog->selectedFiles();
-    if (dialog)
-        dialog->deleteLater();
+    if (guarded->exec() == QDialog::Accepted && guarded)
+        files = guarded->selectedFiles();
+    if (guarded)
+        guarded->deleteLater();
     return files;
 }
 

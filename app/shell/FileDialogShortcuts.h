@@ -34,6 +34,13 @@ void setFileDialogAnswererForTest(FileDialogAnswerer answerer);
 /// upper-case patterns match any case of the suffix): one existing file, or several when
 /// `several`. Empty when the user cancelled.
 QStringList askOpenFileNames(QWidget* parent, const QString& title, const QString& filter, bool several);
+/// Qt's own open dialog rather than the desktop's, not yet shown: only it matches the filters'
+/// upper-case patterns without regard to case, as files are named on Linux.
+QFileDialog* newOpenDialog(QWidget* parent, const QString& title, const QString& folder, const QStringList& filters,
+                           QFileDialog::FileMode mode);
+/// Runs `dialog` modally and returns the chosen files (empty: cancelled); the dialog is deleted
+/// afterwards, unless its parent was closed and took it along while it ran.
+QStringList runOpenDialog(QFileDialog* dialog);
 /// Answers askOpenFileNames in its place: the files the user would have chosen (empty: cancel).
 using FileListDialogAnswerer = std::function<QStringList(const QString& title, const QString& filter, bool several)>;
 /// Tests replace the open dialog of askOpenFileNames (an empty function brings it back).

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QNetworkInterface>
+#include <QDrag>
 #include <QPixmap>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -550,6 +551,19 @@ double uiScale()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->logicalDotsPerInchY() / 100.0 : 1.0;
+}
+
+int uiScaled(double pixels)
+{
+    return int(pixels * uiScale());
+}
+
+void runMoveDrag(QObject* source, QMimeData* mime)
+{
+    auto* drag = new QDrag(source);
+    drag->setMimeData(mime);
+    drag->setDragCursor(QPixmap(QStringLiteral(":/images/Skin/images/drag.png")), Qt::MoveAction);
+    drag->exec(Qt::MoveAction);
 }
 
 bool loadStyleSheet(QWidget* widget, const QString& path)

@@ -9,6 +9,8 @@
 class QDomElement;
 class QLabel;
 class QLayout;
+class QMimeData;
+class QObject;
 class QWidget;
 class QXmlStreamReader;
 
@@ -151,6 +153,11 @@ QStringList readTextLines(const QString& path);
 
 /// Logical vertical dpi / 100: the factor applied to every fixed pixel size of the widgets.
 double uiScale();
+/// A fixed pixel size of the widgets at the screen's scale.
+int uiScaled(double pixels);
+/// Runs a move drag of `mime` from `source` with the program's drag cursor; returns when the
+/// drag is over. The drag takes `mime`, and Qt deletes the drag afterwards.
+void runMoveDrag(QObject* source, QMimeData* mime);
 /// Sets the file's text as the widget's style sheet. False when the file cannot be read.
 bool loadStyleSheet(QWidget* widget, const QString& path);
 /// Moves the widget to the middle of the whole desktop area.

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDrag>
 #include <QDragMoveEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -16,6 +15,7 @@
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
 #include "project/MItemData.h"
+#include "shell/SharedUtils.h"
 #include "timeline/MStoryBoardItem.h"
 #include "timeline/MStoryBoardTrans.h"
 #include "timeline/MStoryBoardUndoCmd.h"
@@ -464,11 +464,7 @@ void MStoryBoardView::startDrag()
     QMimeData* mime = createDragMimeData();
     if (!mime)
         return;
-    // Qt deletes the drag object once the drag is over.
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->setDragCursor(QPixmap(QStringLiteral(":/images/Skin/images/drag.png")), Qt::MoveAction);
-    drag->exec(Qt::MoveAction);
+    runMoveDrag(this, mime);
 }
 
 bool MStoryBoardView::eventFilter(QObject* watched, QEvent* event)

@@ -8,7 +8,6 @@
 #include <QApplication>
 
 #include <algorithm>
-#include <QDrag>
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPixmap>
@@ -671,10 +670,7 @@ void MTimelineTrace::beginDrag()
     if (!mime)
         return;
     emit onBeforeDrag();
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    drag->setDragCursor(QPixmap(QStringLiteral(":/images/Skin/images/drag.png")), Qt::MoveAction);
-    drag->exec(Qt::MoveAction);
+    runMoveDrag(this, mime);
 }
 
 void MTimelineTrace::mousePressEvent(QMouseEvent* event)

@@ -17,11 +17,6 @@
 
 namespace {
 
-int scaled(double pixels)
-{
-    return int(pixels * uiScale());
-}
-
 const QString kAddImage = QStringLiteral(":/Skin/Clip/addfile.png");
 
 } // namespace
@@ -34,18 +29,18 @@ MClipLeftPanel::MClipLeftPanel(int width, int height, int trimType, QWidget* par
 
     m_toolPanel = new MPanel(Qt::Horizontal, this);
     m_toolPanel->setObjectName(QStringLiteral("ClipToolPanel"));
-    m_toolPanel->setFixedHeight(scaled(40));
+    m_toolPanel->setFixedHeight(uiScaled(40));
     m_importButton = new QPushButton(tr("Import video"), m_toolPanel);
-    m_importButton->setFixedSize(scaled(150), scaled(25));
+    m_importButton->setFixedSize(uiScaled(150), uiScaled(25));
     m_importButton->setObjectName(QStringLiteral("clipPane_btnAddFile"));
     m_importButton->setStyleSheet(
         QStringLiteral("font-size:%1pt;").arg(DesktopDpi::logicalDpiX() < 121 ? 9 : 8));
     m_removeButton = new QPushButton(m_toolPanel);
-    m_removeButton->setFixedSize(scaled(25), scaled(25));
+    m_removeButton->setFixedSize(uiScaled(25), uiScaled(25));
     m_removeButton->setObjectName(QStringLiteral("clipPane_btnRemove"));
-    m_toolPanel->addSpacing(scaled(5));
+    m_toolPanel->addSpacing(uiScaled(5));
     m_toolPanel->addWidget(m_importButton);
-    m_toolPanel->addSpacing(scaled(10));
+    m_toolPanel->addSpacing(uiScaled(10));
     m_toolPanel->addWidget(m_removeButton);
     m_toolPanel->addStretch(1);
 
@@ -57,11 +52,11 @@ MClipLeftPanel::MClipLeftPanel(int width, int height, int trimType, QWidget* par
     configureList(m_mergeList);
 
     m_addPanel = new MPanel(Qt::Horizontal, m_contentPanel);
-    m_addButton = new MImageButton(1, scaled(6), scaled(50), m_addPanel);
-    m_addButton->setFixedSize(scaled(200), scaled(200));
+    m_addButton = new MImageButton(1, uiScaled(6), uiScaled(50), m_addPanel);
+    m_addButton->setFixedSize(uiScaled(200), uiScaled(200));
     m_addButton->setImages(kAddImage, kAddImage,
                            trimType != 0 ? tr("Add videos here to trim") : tr("Add video here to trim"), kAddImage);
-    m_addButton->setIconSize(0, scaled(90));
+    m_addButton->setIconSize(0, uiScaled(90));
     m_addButton->setChecked(true);
     m_addButton->setCursor(QCursor(QPixmap(QStringLiteral(":/Skin/hand.ico"))));
     connect(m_addButton, SIGNAL(clicked()), this, SLOT(addVideoClick()));
@@ -92,8 +87,8 @@ MClipLeftPanel::MClipLeftPanel(int width, int height, int trimType, QWidget* par
         for (MListView* list : {m_trimList.data(), m_mergeList.data()}) {
             if (!list)
                 continue;
-            list->itemWidth = panelWidth - scaled(5);
-            list->itemHeight = scaled(82);
+            list->itemWidth = panelWidth - uiScaled(5);
+            list->itemHeight = uiScaled(82);
         }
     });
 
@@ -112,10 +107,10 @@ MListView* MClipLeftPanel::pageList() const
 void MClipLeftPanel::configureList(MListView* list)
 {
     list->setScrollBarPolicies(Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded);
-    list->imageMarginTop = scaled(5);
-    list->imageMarginSide = scaled(5);
-    list->spaceX = scaled(1);
-    list->spaceY = scaled(5);
+    list->imageMarginTop = uiScaled(5);
+    list->imageMarginSide = uiScaled(5);
+    list->spaceX = uiScaled(1);
+    list->spaceY = uiScaled(5);
     list->bSelectNewItem = true;
     list->setDropEnabled(true);
     list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);

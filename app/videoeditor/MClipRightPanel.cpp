@@ -10,15 +10,6 @@
 #include "shell/SharedUtils.h"
 #include "videoeditor/DesktopDpi.h"
 
-namespace {
-
-int scaled(double pixels)
-{
-    return int(pixels * uiScale());
-}
-
-} // namespace
-
 MClipRightPanel::MClipRightPanel(int width, int height, int trimType, QWidget* parent)
     : MBaseWidget(width, height, parent)
     , m_trimType(trimType)
@@ -41,7 +32,7 @@ MClipRightPanel::MClipRightPanel(int width, int height, int trimType, QWidget* p
     for (QPushButton* button : {m_addSegmentButton.data(), m_applyToAllButton.data()}) {
         // Both share one name, and so one style.
         button->setObjectName(QStringLiteral("btnAddSegment"));
-        button->setFixedSize(scaled(120), scaled(25));
+        button->setFixedSize(uiScaled(120), uiScaled(25));
         button->setFlat(false);
         button->setStyleSheet(fontStyle);
     }

@@ -40,11 +40,6 @@ using EditorTimes::timeOfMs;
 
 namespace {
 
-int scaled(double pixels)
-{
-    return int(pixels * uiScale());
-}
-
 constexpr int kEmptyPageHeight = 123;
 constexpr int kTrimSliderHeight = 98;
 
@@ -86,28 +81,28 @@ void MEditorPanel::buildFrame()
     previewPlayer->setShowClipPanel(true);
 
     toolColumn = new MPanel(Qt::Vertical, centerRow);
-    toolColumn->setFixedWidth(scaled(400));
+    toolColumn->setFixedWidth(uiScaled(400));
     clipToolBar = new MPanel(Qt::Horizontal, toolColumn);
     clipToolBar->setObjectName(QStringLiteral("ClipToolPanel"));
-    clipToolBar->setFixedHeight(scaled(40));
+    clipToolBar->setFixedHeight(uiScaled(40));
     importButton = new QPushButton(tr("Import video"), clipToolBar);
     importButton->setObjectName(QStringLiteral("clipPane_btnAddFile"));
-    importButton->setFixedSize(scaled(150), scaled(25));
+    importButton->setFixedSize(uiScaled(150), uiScaled(25));
     removeButton = new QPushButton(clipToolBar);
     removeButton->setObjectName(QStringLiteral("clipPane_btnRemove"));
-    removeButton->setFixedSize(scaled(25), scaled(25));
+    removeButton->setFixedSize(uiScaled(25), uiScaled(25));
     removeButton->setToolTip(tr("Remove video"));
     resetButton = new QPushButton(clipToolBar);
     resetButton->setObjectName(QStringLiteral("btnReset"));
-    resetButton->setFixedSize(scaled(25), scaled(25));
+    resetButton->setFixedSize(uiScaled(25), uiScaled(25));
     resetButton->setToolTip(tr("Reset"));
-    clipToolBar->addSpacing(scaled(10));
+    clipToolBar->addSpacing(uiScaled(10));
     clipToolBar->addWidget(importButton);
-    clipToolBar->addSpacing(scaled(10));
+    clipToolBar->addSpacing(uiScaled(10));
     clipToolBar->addWidget(removeButton);
     clipToolBar->addStretch(1);
     clipToolBar->addWidget(resetButton);
-    clipToolBar->addSpacing(scaled(10));
+    clipToolBar->addSpacing(uiScaled(10));
     toolStack = new QStackedLayout;
 
     buildCropPage();
@@ -153,7 +148,7 @@ void MEditorPanel::buildFrame()
     radios->addButton(preserveRadio);
     trimModeRow->addStretch(1);
     trimModeRow->addWidget(preserveRadio);
-    trimModeRow->addSpacing(scaled(20));
+    trimModeRow->addSpacing(uiScaled(20));
     trimModeRow->addWidget(deleteRadio);
     trimModeRow->addStretch(1);
     trimSlider = new MClipSlider(0, kTrimSliderHeight, trimPage);
@@ -764,6 +759,20 @@ bool MEditorPanel::removeCurrentRow(QStandardItemModel* model, QListView* list)
         emit list->clicked(list->currentIndex());
     }
     return true;
+}
+
+QListView* MEditorPanel::addRecordList(MPanel* page, QStandardItemModel* model, int height)
+{
+    auto* list = new QListView(page);
+    list->setObjectName(QStringLiteral("ListView"));
+    list->setViewMode(QListView::ListMode);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setFixedHeight(height);
+    list->setModel(model);
+    page->addWidget(list);
+    page->addSpacing(uiScaled(10));
+    return list;
 }
 
 void MEditorPanel::appendRecordRow(QStandardItemModel* model, QListView* list, MItemData* record, const QString& text)

@@ -148,6 +148,8 @@ private:
     /// Rewrites a text watermark's script text from its model and announces it.
     void rewriteWatermarkScript(MItemData* record);
     void appendRecordRow(QStandardItemModel* model, QListView* list, MItemData* record, const QString& text);
+    /// The list of a page's records over `model`, `height` high, added to `page`.
+    QListView* addRecordList(MPanel* page, QStandardItemModel* model, int height);
 
     // Music page.
     void addMusic();

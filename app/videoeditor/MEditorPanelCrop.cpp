@@ -16,17 +16,12 @@
 
 namespace {
 
-int scaled(double pixels)
-{
-    return int(pixels * uiScale());
-}
-
 QPushButton* flatButton(const QString& objectName, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(objectName);
     button->setFlat(true);
-    button->setFixedSize(scaled(32), scaled(32));
+    button->setFixedSize(uiScaled(32), uiScaled(32));
     return button;
 }
 
@@ -47,13 +42,13 @@ void MEditorPanel::buildCropPage()
     flipHButton->setToolTip(tr("Flip horizontally"));
     flipVButton = flatButton(QStringLiteral("BtnFlipV"), rotateRow);
     flipVButton->setToolTip(tr("Flip vertically"));
-    rotateRow->addSpacing(scaled(20));
+    rotateRow->addSpacing(uiScaled(20));
     for (QPushButton* button : {rotateLeftButton.data(), rotateRightButton.data(), flipHButton.data(),
                                 flipVButton.data()}) {
         rotateRow->addWidget(button);
         connect(button, &QPushButton::clicked, this, &MEditorPanel::rotateSlot);
     }
-    rotateRow->addSpacing(scaled(20));
+    rotateRow->addSpacing(uiScaled(20));
     cropPage->addWidget(rotateRow);
     caption(cropPage, tr("Rotate will reset other settings!"));
     cropPage->addLine(1, lineColor, 0, Qt::Horizontal);
@@ -65,11 +60,11 @@ void MEditorPanel::buildCropPage()
     resolutionLabel->setAlignment(Qt::AlignCenter);
     cropPage->addWidget(resolutionLabel);
     cropPage->addLine(1, lineColor, 0, Qt::Horizontal);
-    cropPage->addSpacing(scaled(8));
+    cropPage->addSpacing(uiScaled(8));
 
     caption(cropPage, tr("Crop size:"));
     auto* sizeRow = new MPanel(Qt::Horizontal, cropPage);
-    sizeRow->setMarginAndSpaceing(scaled(5), scaled(20));
+    sizeRow->setMarginAndSpaceing(uiScaled(5), uiScaled(20));
     cropWidthSpin = new QSpinBox(sizeRow);
     cropHeightSpin = new QSpinBox(sizeRow);
     sizeRow->addStretch(1);
@@ -82,11 +77,11 @@ void MEditorPanel::buildCropPage()
     cropKeepAspect->hide();
     cropPage->addWidget(cropKeepAspect);
     cropPage->addLine(1, lineColor, 0, Qt::Horizontal);
-    cropPage->addSpacing(scaled(8));
+    cropPage->addSpacing(uiScaled(8));
 
     caption(cropPage, tr("Crop Area Top Position:"));
     auto* positionRow = new MPanel(Qt::Horizontal, cropPage);
-    positionRow->setMarginAndSpaceing(scaled(5), scaled(10));
+    positionRow->setMarginAndSpaceing(uiScaled(5), uiScaled(10));
     cropLeftSpin = new QSpinBox(positionRow);
     cropTopSpin = new QSpinBox(positionRow);
     positionRow->addStretch(1);
@@ -98,23 +93,23 @@ void MEditorPanel::buildCropPage()
     positionRow->addStretch(1);
     cropPage->addWidget(positionRow);
     for (QSpinBox* spin : {cropWidthSpin.data(), cropHeightSpin.data(), cropLeftSpin.data(), cropTopSpin.data()}) {
-        spin->setFixedWidth(scaled(100));
+        spin->setFixedWidth(uiScaled(100));
         connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &MEditorPanel::spinBoxValueChangedSlot);
     }
 
-    cropPage->addSpacing(scaled(8));
+    cropPage->addSpacing(uiScaled(8));
     auto* borderRow = new MPanel(Qt::Horizontal, cropPage);
-    borderRow->setMarginAndSpaceing(0, scaled(10));
-    borderRow->setFixedHeight(scaled(30));
+    borderRow->setMarginAndSpaceing(0, uiScaled(10));
+    borderRow->setFixedHeight(uiScaled(30));
     caption(borderRow, tr("Crop Border Color:"));
-    borderRow->addSpacing(scaled(10));
+    borderRow->addSpacing(uiScaled(10));
     cropBorderColorButton = new MColorButton(borderRow);
-    cropBorderColorButton->setFixedWidth(scaled(200));
+    cropBorderColorButton->setFixedWidth(uiScaled(200));
     borderRow->addWidget(cropBorderColorButton);
     borderRow->addStretch(1);
     borderRow->hide();
     cropPage->addWidget(borderRow);
-    cropPage->addSpacing(scaled(30));
+    cropPage->addSpacing(uiScaled(30));
 }
 
 void MEditorPanel::enterCropPage()

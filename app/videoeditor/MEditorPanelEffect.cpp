@@ -10,20 +10,11 @@
 #include "shell/MValueSliderBar.h"
 #include "shell/SharedUtils.h"
 
-namespace {
-
-int scaled(double pixels)
-{
-    return int(pixels * uiScale());
-}
-
-} // namespace
-
 void MEditorPanel::buildEffectPage()
 {
     effectPage = newPage();
-    effectPage->setContentsMargins(scaled(30), scaled(10), scaled(30), scaled(10));
-    effectPage->setMarginAndSpaceing(scaled(20), scaled(5));
+    effectPage->setContentsMargins(uiScaled(30), uiScaled(10), uiScaled(30), uiScaled(10));
+    effectPage->setMarginAndSpaceing(uiScaled(20), uiScaled(5));
 
     struct BarSpec {
         QPointer<MValueSliderBar>* bar;
@@ -47,7 +38,7 @@ void MEditorPanel::buildEffectPage()
         bar->setValue(0);
         *row.bar = bar;
         effectPage->addWidget(bar);
-        effectPage->addSpacing(scaled(10));
+        effectPage->addSpacing(uiScaled(10));
     }
     speedBar->setValue(1);
     for (const BarSpec& row : bars)
@@ -55,9 +46,9 @@ void MEditorPanel::buildEffectPage()
 
     auto* presetRow = new MPanel(Qt::Horizontal, effectPage);
     caption(presetRow, tr("Effect:"));
-    presetRow->addSpacing(scaled(5));
+    presetRow->addSpacing(uiScaled(5));
     effectCombo = new QComboBox(presetRow);
-    effectCombo->setFixedWidth(scaled(200));
+    effectCombo->setFixedWidth(uiScaled(200));
     effectCombo->setView(new QListView(effectCombo));
     effectCombo->setEditable(false);
     const std::pair<const char*, const char*> presets[] = {
@@ -70,9 +61,9 @@ void MEditorPanel::buildEffectPage()
         effectCombo->addItem(tr(preset.first), QString::fromLatin1(preset.second));
     effectCombo->setCurrentIndex(0);
     presetRow->addWidget(effectCombo);
-    presetRow->addSpacing(scaled(50));
+    presetRow->addSpacing(uiScaled(50));
     effectPage->addWidget(presetRow);
-    effectPage->addSpacing(scaled(50));
+    effectPage->addSpacing(uiScaled(50));
     connect(effectCombo, &QComboBox::currentTextChanged, this, &MEditorPanel::effectChosen);
 }
 

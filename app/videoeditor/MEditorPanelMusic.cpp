@@ -26,17 +26,12 @@ using EditorTimes::timeOfMs;
 
 namespace {
 
-int scaled(double pixels)
-{
-    return int(pixels * uiScale());
-}
-
 QPushButton* musicButton(const QString& objectName, const QString& toolTip, QWidget* parent)
 {
     auto* button = new QPushButton(parent);
     button->setObjectName(objectName);
     button->setFlat(true);
-    button->setFixedSize(scaled(22), scaled(22));
+    button->setFixedSize(uiScaled(22), uiScaled(22));
     button->setToolTip(toolTip);
     return button;
 }
@@ -46,43 +41,35 @@ QPushButton* musicButton(const QString& objectName, const QString& toolTip, QWid
 void MEditorPanel::buildMusicPage()
 {
     musicPage = newPage();
-    musicPage->setContentsMargins(scaled(30), scaled(10), scaled(30), scaled(10));
-    musicPage->setMarginAndSpaceing(scaled(20), scaled(5));
+    musicPage->setContentsMargins(uiScaled(30), uiScaled(10), uiScaled(30), uiScaled(10));
+    musicPage->setMarginAndSpaceing(uiScaled(20), uiScaled(5));
 
     auto* buttonRow = new MPanel(Qt::Horizontal, musicPage);
     addMusicButton = musicButton(QStringLiteral("btnAddMusic"), tr("Add music"), buttonRow);
     removeMusicButton = musicButton(QStringLiteral("btnRemove"), tr("Remove music"), buttonRow);
     buttonRow->addWidget(addMusicButton);
-    buttonRow->addSpacing(scaled(10));
+    buttonRow->addSpacing(uiScaled(10));
     buttonRow->addWidget(removeMusicButton);
     buttonRow->addStretch(1);
     musicPage->addWidget(buttonRow);
 
-    musicList = new QListView(musicPage);
-    musicList->setObjectName(QStringLiteral("ListView"));
-    musicList->setViewMode(QListView::ListMode);
-    musicList->setSelectionMode(QAbstractItemView::SingleSelection);
-    musicList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    musicList->setFixedHeight(scaled(50));
     musicModel = new QStandardItemModel(0, 1, this);
-    musicList->setModel(musicModel);
-    musicPage->addWidget(musicList);
-    musicPage->addSpacing(scaled(10));
+    musicList = addRecordList(musicPage, musicModel, uiScaled(50));
 
     auto* options = new QGroupBox(tr("Music Options"), musicPage);
     auto* boxLayout = new QVBoxLayout(options);
-    boxLayout->setContentsMargins(0, scaled(5), 0, scaled(5));
+    boxLayout->setContentsMargins(0, uiScaled(5), 0, uiScaled(5));
     boxLayout->setSpacing(0);
     auto* inner = new MPanel(Qt::Vertical, options);
     // Tighter than the watermark options: nine rows share the height the window leaves the
     // page, and wider gaps would squeeze the rows over each other.
-    inner->setMarginAndSpaceing(scaled(10), scaled(6));
+    inner->setMarginAndSpaceing(uiScaled(10), uiScaled(6));
     boxLayout->addWidget(inner);
 
     auto* volumeRow = new MPanel(Qt::Vertical, inner);
-    volumeRow->setFixedHeight(scaled(60));
+    volumeRow->setFixedHeight(uiScaled(60));
     caption(volumeRow, tr("Music Volume:"));
-    volumeRow->addSpacing(scaled(5));
+    volumeRow->addSpacing(uiScaled(5));
     musicVolumeBar = new MValueSliderBar(volumeRow, 1, QStringLiteral("%"), barSpacing);
     musicVolumeBar->slider()->setRange(0, 300);
     musicVolumeBar->setValue(100);
@@ -93,10 +80,10 @@ void MEditorPanel::buildMusicPage()
     auto addTimeRow = [&](const QString& text) {
         auto* row = new MPanel(Qt::Horizontal, inner);
         caption(row, text);
-        row->addSpacing(scaled(5));
+        row->addSpacing(uiScaled(5));
         auto* edit = new QTimeEdit(row);
         edit->setDisplayFormat(QStringLiteral("HH:mm:ss.zzz"));
-        edit->setFixedWidth(scaled(200));
+        edit->setFixedWidth(uiScaled(200));
         row->addWidget(edit);
         inner->addWidget(row);
         return edit;
@@ -106,7 +93,7 @@ void MEditorPanel::buildMusicPage()
 
     auto check = [&](const QString& text) {
         auto* box = new QCheckBox(text, inner);
-        box->setFixedWidth(scaled(200));
+        box->setFixedWidth(uiScaled(200));
         return box;
     };
     musicRepeatCheck = check(tr("Repeat Music"));
@@ -121,14 +108,14 @@ void MEditorPanel::buildMusicPage()
     inner->addWidget(repeatRow);
     inner->addLine(1, lineColor, 0, Qt::Horizontal);
     auto* fadeRow = new MPanel(Qt::Horizontal, inner);
-    fadeRow->addSpacing(scaled(10));
+    fadeRow->addSpacing(uiScaled(10));
     fadeInCheck->setParent(fadeRow);
     fadeOutCheck->setParent(fadeRow);
     fadeRow->addWidget(fadeInCheck);
     fadeRow->addWidget(fadeOutCheck);
     inner->addWidget(fadeRow);
     auto* removeRow = new MPanel(Qt::Horizontal, inner);
-    removeRow->addSpacing(scaled(10));
+    removeRow->addSpacing(uiScaled(10));
     removeOriginalCheck->setParent(removeRow);
     removeRow->addWidget(removeOriginalCheck);
     removeRow->addStretch(1);
@@ -136,7 +123,7 @@ void MEditorPanel::buildMusicPage()
     inner->addSpacing(5);
     auto* controlRow = new MPanel(Qt::Horizontal, inner);
     musicControl = new MMusicContorl(controlRow);
-    musicControl->setFixedHeight(scaled(40));
+    musicControl->setFixedHeight(uiScaled(40));
     controlRow->addWidget(musicControl);
     inner->addWidget(controlRow);
     inner->addStretch(0);

@@ -24,11 +24,6 @@
 
 namespace {
 
-int scaled(double pixels)
-{
-    return int(pixels * uiScale());
-}
-
 // Subtitle files are read whole into the record; anything larger than any real subtitle file
 // is refused rather than read.
 constexpr qint64 kLargestSubtitleFile = 16 * 1024 * 1024;
@@ -50,28 +45,28 @@ int bottomMargin(int playResY, int top, int height)
 void MEditorPanel::buildSubtitlePage()
 {
     subtitlePage = newPage();
-    subtitlePage->setContentsMargins(scaled(30), scaled(10), scaled(30), scaled(10));
-    subtitlePage->setMarginAndSpaceing(scaled(20), scaled(5));
+    subtitlePage->setContentsMargins(uiScaled(30), uiScaled(10), uiScaled(30), uiScaled(10));
+    subtitlePage->setMarginAndSpaceing(uiScaled(20), uiScaled(5));
     caption(subtitlePage, tr("Subtitle"));
     subtitleFileEdit = new MFolderTextEdit(subtitlePage, 1, 0);
     subtitleFileEdit->setObjectName(QStringLiteral("textSelectFile"));
-    subtitleFileEdit->setFixedHeight(scaled(22));
+    subtitleFileEdit->setFixedHeight(uiScaled(22));
     subtitleFileEdit->fileFilter = QStringLiteral("Subtile Files(*.txt *.ass *.srt)");
     subtitlePage->addWidget(subtitleFileEdit);
-    subtitlePage->addSpacing(scaled(10));
+    subtitlePage->addSpacing(uiScaled(10));
 
     srtOptionsBox = new QGroupBox(tr("SRT Subtitle Options"), subtitlePage);
     srtOptionsBox->setEnabled(false);
     auto* boxLayout = new QVBoxLayout(srtOptionsBox);
-    boxLayout->setContentsMargins(0, scaled(5), 0, scaled(5));
+    boxLayout->setContentsMargins(0, uiScaled(5), 0, uiScaled(5));
     boxLayout->setSpacing(0);
     auto* inner = new MPanel(Qt::Vertical, srtOptionsBox);
-    inner->setMarginAndSpaceing(scaled(10), scaled(35));
+    inner->setMarginAndSpaceing(uiScaled(10), uiScaled(35));
     boxLayout->addWidget(inner);
 
     auto* positionRow = new MPanel(Qt::Vertical, inner);
     caption(positionRow, tr("Vertical Position:"));
-    positionRow->addSpacing(scaled(5));
+    positionRow->addSpacing(uiScaled(5));
     verticalPosBar = new MValueSliderBar(positionRow, 1, QString(), barSpacing);
     verticalPosBar->slider()->setRange(0, 100);
     positionRow->addWidget(verticalPosBar);
@@ -79,36 +74,36 @@ void MEditorPanel::buildSubtitlePage()
 
     auto* fontRow = new MPanel(Qt::Horizontal, inner);
     caption(fontRow, tr("Font Style:"));
-    fontRow->addSpacing(scaled(5));
+    fontRow->addSpacing(uiScaled(5));
     subtitleFontCombo = new QFontComboBox(fontRow);
     subtitleFontCombo->setEditable(false);
-    subtitleFontCombo->setFixedWidth(scaled(200));
+    subtitleFontCombo->setFixedWidth(uiScaled(200));
     fontRow->addWidget(subtitleFontCombo);
-    fontRow->addSpacing(scaled(50));
+    fontRow->addSpacing(uiScaled(50));
     inner->addWidget(fontRow);
 
     auto* sizeRow = new MPanel(Qt::Horizontal, inner);
     caption(sizeRow, tr("Font Size:"));
-    sizeRow->addSpacing(scaled(5));
+    sizeRow->addSpacing(uiScaled(5));
     subtitleSizeCombo = new QComboBox(sizeRow);
     subtitleSizeCombo->setView(new QListView(subtitleSizeCombo));
-    subtitleSizeCombo->setFixedWidth(scaled(200));
+    subtitleSizeCombo->setFixedWidth(uiScaled(200));
     for (int size = 9; size <= 99; ++size)
         subtitleSizeCombo->addItem(QString::number(size));
     sizeRow->addWidget(subtitleSizeCombo);
-    sizeRow->addSpacing(scaled(50));
+    sizeRow->addSpacing(uiScaled(50));
     inner->addWidget(sizeRow);
 
     auto* colorRow = new MPanel(Qt::Horizontal, inner);
-    colorRow->setFixedHeight(scaled(30));
+    colorRow->setFixedHeight(uiScaled(30));
     caption(colorRow, tr("Font Color:"));
-    colorRow->addSpacing(scaled(5));
+    colorRow->addSpacing(uiScaled(5));
     subtitleColorButton = new MColorButton(colorRow);
-    subtitleColorButton->setFixedWidth(scaled(200));
+    subtitleColorButton->setFixedWidth(uiScaled(200));
     colorRow->addWidget(subtitleColorButton);
-    colorRow->addSpacing(scaled(50));
+    colorRow->addSpacing(uiScaled(50));
     inner->addWidget(colorRow);
-    inner->addSpacing(scaled(10));
+    inner->addSpacing(uiScaled(10));
     inner->addStretch(1);
 
     subtitlePage->addWidget(srtOptionsBox);

@@ -34,11 +34,6 @@ using EditorTimes::timeOfMs;
 
 namespace {
 
-int scaled(double pixels)
-{
-    return int(pixels * uiScale());
-}
-
 // The box of a picture that has no overlay size yet.
 constexpr int kUnsizedPictureSide = 200;
 
@@ -63,49 +58,41 @@ MDialogue* firstLine(MItemData* record)
 void MEditorPanel::buildWatermarkPage()
 {
     watermarkPage = newPage();
-    watermarkPage->setContentsMargins(scaled(30), scaled(10), scaled(30), scaled(10));
-    watermarkPage->setMarginAndSpaceing(scaled(20), scaled(5));
+    watermarkPage->setContentsMargins(uiScaled(30), uiScaled(10), uiScaled(30), uiScaled(10));
+    watermarkPage->setMarginAndSpaceing(uiScaled(20), uiScaled(5));
 
     auto* buttonRow = new MPanel(Qt::Horizontal, watermarkPage);
-    buttonRow->setMarginAndSpaceing(0, scaled(5));
+    buttonRow->setMarginAndSpaceing(0, uiScaled(5));
     addTextWatermarkButton = watermarkButton(QStringLiteral("btnAddTextWM"), tr("Add text watermark"), buttonRow);
     addPictureWatermarkButton =
         watermarkButton(QStringLiteral("btnAddPicWM"), tr("Add picture and video watermark"), buttonRow);
     removeWatermarkButton = watermarkButton(QStringLiteral("btnRemove"), tr("Remove watermark"), buttonRow);
     buttonRow->addWidget(addTextWatermarkButton);
-    buttonRow->addSpacing(scaled(10));
+    buttonRow->addSpacing(uiScaled(10));
     buttonRow->addWidget(addPictureWatermarkButton);
-    buttonRow->addSpacing(scaled(10));
+    buttonRow->addSpacing(uiScaled(10));
     buttonRow->addWidget(removeWatermarkButton);
     buttonRow->addStretch(1);
     watermarkPage->addWidget(buttonRow);
 
-    watermarkList = new QListView(watermarkPage);
-    watermarkList->setObjectName(QStringLiteral("ListView"));
-    watermarkList->setViewMode(QListView::ListMode);
-    watermarkList->setSelectionMode(QAbstractItemView::SingleSelection);
-    watermarkList->setSelectionBehavior(QAbstractItemView::SelectRows);
-    watermarkList->setFixedHeight(scaled(100));
     watermarkModel = new QStandardItemModel(0, 1, this);
-    watermarkList->setModel(watermarkModel);
-    watermarkPage->addWidget(watermarkList);
-    watermarkPage->addSpacing(scaled(10));
+    watermarkList = addRecordList(watermarkPage, watermarkModel, uiScaled(100));
 
     watermarkOptionsBox = new QGroupBox(tr("Watermark Options"), watermarkPage);
     auto* boxLayout = new QVBoxLayout(watermarkOptionsBox);
-    boxLayout->setContentsMargins(0, scaled(5), 0, scaled(5));
+    boxLayout->setContentsMargins(0, uiScaled(5), 0, uiScaled(5));
     boxLayout->setSpacing(0);
     auto* inner = new MPanel(Qt::Vertical, watermarkOptionsBox);
-    inner->setMarginAndSpaceing(scaled(10), scaled(15));
+    inner->setMarginAndSpaceing(uiScaled(10), uiScaled(15));
     boxLayout->addWidget(inner);
 
     auto addTimeRow = [&](const QString& text) {
         auto* row = new MPanel(Qt::Horizontal, inner);
         caption(row, text);
-        row->addSpacing(scaled(5));
+        row->addSpacing(uiScaled(5));
         auto* edit = new QTimeEdit(row);
         edit->setDisplayFormat(QStringLiteral("HH:mm:ss.zzz"));
-        edit->setFixedWidth(scaled(200));
+        edit->setFixedWidth(uiScaled(200));
         row->addWidget(edit);
         inner->addWidget(row);
         return edit;
@@ -114,9 +101,9 @@ void MEditorPanel::buildWatermarkPage()
     watermarkEndEdit = addTimeRow(tr("End:"));
 
     auto* transparenceRow = new MPanel(Qt::Vertical, inner);
-    transparenceRow->setFixedHeight(scaled(60));
+    transparenceRow->setFixedHeight(uiScaled(60));
     caption(transparenceRow, tr("Transparence:"));
-    transparenceRow->addSpacing(scaled(5));
+    transparenceRow->addSpacing(uiScaled(5));
     transparenceBar = new MValueSliderBar(transparenceRow, 1, QStringLiteral("%"), barSpacing);
     transparenceBar->slider()->setRange(0, 100);
     transparenceRow->addWidget(transparenceBar);
@@ -129,13 +116,13 @@ void MEditorPanel::buildWatermarkPage()
     inner->addStretch(1);
 
     auto* sizePage = new MPanel(Qt::Vertical, stackPanel);
-    sizePage->setMarginAndSpaceing(0, scaled(10));
+    sizePage->setMarginAndSpaceing(0, uiScaled(10));
     auto* sizeRow = new MPanel(Qt::Horizontal, sizePage);
-    sizeRow->setMarginAndSpaceing(scaled(5), scaled(20));
+    sizeRow->setMarginAndSpaceing(uiScaled(5), uiScaled(20));
     watermarkWidthSpin = new QSpinBox(sizeRow);
     watermarkHeightSpin = new QSpinBox(sizeRow);
     for (QSpinBox* spin : {watermarkWidthSpin.data(), watermarkHeightSpin.data()})
-        spin->setFixedWidth(scaled(100));
+        spin->setFixedWidth(uiScaled(100));
     sizeRow->addStretch(1);
     sizeRow->addWidget(watermarkWidthSpin);
     sizeRow->addWidget(new QLabel(QStringLiteral("x"), sizeRow));
@@ -151,30 +138,30 @@ void MEditorPanel::buildWatermarkPage()
     fontPage->setMarginAndSpaceing(0, 10);
     auto addFontRow = [&](const QString& text, QWidget* control, int margin) {
         auto* row = new MPanel(Qt::Horizontal, fontPage);
-        row->setMarginAndSpaceing(margin, scaled(15));
+        row->setMarginAndSpaceing(margin, uiScaled(15));
         caption(row, text);
         row->addStretch(1);
         control->setParent(row);
         row->addWidget(control);
-        row->addSpacing(scaled(50));
+        row->addSpacing(uiScaled(50));
         fontPage->addWidget(row);
     };
     watermarkFontCombo = new QFontComboBox;
     watermarkFontCombo->setEditable(false);
-    watermarkFontCombo->setFixedWidth(scaled(200));
+    watermarkFontCombo->setFixedWidth(uiScaled(200));
     watermarkFontCombo->setCurrentText(watermarkFontName);
     watermarkSizeCombo = new QComboBox;
     watermarkSizeCombo->setView(new QListView(watermarkSizeCombo));
-    watermarkSizeCombo->setFixedWidth(scaled(200));
+    watermarkSizeCombo->setFixedWidth(uiScaled(200));
     for (int size = 9; size <= 99; ++size)
         watermarkSizeCombo->addItem(QString::number(size));
     watermarkSizeCombo->setCurrentText(QStringLiteral("30"));
     watermarkColorButton = new MColorButton;
-    watermarkColorButton->setFixedWidth(scaled(200));
-    watermarkColorButton->setFixedHeight(scaled(30));
-    addFontRow(tr("Font Style:"), watermarkFontCombo, scaled(5));
+    watermarkColorButton->setFixedWidth(uiScaled(200));
+    watermarkColorButton->setFixedHeight(uiScaled(30));
+    addFontRow(tr("Font Style:"), watermarkFontCombo, uiScaled(5));
     addFontRow(tr("Font Size:"), watermarkSizeCombo, 5);
-    addFontRow(tr("Font Color:"), watermarkColorButton, scaled(5));
+    addFontRow(tr("Font Color:"), watermarkColorButton, uiScaled(5));
     fontPage->addStretch(1);
     watermarkStack->addWidget(sizePage);
     watermarkStack->addWidget(fontPage);

@@ -11,15 +11,6 @@
 #include "videoeditor/MClipLeftPanel.h"
 #include "videoeditor/MClipRightPanel.h"
 
-namespace {
-
-int scaled(double pixels)
-{
-    return int(pixels * uiScale());
-}
-
-} // namespace
-
 MTrimPanel::MTrimPanel(int trimType, QWidget* parent)
     : MBaseWidget(parent)
     , m_trimType(trimType)
@@ -28,16 +19,16 @@ MTrimPanel::MTrimPanel(int trimType, QWidget* parent)
 
     m_centerPanel = new MPanel(Qt::Horizontal, this);
     m_centerPanel->setObjectName(QStringLiteral("centerPanel"));
-    m_centerPanel->setMinimumHeight(scaled(600));
+    m_centerPanel->setMinimumHeight(uiScaled(600));
     m_centerPanel->setMarginAndSpaceing(0, 1);
 
-    const int columnWidth = scaled(400);
+    const int columnWidth = uiScaled(400);
     auto* leftColumn = new MPanel(Qt::Vertical, m_centerPanel);
     leftColumn->setFixedWidth(columnWidth);
     m_clipList = new MClipLeftPanel(columnWidth, 0, trimType, leftColumn);
     m_totalLabel = new QLabel(leftColumn);
     m_totalLabel->setObjectName(QStringLiteral("lbTotalDur"));
-    m_totalLabel->setFixedHeight(scaled(30));
+    m_totalLabel->setFixedHeight(uiScaled(30));
     m_totalLabel->hide();
     leftColumn->addWidget(m_clipList);
     leftColumn->addWidget(m_totalLabel);

@@ -19,11 +19,6 @@
 
 namespace {
 
-int scaled(double pixels)
-{
-    return int(pixels * uiScale());
-}
-
 const int kUsageEventDelayMs = 30000;
 
 QString toolImage(const QString& name, const QString& state)
@@ -37,8 +32,8 @@ MVideoEditor::MVideoEditor(QWidget* parent)
     : MBaseFrame(true, parent)
 {
     setWindowTitle(tr("Video Eidtor - ") + g_config.appName);
-    setMinimumSize(scaled(1300), scaled(800));
-    resize(scaled(1300), scaled(800));
+    setMinimumSize(uiScaled(1300), uiScaled(800));
+    resize(uiScaled(1300), uiScaled(800));
     loadStyleSheet(this, QStringLiteral(":/qss/main.qss"));
     setObjectName(QStringLiteral("MainWindow"));
 
@@ -60,19 +55,19 @@ MVideoEditor::MVideoEditor(QWidget* parent)
 
     m_footerPanel = new MPanel(Qt::Horizontal, m_centerPanel);
     m_footerPanel->setObjectName(QStringLiteral("footerPanel_clip"));
-    m_footerPanel->setFixedHeight(scaled(60));
+    m_footerPanel->setFixedHeight(uiScaled(60));
     m_exportButton = new QPushButton(tr("Export"), m_footerPanel);
     m_exportButton->setObjectName(QStringLiteral("btnExport"));
-    m_exportButton->setFixedSize(scaled(200), scaled(40));
+    m_exportButton->setFixedSize(uiScaled(200), uiScaled(40));
     m_exportButton->setEnabled(false);
     m_mergeCheckBox = new QCheckBox(tr("Merge segments"), m_footerPanel);
-    m_mergeCheckBox->setFixedWidth(scaled(200));
+    m_mergeCheckBox->setFixedWidth(uiScaled(200));
     m_mergeCheckBox->hide();
-    m_footerPanel->addSpacing(scaled(30));
+    m_footerPanel->addSpacing(uiScaled(30));
     m_footerPanel->addWidget(m_mergeCheckBox);
     m_footerPanel->addStretch(1);
     m_footerPanel->addWidget(m_exportButton);
-    m_footerPanel->addSpacing(scaled(30));
+    m_footerPanel->addSpacing(uiScaled(30));
 
     m_centerPanel->addWidget(m_navPanel);
     m_centerPanel->addStackedLayout(m_pageStack);
@@ -105,34 +100,34 @@ MImageButton* MVideoEditor::createToolButton(const QString& image, const QString
     button->checkedTextColor = QStringLiteral("#00aeef");
     button->setImages(toolImage(image, QString()), toolImage(image, QStringLiteral("_on")), text,
                       toolImage(image, QStringLiteral("_disable")));
-    button->setFixedSize(width, scaled(50));
+    button->setFixedSize(width, uiScaled(50));
     return button;
 }
 
 MPanel* MVideoEditor::createNavPanel()
 {
     m_navPanel = new MPanel(Qt::Horizontal, m_centerPanel);
-    m_navPanel->setMarginAndSpaceing(0, scaled(10));
-    const int width = scaled(160);
+    m_navPanel->setMarginAndSpaceing(0, uiScaled(10));
+    const int width = uiScaled(160);
     // Members in declaration order; the bar shows WATERMARK fourth.
     m_trimVideoButton = createToolButton(QStringLiteral("trimvideo"), tr("TRIM VIDEO"), width);
     m_batchTrimButton = createToolButton(QStringLiteral("batchtrim"), tr("BATCH TRIM"), width);
     m_mergeButton = createToolButton(QStringLiteral("merge"), tr("MERGE"), width);
-    m_cropButton = createToolButton(QStringLiteral("crop"), tr("CROP & ROTATE"), width + scaled(10));
+    m_cropButton = createToolButton(QStringLiteral("crop"), tr("CROP & ROTATE"), width + uiScaled(10));
     m_effectButton = createToolButton(QStringLiteral("effect"), tr("EFFECT"), width);
     m_subtitleButton = createToolButton(QStringLiteral("subtitle"), tr("SUBTITLE"), width);
     m_watermarkButton = createToolButton(QStringLiteral("watermark"), tr("WATERMARK"), width);
     m_musicButton = createToolButton(QStringLiteral("music"), tr("MUSIC"), width);
 
-    m_navPanel->addSpacing(scaled(10));
+    m_navPanel->addSpacing(uiScaled(10));
     for (MImageButton* button : {m_trimVideoButton, m_batchTrimButton, m_mergeButton, m_watermarkButton,
                                  m_cropButton, m_effectButton, m_subtitleButton, m_musicButton})
         m_navPanel->addWidget(button);
-    m_navPanel->addSpacing(scaled(10));
+    m_navPanel->addSpacing(uiScaled(10));
     for (QWidget* widget : *m_navPanel->getSubWidgetList())
         connect(widget, SIGNAL(clicked()), this, SLOT(btnClickSlot()));
 
-    m_navPanel->setFixedHeight(scaled(70));
+    m_navPanel->setFixedHeight(uiScaled(70));
     m_navPanel->setObjectName(QStringLiteral("VideoEditor_NavPanel"));
     m_navPanel->setAttribute(Qt::WA_TranslucentBackground, false);
     return m_navPanel;
