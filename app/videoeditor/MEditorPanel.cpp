@@ -775,6 +775,19 @@ QListView* MEditorPanel::addRecordList(MPanel* page, QStandardItemModel* model, 
     return list;
 }
 
+QTimeEdit* MEditorPanel::addTimeRow(MPanel* panel, const QString& text)
+{
+    auto* row = new MPanel(Qt::Horizontal, panel);
+    caption(row, text);
+    row->addSpacing(uiScaled(5));
+    auto* edit = new QTimeEdit(row);
+    edit->setDisplayFormat(QStringLiteral("HH:mm:ss.zzz"));
+    edit->setFixedWidth(uiScaled(200));
+    row->addWidget(edit);
+    panel->addWidget(row);
+    return edit;
+}
+
 void MEditorPanel::appendRecordRow(QStandardItemModel* model, QListView* list, MItemData* record, const QString& text)
 {
     auto* row = new QStandardItem(text);

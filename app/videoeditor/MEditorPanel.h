@@ -150,6 +150,8 @@ private:
     void appendRecordRow(QStandardItemModel* model, QListView* list, MItemData* record, const QString& text);
     /// The list of a page's records over `model`, `height` high, added to `page`.
     QListView* addRecordList(MPanel* page, QStandardItemModel* model, int height);
+    /// A captioned time box of a record's start or end, added to `panel`.
+    QTimeEdit* addTimeRow(MPanel* panel, const QString& text);
 
     // Music page.
     void addMusic();

@@ -77,19 +77,8 @@ void MEditorPanel::buildMusicPage()
     inner->addWidget(volumeRow);
     caption(inner, tr("Music Position:"));
 
-    auto addTimeRow = [&](const QString& text) {
-        auto* row = new MPanel(Qt::Horizontal, inner);
-        caption(row, text);
-        row->addSpacing(uiScaled(5));
-        auto* edit = new QTimeEdit(row);
-        edit->setDisplayFormat(QStringLiteral("HH:mm:ss.zzz"));
-        edit->setFixedWidth(uiScaled(200));
-        row->addWidget(edit);
-        inner->addWidget(row);
-        return edit;
-    };
-    musicStartEdit = addTimeRow(tr("Start:"));
-    musicEndEdit = addTimeRow(tr("End:"));
+    musicStartEdit = addTimeRow(inner, tr("Start:"));
+    musicEndEdit = addTimeRow(inner, tr("End:"));
 
     auto check = [&](const QString& text) {
         auto* box = new QCheckBox(text, inner);

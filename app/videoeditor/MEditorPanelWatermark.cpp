@@ -86,19 +86,8 @@ void MEditorPanel::buildWatermarkPage()
     inner->setMarginAndSpaceing(uiScaled(10), uiScaled(15));
     boxLayout->addWidget(inner);
 
-    auto addTimeRow = [&](const QString& text) {
-        auto* row = new MPanel(Qt::Horizontal, inner);
-        caption(row, text);
-        row->addSpacing(uiScaled(5));
-        auto* edit = new QTimeEdit(row);
-        edit->setDisplayFormat(QStringLiteral("HH:mm:ss.zzz"));
-        edit->setFixedWidth(uiScaled(200));
-        row->addWidget(edit);
-        inner->addWidget(row);
-        return edit;
-    };
-    watermarkStartEdit = addTimeRow(tr("Start:"));
-    watermarkEndEdit = addTimeRow(tr("End:"));
+    watermarkStartEdit = addTimeRow(inner, tr("Start:"));
+    watermarkEndEdit = addTimeRow(inner, tr("End:"));
 
     auto* transparenceRow = new MPanel(Qt::Vertical, inner);
     transparenceRow->setFixedHeight(uiScaled(60));
