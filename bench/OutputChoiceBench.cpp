@@ -14,12 +14,12 @@
 #include "BenchApplication.h"
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
-#include "export/MEncodeResult.h"
 #include "export/MFormatInfo.h"
 #include "export/MOutSettingDlg.h"
 #include "export/MOutputFormat.h"
 #include "export/MSavePanel.h"
 #include "library/MListView.h"
+#include "project/MEncodeResult.h"
 #include "shell/MBaseDialog.h"
 #include "shell/MConfig.h"
 

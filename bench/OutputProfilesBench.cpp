@@ -9,8 +9,8 @@
 
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
-#include "export/MEncodeResult.h"
 #include "export/MFormatInfo.h"
+#include "project/MEncodeResult.h"
 
 namespace {
 

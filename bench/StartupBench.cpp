@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "main/Startup.h"
 #include "readers/FFmpegStartup.h"
 #include "shell/MConfig.h"
 #include "shell/ProcessHelpers.h"
-#include "shell/Startup.h"
 
 namespace {
 

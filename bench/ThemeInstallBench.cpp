@@ -29,11 +29,11 @@
 
 #include "BenchApplication.h"
 #include "easymode/MThemeInstallThread.h"
-#include "easymode/MThemeTemplate.h"
 #include "easymode/ThemeCatalogue.h"
 #include "easymode/ThemePackageInstaller.h"
 #include "library/MListViewItem.h"
 #include "project/MItemData.h"
+#include "project/MThemeTemplate.h"
 #include "shell/MConfig.h"
 #include "shell/MessageBoxShortcuts.h"
 

@@ -4,12 +4,12 @@
 #include <QDir>
 #include <QLabel>
 
-#include "easymode/MThemeTemplate.h"
 #include "easymode/ScaledPixels.h"
 #include "easymode/ThemeCatalogue.h"
 #include "library/MListView.h"
 #include "library/MResourcePanel.h"
 #include "project/MMedialXml.h"
+#include "project/MThemeTemplate.h"
 #include "shell/MPanel.h"
 
 MMusicPanel::MMusicPanel(QWidget* parent)

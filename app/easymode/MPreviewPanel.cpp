@@ -10,11 +10,11 @@
 #include <QThread>
 #include <QtDebug>
 
-#include "easymode/MThemeTemplate.h"
 #include "easymode/ScaledPixels.h"
 #include "library/MMusicContorl.h"
 #include "project/MMedialXml.h"
 #include "project/MTextItem.h"
+#include "project/MThemeTemplate.h"
 #include "shell/MPanel.h"
 #include "shell/MessageBoxShortcuts.h"
 #include "videoeditor/MExportAPI.h"

@@ -8,10 +8,10 @@
 #include <QMutexLocker>
 #include <QUrl>
 
-#include "easymode/MThemeTemplate.h"
 #include "easymode/ThemePackageInstaller.h"
 #include "library/MListViewItem.h"
 #include "online/MNetwork.h"
+#include "project/MThemeTemplate.h"
 #include "shell/MConfig.h"
 #include "shell/SharedUtils.h"
 

@@ -7,7 +7,6 @@
 #include <QMenu>
 
 #include "easymode/MThemeInstallThread.h"
-#include "easymode/MThemeTemplate.h"
 #include "easymode/ScaledPixels.h"
 #include "easymode/ThemeCatalogue.h"
 #include "easymode/ThemePackageInstaller.h"
@@ -15,6 +14,7 @@
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
 #include "project/MMedialXml.h"
+#include "project/MThemeTemplate.h"
 #include "shell/MConfig.h"
 #include "shell/MPanel.h"
 #include "shell/MessageBoxShortcuts.h"

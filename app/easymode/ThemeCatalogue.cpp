@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "easymode/MAudio.h"
-#include "easymode/MThemeTemplate.h"
 #include "project/CatalogueReading.h"
+#include "project/MThemeTemplate.h"
 #include "shell/AppFolders.h"
 #include "shell/SharedUtils.h"
 #include "videoeditor/MExportAPI.h"
@@ -242,27 +242,4 @@ void clearThemeLists()
     themeTemplateList.clear();
     qDeleteAll(themeAudioList);
     themeAudioList.clear();
-}
-
-bool isThemeFilePresent(const MThemeTemplate* theme)
-{
-    return theme && staysInside(theme->folder, theme->fileName) && QFileInfo::exists(theme->filePath);
-}
-
-QString themeThumbnailPath(const MThemeTemplate* theme)
-{
-    if (!theme || theme->thumbnail.isEmpty())
-        return QString();
-    const QString folder = appDataDir(QString());
-    if (!staysInside(folder, theme->thumbnail))
-        return QString();
-    const QString path = folder + theme->thumbnail;
-    return QFileInfo(path).isFile() ? path : QString();
-}
-
-QString themeMusicPath(const MThemeTemplate* theme)
-{
-    if (!theme || theme->audioFile.isEmpty() || !staysInside(theme->folder, theme->audioFile))
-        return QString();
-    return theme->folder + theme->audioFile;
 }

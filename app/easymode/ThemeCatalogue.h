@@ -8,7 +8,8 @@ class MThemeTemplate;
 
 // The easy mode's theme catalogue: "template.ini" in the app data folder (read at every
 // start of the editor process), its writer, the theme description XML and theme music list
-// readers, and the path rules for a theme's files. GUI thread only.
+// readers. GUI thread only. The path rules for a theme's files are beside its record
+// (project/MThemeTemplate.h).
 //
 // Catalogue texts never lead a path out of their folder: a FileName, Thumbnail or AudioFile
 // that would counts as missing (the theme is not installed, the tile shows the placeholder,
@@ -40,10 +41,3 @@ QString getThemeAudioImage(const QString& audio);
 /// Deletes every theme, then every theme music record, and empties both lists. Exit clean-up
 /// only: the easy-mode project's chosen theme points into the list.
 void clearThemeLists();
-
-/// Whether the theme's main file exists inside its catalogue folder.
-bool isThemeFilePresent(const MThemeTemplate* theme);
-/// App data + "/" + thumbnail when that file exists there; otherwise empty.
-QString themeThumbnailPath(const MThemeTemplate* theme);
-/// folder + audioFile when audioFile is set and stays inside the folder; otherwise empty.
-QString themeMusicPath(const MThemeTemplate* theme);

@@ -7,9 +7,9 @@
 
 #include <cstdio>
 
-#include "easymode/MThemeTemplate.h"
 #include "easymode/ThemeCatalogue.h"
 #include "project/CatalogueReading.h"
+#include "project/MThemeTemplate.h"
 #include "shell/AppFolders.h"
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/SafeZipExtract.h"

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "export/MEncodeResult.h"
+#include "project/MEncodeResult.h"
 
 void MExportData::fillFrom(const MEncodeResult& result)
 {

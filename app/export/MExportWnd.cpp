@@ -11,12 +11,12 @@
 #include <cmath>
 #include <memory>
 
-#include "export/MEncodeResult.h"
 #include "export/MExportData.h"
 #include "export/MExportPanel.h"
 #include "export/SavePanelTarget.h"
 #include "online/MTraceUrl.h"
 #include "online/MUATracker.h"
+#include "project/MEncodeResult.h"
 #include "project/MItemData.h"
 #include "shell/MConfig.h"
 #include "shell/MPanel.h"

@@ -1,7 +1,7 @@
 #include "export/MFormatInfo.h"
 
-#include "export/MEncodeResult.h"
 #include "export/ProfileValues.h"
+#include "project/MEncodeResult.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "export/MEncodeResult.h"
 #include "export/MExportData.h"
 #include "export/MOutputFormat.h"
 #include "export/MSavePanel.h"
+#include "project/MEncodeResult.h"
 #include "shell/MPanel.h"
 #include "shell/SharedUtils.h"
 

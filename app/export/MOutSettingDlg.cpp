@@ -12,9 +12,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "export/MEncodeResult.h"
 #include "export/MFormatInfo.h"
 #include "export/ProfileValues.h"
+#include "project/MEncodeResult.h"
 #include "shell/SharedUtils.h"
 
 namespace {

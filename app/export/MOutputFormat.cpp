@@ -10,7 +10,6 @@
 #include <QtDebug>
 
 #include "export/FormatProfiles.h"
-#include "export/MEncodeResult.h"
 #include "export/MFaceBookUpload.h"
 #include "export/MFormatInfo.h"
 #include "export/MOutSettingDlg.h"
@@ -18,6 +17,7 @@
 #include "export/ProfileValues.h"
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
+#include "project/MEncodeResult.h"
 #include "shell/AppFolders.h"
 #include "shell/MConfig.h"
 #include "shell/MFolderTextEdit.h"

@@ -6,10 +6,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "easymode/ThemeCatalogue.h"
-#include "export/MEncodeResult.h"
+#include "project/MEncodeResult.h"
 #include "project/MMedialItem.h"
 #include "project/MTextItem.h"
+#include "project/MThemeTemplate.h"
 #include "project/MTimelineUtils.h"
 #include "shell/MConfig.h"
 #include "shell/SharedUtils.h"

@@ -7,13 +7,26 @@
 #include <QScreen>
 #include <QTimer>
 
-#include "online/MLogUploader.h"
-#include "online/MUpdateCheck.h"
 #include "shell/MFrameTracer.h"
 #include "shell/MPanel.h"
 #include "shell/MTitleBar.h"
 #include "shell/MWindowResizer.h"
 #include "shell/SharedUtils.h"
+
+namespace {
+
+MBaseFrame::OnlineServices& onlineServices()
+{
+    static MBaseFrame::OnlineServices services;
+    return services;
+}
+
+} // namespace
+
+void MBaseFrame::setOnlineServices(const OnlineServices& services)
+{
+    onlineServices() = services;
+}
 
 MBaseFrame::MBaseFrame(bool fadeIn, QWidget* parent)
     : QFrame(parent)
@@ -137,12 +150,14 @@ void MBaseFrame::traceAction(QString appName)
 
 bool MBaseFrame::checkUpdate(bool manual, QString& newVersion, QString& downloadUrl)
 {
-    return MUpdateCheck::check(manual, newVersion, downloadUrl);
+    const OnlineServices& services = onlineServices();
+    return services.checkUpdate && services.checkUpdate(manual, newVersion, downloadUrl);
 }
 
 void MBaseFrame::sendLogFile()
 {
-    MLogUploader::send();
+    if (onlineServices().sendLog)
+        onlineServices().sendLog();
 }
 
 void MBaseFrame::startStopwatch()

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 class QBoxLayout;
 class QPropertyAnimation;
@@ -33,8 +34,16 @@ public:
     /// true: the start trace of the first show; false: the exit trace of a close.
     void startGATrace(bool start);
 
-    /// Asks the update server and the user (MUpdateCheck::check); true after the user's Yes,
-    /// with the offered version and download address.
+    /// What windows ask of the online services. The shell knows nothing above it, so the
+    /// program's start-up installs these; an empty member offers no update and sends no log.
+    struct OnlineServices {
+        std::function<bool(bool manual, QString& newVersion, QString& downloadUrl)> checkUpdate;
+        std::function<void()> sendLog;
+    };
+    static void setOnlineServices(const OnlineServices& services);
+
+    /// Asks the update server and the user through the installed service; true after the
+    /// user's Yes, with the offered version and download address.
     bool checkUpdate(bool manual, QString& newVersion, QString& downloadUrl);
 
     /// A running stopwatch is restarted.
@@ -50,7 +59,8 @@ signals:
 public slots:
     /// Reports a user action of the window (the usage events).
     void traceAction(QString appName);
-    /// "Send Log...": posts the day log to the trace server and tells the user the result.
+    /// "Send Log...": posts the day log through the installed service, which tells the user
+    /// the result.
     void sendLogFile();
     /// The frame's layout, created by the first call (horizontal for Qt::Horizontal, else
     /// vertical); later calls return it whatever the argument.

@@ -18,7 +18,6 @@
 #include "easymode/ImportImgPanel.h"
 #include "easymode/MNavToolBar.h"
 #include "easymode/MThemePanel.h"
-#include "easymode/MThemeTemplate.h"
 #include "easymode/MainWindow.h"
 #include "easymode/ThemeCatalogue.h"
 #include "export/FormatProfiles.h"
@@ -29,6 +28,7 @@
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
 #include "project/MMedialXml.h"
+#include "project/MThemeTemplate.h"
 #include "shell/MConfig.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <cstdio>
 
 #include "GalleryExhibits.h"
-#include "shell/MConfig.h"
+#include "main/Startup.h"
 #include "readers/FFmpegStartup.h"
+#include "shell/MConfig.h"
 #include "shell/QBalloonTip.h"
-#include "shell/Startup.h"
 
 namespace {
 

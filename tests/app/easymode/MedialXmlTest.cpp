@@ -7,11 +7,11 @@
 
 #include "LogCapture.h"
 #include "MediaFixtures.h"
-#include "easymode/MThemeTemplate.h"
-#include "export/MEncodeResult.h"
+#include "project/MEncodeResult.h"
 #include "project/MMedialItem.h"
 #include "project/MMedialXml.h"
 #include "project/MTextItem.h"
+#include "project/MThemeTemplate.h"
 #include "shell/MConfig.h"
 
 namespace {

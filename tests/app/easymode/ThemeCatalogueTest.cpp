@@ -9,8 +9,8 @@
 #include "LogCapture.h"
 #include "MediaFixtures.h"
 #include "easymode/MAudio.h"
-#include "easymode/MThemeTemplate.h"
 #include "easymode/ThemeCatalogue.h"
+#include "project/MThemeTemplate.h"
 
 namespace {
 

@@ -13,10 +13,10 @@
 
 #include "LogCapture.h"
 #include "easymode/MThemeInstallThread.h"
-#include "easymode/MThemeTemplate.h"
 #include "easymode/ThemeCatalogue.h"
 #include "easymode/ThemePackageInstaller.h"
 #include "library/MListViewItem.h"
+#include "project/MThemeTemplate.h"
 #include "shell/AppFolders.h"
 #include "shell/MConfig.h"
 

@@ -17,10 +17,10 @@
 #include <quazip/quazipnewinfo.h>
 
 #include "easymode/MThemeInstallThread.h"
-#include "easymode/MThemeTemplate.h"
 #include "easymode/ThemeCatalogue.h"
 #include "library/MListViewItem.h"
 #include "project/MItemData.h"
+#include "project/MThemeTemplate.h"
 #include "shell/MConfig.h"
 #include "shell/MessageBoxShortcuts.h"
 

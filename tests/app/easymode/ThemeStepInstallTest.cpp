@@ -10,12 +10,12 @@
 #include <functional>
 
 #include "easymode/MThemePanel.h"
-#include "easymode/MThemeTemplate.h"
 #include "easymode/ThemeCatalogue.h"
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
 #include "project/MItemData.h"
 #include "project/MMedialXml.h"
+#include "project/MThemeTemplate.h"
 #include "shell/MConfig.h"
 #include "shell/SharedConstants.h"
 

@@ -15,12 +15,12 @@
 #include <memory>
 
 #include "MediaFixtures.h"
-#include "easymode/MThemeTemplate.h"
 #include "easymode/ThemeCatalogue.h"
 #include "export/MYouTubeAPI.h"
 #include "project/MMedialItem.h"
 #include "project/MMedialXml.h"
 #include "project/MTextItem.h"
+#include "project/MThemeTemplate.h"
 #include "shell/FileDialogShortcuts.h"
 #include "shell/MConfig.h"
 #include "shell/MessageBoxShortcuts.h"

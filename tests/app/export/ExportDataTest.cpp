@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "QtPrinting.h"
-#include "export/MEncodeResult.h"
 #include "export/MExportData.h"
+#include "project/MEncodeResult.h"
 #include "project/MItemData.h"
 
 TEST(ExportData, ANewRecordHasTheInitialValues)

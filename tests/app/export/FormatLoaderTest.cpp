@@ -11,9 +11,9 @@
 #include "QtPrinting.h"
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
-#include "export/MEncodeResult.h"
 #include "export/MFormatInfo.h"
 #include "export/ProfileValues.h"
+#include "project/MEncodeResult.h"
 
 namespace {
 

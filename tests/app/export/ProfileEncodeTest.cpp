@@ -21,10 +21,10 @@ extern "C" {
 #include "QtPrinting.h"
 #include "export/FFmpegWriter.h"
 #include "export/FormatProfiles.h"
-#include "export/MEncodeResult.h"
 #include "export/MFormatInfo.h"
 #include "export/ProfileValues.h"
 #include "model/Frame.h"
+#include "project/MEncodeResult.h"
 
 // The shipped profiles against the project's FFmpeg build: every encoder they name exists, and
 // the default entry of every listed profile writes a file that FFmpeg reads back.

@@ -12,9 +12,9 @@
 #include "QtPrinting.h"
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
-#include "export/MEncodeResult.h"
 #include "export/MFormatInfo.h"
-#include "shell/Startup.h"
+#include "main/Startup.h"
+#include "project/MEncodeResult.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include "MediaFixtures.h"
 #include "export/FormatProfiles.h"
 #include "export/FourCCTable.h"
-#include "export/MEncodeResult.h"
 #include "export/MExportData.h"
 #include "export/MExportWnd.h"
 #include "export/MFormatInfo.h"
+#include "project/MEncodeResult.h"
 #include "project/MItemData.h"
 #include "shell/MessageBoxShortcuts.h"
 

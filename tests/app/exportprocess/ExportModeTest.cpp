@@ -13,11 +13,11 @@
 #include "XDoTool.h"
 #include "export/MExportPanel.h"
 #include "export/MExportWnd.h"
+#include "main/Startup.h"
 #include "project/MItemData.h"
 #include "shell/MConfig.h"
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/ProcessHelpers.h"
-#include "shell/Startup.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include "ExportFixture.h"
 #include "export/ExportPreviewPanel.h"
-#include "export/MEncodeResult.h"
 #include "export/MExportData.h"
 #include "export/MExportPanel.h"
 #include "model/Fraction.h"
 #include "preview/MPlayerWidget.h"
+#include "project/MEncodeResult.h"
 #include "project/MItemData.h"
 #include "shell/MConfig.h"
 #include "shell/MessageBoxShortcuts.h"

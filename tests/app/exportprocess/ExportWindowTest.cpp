@@ -3,10 +3,10 @@
 #include <QTest>
 
 #include "ExportFixture.h"
-#include "export/MEncodeResult.h"
 #include "export/MExportData.h"
 #include "export/MExportPanel.h"
 #include "export/MExportWnd.h"
+#include "project/MEncodeResult.h"
 #include "project/MItemData.h"
 #include "shell/MessageBoxShortcuts.h"
 

@@ -65,8 +65,11 @@ TEST_F(LogUploadTest, DayLogIsPostedWithAFreshSupportIdEachTime)
     const QString content = QStringLiteral("[20240101 9:00:00.000]Info:0x1 12 caf\u00e9 a+b 100%25 & done\n");
     ASSERT_TRUE(writeTextFile(content, logFilePath(QString())));
 
+    // The program's start-up gives windows the log upload; so does this test.
+    MBaseFrame::setOnlineServices({nullptr, [] { MLogUploader::send(); }});
     MBaseFrame frame(false);
     frame.sendLogFile();
+    MBaseFrame::setOnlineServices({});
     EXPECT_TRUE(MLogUploader::send());
 
     const QList<TestHttpServer::Request> posts = server().requestsTo("/api/trace/uploadlog");

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "OutputChoiceFixture.h"
-#include "export/MEncodeResult.h"
 #include "export/MFormatInfo.h"
 #include "export/MOutSettingDlg.h"
+#include "project/MEncodeResult.h"
 
 namespace {
 

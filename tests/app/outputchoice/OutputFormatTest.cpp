@@ -14,9 +14,9 @@
 
 #include "LogCapture.h"
 #include "OutputChoiceFixture.h"
-#include "export/MEncodeResult.h"
 #include "export/MOutSettingDlg.h"
 #include "export/MSavePanel.h"
+#include "project/MEncodeResult.h"
 #include "shell/AppFolders.h"
 #include "shell/MFolderTextEdit.h"
 #include "shell/MSystemServices.h"

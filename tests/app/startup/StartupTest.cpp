@@ -13,12 +13,12 @@
 #include <QTimer>
 #include <QUuid>
 
+#include "main/Startup.h"
 #include "online/MCrashHandler.h"
 #include "shell/Logging.h"
 #include "shell/MConfig.h"
 #include "shell/MessageBoxShortcuts.h"
 #include "shell/ProcessHelpers.h"
-#include "shell/Startup.h"
 
 namespace {
 

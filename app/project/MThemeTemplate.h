@@ -40,3 +40,10 @@ public:
     bool installed = false; // filePath exists (and stays inside the catalogue folder)
     QMap<QString, QString> descriptions; // language id ("ENG") -> description
 };
+
+/// Whether the theme's main file exists inside its catalogue folder.
+bool isThemeFilePresent(const MThemeTemplate* theme);
+/// App data + "/" + thumbnail when that file exists there; otherwise empty.
+QString themeThumbnailPath(const MThemeTemplate* theme);
+/// folder + audioFile when audioFile is set and stays inside the folder; otherwise empty.
+QString themeMusicPath(const MThemeTemplate* theme);

@@ -1,4 +1,4 @@
-#include "shell/Startup.h"
+#include "main/Startup.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -23,6 +23,8 @@
 #include "export/PythonRuntime.h"
 #include "online/MCrashHandler.h"
 #include "online/MCrashReporter.h"
+#include "online/MLogUploader.h"
+#include "online/MUpdateCheck.h"
 #include "project/CatalogueLoading.h"
 #include "project/MMedialXml.h"
 #include "shell/Logging.h"
@@ -172,6 +174,7 @@ int runStartup(QApplication& app, const QStringList& arguments)
 
     qInfo() << "Use Default Exception Handle";
     MCrashHandler::install();
+    MBaseFrame::setOnlineServices({&MUpdateCheck::check, [] { MLogUploader::send(); }});
 
     MActivationServer activationServer;
     activationServer.start();

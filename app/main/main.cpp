@@ -1,7 +1,7 @@
 #include <QApplication>
 
+#include "main/Startup.h"
 #include "readers/FFmpegStartup.h"
-#include "shell/Startup.h"
 
 int main(int argc, char* argv[])
 {
