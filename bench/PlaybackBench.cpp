@@ -34,7 +34,6 @@
 #include <QFile>
 #include <QGLFormat>
 #include <QImage>
-#include <QProcess>
 #include <QTimer>
 
 #include <algorithm>
@@ -45,63 +44,21 @@
 #include <memory>
 #include <vector>
 
-#include "model/Clip.h"
 #include "model/Frame.h"
 #include "model/Timeline.h"
 #include "playback/Player.h"
-#include "readers/FFmpegReader.h"
-#include "readers/ScalingFlags.h"
 #include "render/GLDisplayWidget.h"
 #include "render/GLHiddenWidget.h"
 
+#include "PlaybackScene.h"
+
 namespace {
 
-constexpr int kFps = 20;
-constexpr int kSeconds = 30;
-constexpr int kFrames = kFps * kSeconds;
-constexpr double kPeriodMs = 1000.0 / kFps;
+using namespace PlaybackScene;
+
 constexpr double kLateMs = 5.0;
-constexpr int kGapSamples = 64; // silent stereo samples in a row that count as a gap
-constexpr const char* kTransition = "Trans038";
-const QSize kCanvas(640, 360);
 
 using Clock = std::chrono::steady_clock;
-
-QString ffmpegProgram()
-{
-#ifdef VORLIN_FFMPEG_PROGRAM
-    return QStringLiteral(VORLIN_FFMPEG_PROGRAM);
-#else
-    // A build that does not name the project's ffmpeg runs the ready configurations only.
-    return {};
-#endif
-}
-
-QString sourceFile(QSize size)
-{
-    const QString folder = QDir::temp().filePath(QStringLiteral("vorlin-bench"));
-    QDir().mkpath(folder);
-    const QString path =
-        QStringLiteral("%1/playback-%2x%3-30fps-31s.mp4").arg(folder).arg(size.width()).arg(size.height());
-    if (QFile::exists(path))
-        return path;
-    if (ffmpegProgram().isEmpty())
-        return {};
-    std::printf("making %s ...\n", qPrintable(path));
-    std::fflush(stdout);
-    QProcess ffmpeg;
-    ffmpeg.start(ffmpegProgram(),
-                 {"-y", "-v", "error", "-nostdin", "-f", "lavfi", "-i",
-                  QStringLiteral("testsrc2=s=%1x%2:r=30:d=31").arg(size.width()).arg(size.height()), "-f", "lavfi",
-                  "-i", "sine=frequency=440:sample_rate=48000:duration=31", "-ac", "2", "-c:v", "libx264", "-preset",
-                  "veryfast", "-g", "60", "-pix_fmt", "yuv420p", "-c:a", "aac", path + ".part.mp4"});
-    if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitCode() != 0) {
-        std::fprintf(stderr, "ffmpeg failed: %s\n", ffmpeg.readAllStandardError().constData());
-        return {};
-    }
-    QFile::rename(path + ".part.mp4", path);
-    return path;
-}
 
 // The timeline with a stopwatch on every composed frame (written by the playback thread, read
 // once it has ended).
@@ -205,17 +162,12 @@ public:
         : timeline(display, kCanvas.width(), kCanvas.height(), Fraction(kFps, 1), 44100, 2, CHANNEL_LAYOUT_STEREO)
     {
         timeline.Begin();
-        const float half = kSeconds / 2.0f;
-        const QSize quarter = kCanvas / 2;
-        addClip(source, readySize, QStringLiteral("main1"), 0, 0.0f, 0.0f, half, QRect());
-        addClip(source, readySize, QStringLiteral("main2"), 0, half, half, half, QRect());
-        addClip(source, readySize, QStringLiteral("overlay1"), 10, 0.0f, 0.0f, kSeconds,
-                QRect(QPoint(0, 0), quarter));
-        addClip(source, readySize, QStringLiteral("overlay2"), 20, 0.0f, 0.0f, kSeconds,
-                QRect(QPoint(quarter.width(), quarter.height()), quarter));
-        ready = timeline.AddEffect(QString::fromLatin1(kTransition), QStringLiteral("t"), 3,
-                                   QStringLiteral("transition"), half - 0.5f, 1.0f, 1)
-                == 0;
+        ready = addTo(&timeline, [&](const QString& key, int layer) -> ReaderBase* {
+            if (!source.isEmpty())
+                return videoReader(&timeline, key, source);
+            readySources.push_back(std::make_unique<ReadySource>(readySize, QColor(40 * layer, 200, 90), timeline));
+            return readySources.back().get();
+        });
         timeline.End();
     }
 
@@ -228,34 +180,6 @@ public:
     std::vector<std::unique_ptr<ReadySource>> readySources; // outlive the clips
     TimedTimeline timeline;
     bool ready = false;
-
-private:
-    void addClip(const QString& source, QSize readySize, const QString& key, int layer, float position, float start,
-                 float seconds, const QRect& place)
-    {
-        bool existed = false;
-        ReaderBase* reader = nullptr;
-        if (source.isEmpty()) {
-            readySources.push_back(std::make_unique<ReadySource>(readySize, QColor(40 * layer, 200, 90), timeline));
-            reader = readySources.back().get();
-        } else {
-            FFmpegReader* video =
-                FFmpegReader::NewObject(ObjectKey{&timeline, key + QStringLiteral("_reader")}, existed);
-            video->setFileName(source, true, ScalingFlags::preview(), false, false, false);
-            reader = video;
-        }
-        if (!place.isEmpty()) {
-            reader->SetMaxSize(place.width(), place.height());
-            reader->setParentPos(place.x(), place.y());
-        }
-        Clip* clip = Clip::NewObject(ObjectKey{&timeline, key}, existed);
-        clip->layer = layer;
-        clip->position = position;
-        clip->start = start;
-        clip->end = start + seconds;
-        clip->Reader(reader);
-        timeline.AddClip(clip);
-    }
 };
 
 double percentile(std::vector<double> values, double fraction)
@@ -296,32 +220,6 @@ std::vector<long long> distinct(std::vector<long long> numbers)
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
     return numbers;
-}
-
-// Silent runs of at least kGapSamples stereo samples between the first and the last sound.
-int soundGaps(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray bytes = file.readAll();
-    const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
-    const long long count = bytes.size() / 4;
-    auto silent = [&](long long i) { return samples[2 * i] == 0 && samples[2 * i + 1] == 0; };
-    long long first = 0;
-    while (first < count && silent(first))
-        ++first;
-    long long last = count - 1;
-    while (last > first && silent(last))
-        --last;
-    int gaps = 0;
-    long long run = 0;
-    for (long long i = first; i <= last; ++i) {
-        run = silent(i) ? run + 1 : 0;
-        if (run == kGapSamples)
-            ++gaps;
-    }
-    return gaps;
 }
 
 void playback(benchmark::State& state, QSize sourceSize, bool video, bool sinc = false)

@@ -4,20 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
-#include <QMutexLocker>
 #include <QUrl>
 
 #include "easymode/ThemePackageInstaller.h"
 #include "library/MListViewItem.h"
-#include "online/MNetwork.h"
 #include "project/MThemeTemplate.h"
 #include "shell/MConfig.h"
 #include "shell/SharedUtils.h"
 
 MThemeInstallThread::MThemeInstallThread(MListViewItem* tile)
     : item(tile)
-    , m_tile(tile)
+    , m_transfer(tile)
 {
     // `finished` reaches the theme step queued, carrying the tile.
     qRegisterMetaType<MListViewItem*>();
@@ -40,17 +37,7 @@ MThemeInstallThread::~MThemeInstallThread()
 
 void MThemeInstallThread::cancel()
 {
-    QMutexLocker lock(&m_mutex);
-    m_cancelled = true;
-    // The transfer runs its own event loop in this thread, which picks the call up.
-    if (m_network)
-        QMetaObject::invokeMethod(m_network.data(), "cancel", Qt::QueuedConnection);
-}
-
-void MThemeInstallThread::invokeOnTile(const char* method, bool value)
-{
-    if (m_tile)
-        QMetaObject::invokeMethod(m_tile.data(), method, Qt::QueuedConnection, Q_ARG(bool, value));
+    m_transfer.cancel();
 }
 
 // The address and the name come from a catalogue file anyone can edit: only https is fetched,
@@ -89,33 +76,7 @@ void MThemeInstallThread::run()
 
     QDir().mkpath(QFileInfo(m_zipFile).path());
     const QString partial = m_zipFile + QStringLiteral(".part-") + makeUniqueId(true);
-    auto* network = new MNetwork(m_address, partial);
-    // These run in the GUI thread, where this thread object lives.
-    connect(network, &MNetwork::start, this, [this]() { invokeOnTile("showProgressBar", true); });
-    connect(network, &MNetwork::quit, this, [this]() { invokeOnTile("showProgressBar", false); });
-    connect(network, &MNetwork::onProgress, this, [this](int percent) {
-        if (m_tile)
-            QMetaObject::invokeMethod(m_tile.data(), "setProgressVal", Qt::QueuedConnection, Q_ARG(int, percent));
-    });
-    int result = -1;
-    connect(network, &MNetwork::onFinished, network, [&result](int code, const QString&) { result = code; },
-            Qt::DirectConnection);
-    bool cancelled;
-    {
-        QMutexLocker lock(&m_mutex);
-        m_network = network;
-        cancelled = m_cancelled;
-    }
-    if (!cancelled)
-        network->download();
-    {
-        QMutexLocker lock(&m_mutex);
-        m_network = nullptr;
-        cancelled = m_cancelled;
-    }
-    delete network;
-
-    bool success = result == 0 && !cancelled;
+    bool success = m_transfer.run(m_address, partial);
     if (success) {
         QFile::remove(m_zipFile);
         success = QFile::rename(partial, m_zipFile);

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QMutex>
-#include <QPointer>
 #include <QString>
 #include <QThread>
 
+#include "library/TileTransfer.h"
+
 class MListViewItem;
-class MNetwork;
 
 /// Downloads the package of one theme tile's theme on a thread of its own, as one blocking
 /// transfer; the theme step unpacks it (ThemePackageInstaller) when `finished` reports success.
@@ -45,16 +44,11 @@ protected:
 
 private:
     bool acceptsDownload() const;
-    void invokeOnTile(const char* method, bool value);
 
-    QPointer<MListViewItem> m_tile; // read in the GUI thread only
     bool m_hasRecord = false;
     bool m_hasTheme = false;
     QString m_name;
     QString m_address;
     QString m_zipFile;
-
-    QMutex m_mutex;
-    QPointer<MNetwork> m_network; // guarded by m_mutex
-    bool m_cancelled = false; // guarded by m_mutex
+    TileTransfer m_transfer;
 };

@@ -41,21 +41,7 @@ MAudioProperty::MAudioProperty(QWidget* parent)
     auto* fadeOutRow = new MValueRow(tr("FadeOut:"), fadeOutBar, column);
     auto* pitchRow = new MValueRow(tr("Pitch:"), pitchBar, column);
 
-    auto* buttonRow = new MPanel(Qt::Horizontal, column);
-    buttonRow->setFixedHeight(int(25 * s));
-    resetButton = new QPushButton(tr("Reset"), buttonRow);
-    cancelButton = new QPushButton(tr("Cancel"), buttonRow);
-    okButton = new QPushButton(tr("Ok"), buttonRow);
-    for (QPushButton* button : {resetButton, cancelButton, okButton}) {
-        button->setObjectName(QStringLiteral("BtnNormal"));
-        button->setFixedSize(int(100 * s), int(25 * s));
-    }
-    buttonRow->addSpacing(int(100 * s));
-    buttonRow->addWidget(resetButton);
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(cancelButton);
-    buttonRow->addSpacing(int(10 * s));
-    buttonRow->addWidget(okButton);
+    MPanel* buttonRow = makeResetCancelOkRow(column, 0, &resetButton, &cancelButton, &okButton);
 
     column->addSpacing(int(10 * s));
     for (QWidget* row : std::initializer_list<QWidget*>{topRow, speedRow, volumeRow, fadeInRow, fadeOutRow,
@@ -75,20 +61,13 @@ MAudioProperty::MAudioProperty(QWidget* parent)
     pitchRow->hide();
     cancelButton->hide();
 
-    for (QPushButton* button : {resetButton, cancelButton, okButton})
-        connect(button, SIGNAL(clicked(bool)), this, SLOT(btnClicked()));
     for (MValueSliderBar* bar : {speedBar, volumeBar, fadeInBar, fadeOutBar, pitchBar})
         connect(bar->slider(), SIGNAL(valueChanged(int)), this, SLOT(valueChanged(int)));
 }
 
 void MAudioProperty::setImageData(MItemData* item, int type)
 {
-    imageData = item;
-    traceType = type;
-    if (!imageData)
-        return;
-    getValue();
-    MBaseProperty::setImageData(item, type);
+    showItem(item, type);
 }
 
 void MAudioProperty::getValue()

@@ -6,6 +6,8 @@
 #include "timeline/TraceType.h"
 
 class MItemData;
+class MPanel;
+class QPushButton;
 
 /// Common base of the property pages of timeline items. A page edits the item it is given
 /// in place and announces each change through the item's own signals, so the preview and
@@ -42,4 +44,14 @@ public slots:
 
     void durationChanged(qlonglong duration);
     MItemData* getData();
+
+protected:
+    /// The Reset, Cancel and Ok buttons of a page in a row of their own, each scaled with the
+    /// interface and wired to btnClicked: Reset after a 100-unit indent, Cancel and Ok at the
+    /// right 10 units apart, `trailing` units after Ok.
+    MPanel* makeResetCancelOkRow(QWidget* parent, int trailing, QPushButton** reset, QPushButton** cancel,
+                                 QPushButton** ok);
+    /// What a page does with the item it is given: stores it and its track's kind, fills the
+    /// controls from it and connects its changes; no item leaves the controls as they are.
+    void showItem(MItemData* item, int type);
 };

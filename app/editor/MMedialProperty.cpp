@@ -85,22 +85,7 @@ MMedialProperty::MMedialProperty(QWidget* parent)
     tabStack->addWidget(settingWrapper);
     tabStack->addWidget(motionPage);
 
-    auto* buttonRow = new MPanel(Qt::Horizontal, this);
-    buttonRow->setFixedHeight(int(25 * s));
-    resetButton = new QPushButton(tr("Reset"), buttonRow);
-    cancelButton = new QPushButton(tr("Cancel"), buttonRow);
-    okButton = new QPushButton(tr("Ok"), buttonRow);
-    for (QPushButton* button : {resetButton, cancelButton, okButton}) {
-        button->setObjectName(QStringLiteral("BtnNormal"));
-        button->setFixedSize(int(100 * s), int(25 * s));
-    }
-    buttonRow->addSpacing(int(100 * s));
-    buttonRow->addWidget(resetButton);
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(cancelButton);
-    buttonRow->addSpacing(int(10 * s));
-    buttonRow->addWidget(okButton);
-    buttonRow->addSpacing(int(10 * s));
+    MPanel* buttonRow = makeResetCancelOkRow(this, 10, &resetButton, &cancelButton, &okButton);
 
     QBoxLayout* layout = getLayout(Qt::Vertical);
     layout->addSpacing(int(5 * s));
@@ -118,8 +103,7 @@ MMedialProperty::MMedialProperty(QWidget* parent)
 
     connect(settingTab, SIGNAL(clicked(bool)), this, SLOT(tabChange()));
     connect(motionTab, SIGNAL(clicked(bool)), this, SLOT(tabChange()));
-    for (QPushButton* button : {applyAllButton, cancelButton, okButton, resetButton, rotate90AButton,
-                                rotate90BButton, flipHButton, flipVButton})
+    for (QPushButton* button : {applyAllButton, rotate90AButton, rotate90BButton, flipHButton, flipVButton})
         connect(button, SIGNAL(clicked(bool)), this, SLOT(btnClicked()));
     for (MValueSliderBar* bar :
          {volumeBar, transparencyBar, contrastBar, brightnessBar, temperatureBar, saturationBar, speedBar})

@@ -158,12 +158,7 @@ qint64 MTransProperty::editedMs() const
 
 void MTransProperty::setImageData(MItemData* item, int type)
 {
-    imageData = item;
-    traceType = type;
-    if (!imageData)
-        return;
-    getValue();
-    MBaseProperty::setImageData(item, type);
+    showItem(item, type);
 }
 
 void MTransProperty::getValue()

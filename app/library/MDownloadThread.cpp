@@ -4,12 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
-#include <QMutexLocker>
 #include <QUrl>
 
 #include "library/MListViewItem.h"
-#include "online/MNetwork.h"
 #include "project/MCaption.h"
 #include "project/MMusic.h"
 #include "project/MTimelineUtils.h"
@@ -33,7 +30,7 @@ bool liesInside(const QString& folder, const QString& path)
 
 MDownloadThread::MDownloadThread(MListViewItem* item)
     : m_item(item)
-    , m_tile(item)
+    , m_transfer(item)
 {
     MItemData* record = item ? item->itemData : nullptr;
     m_hasRecord = record != nullptr;
@@ -64,19 +61,9 @@ QString MDownloadThread::partialFile() const
     return info.path() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".part");
 }
 
-void MDownloadThread::invokeOnTile(const char* method, bool value)
-{
-    if (m_tile)
-        QMetaObject::invokeMethod(m_tile.data(), method, Qt::QueuedConnection, Q_ARG(bool, value));
-}
-
 void MDownloadThread::cancel()
 {
-    QMutexLocker lock(&m_mutex);
-    m_cancelled = true;
-    // The transfer runs its own event loop in this thread, which picks the call up.
-    if (m_network)
-        QMetaObject::invokeMethod(m_network.data(), "cancel", Qt::QueuedConnection);
+    m_transfer.cancel();
 }
 
 // Only https from the catalogue's own folder: the addresses come from files anyone can edit,
@@ -126,34 +113,7 @@ void MDownloadThread::run()
     const QString partial = partialFile();
     // A category's first track may arrive before its folder exists.
     QDir().mkpath(QFileInfo(m_target).path());
-    auto* network = new MNetwork(m_address, partial);
-    // These run in the GUI thread, where this thread object lives, and reach the tile only
-    // while it exists.
-    connect(network, &MNetwork::start, this, [this]() { invokeOnTile("showProgressBar", true); });
-    connect(network, &MNetwork::quit, this, [this]() { invokeOnTile("showProgressBar", false); });
-    connect(network, &MNetwork::onProgress, this, [this](int percent) {
-        if (m_tile)
-            QMetaObject::invokeMethod(m_tile.data(), "setProgressVal", Qt::QueuedConnection, Q_ARG(int, percent));
-    });
-    int result = -1;
-    connect(network, &MNetwork::onFinished, network, [&result](int code, const QString&) { result = code; },
-            Qt::DirectConnection);
-    bool cancelled;
-    {
-        QMutexLocker lock(&m_mutex);
-        m_network = network;
-        cancelled = m_cancelled;
-    }
-    if (!cancelled)
-        network->download();
-    {
-        QMutexLocker lock(&m_mutex);
-        m_network = nullptr;
-        cancelled = m_cancelled;
-    }
-    delete network;
-
-    bool success = result == 0 && !cancelled;
+    bool success = m_transfer.run(m_address, partial);
     if (success && !isUsable(partial)) {
         qInfo().noquote() << "Downloaded file is not usable:" << m_address;
         success = false;

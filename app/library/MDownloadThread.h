@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QMutex>
-#include <QPointer>
 #include <QString>
 #include <QThread>
 
+#include "library/TileTransfer.h"
+
 class MListViewItem;
-class MNetwork;
 
 /// One download of a missing catalogue file (a caption template's video or a catalogue
 /// track) for a library tile, run as one blocking transfer in its own thread.
@@ -46,17 +45,12 @@ private:
 
     bool acceptsDownload(QString& reason) const;
     bool isUsable(const QString& file) const;
-    void invokeOnTile(const char* method, bool value);
 
     MListViewItem* m_item;
-    QPointer<MListViewItem> m_tile; // read in the GUI thread only
     Kind m_kind = Kind::None;
     bool m_hasRecord = false;
     QString m_address;
     QString m_target;
     QString m_folder;
-
-    QMutex m_mutex;
-    QPointer<MNetwork> m_network; // guarded by m_mutex
-    bool m_cancelled = false; // guarded by m_mutex
+    TileTransfer m_transfer;
 };

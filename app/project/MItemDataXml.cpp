@@ -55,6 +55,44 @@ bool boolean(const QDomElement& element, const QString& name)
     return number(element, name) == 1;
 }
 
+// The picture settings, in the order both the element and the debug text list them.
+QVector<Attribute> pictureAttributes(const MItemData& item)
+{
+    return {
+        {QStringLiteral("cropBorderColor"), item.cropBorderColor.name()},
+        {QStringLiteral("transparence"), QString::number(item.transparence, 'g', 6)},
+        {QStringLiteral("brightness"), QString::number(item.brightness)},
+        {QStringLiteral("contrast"), QString::number(item.contrast)},
+        {QStringLiteral("staturation"), QString::number(item.staturation)},
+        {QStringLiteral("speed"), QString::number(item.speed)},
+        {QStringLiteral("temperature"), QString::number(item.temperature)},
+        {QStringLiteral("tint"), QString::number(item.tint)},
+        {QStringLiteral("stabilization"), QString::number(item.stabilization)},
+    };
+}
+
+// The caption files and the sound settings, in the order both lists have them.
+QVector<Attribute> captionAndSoundAttributes(const MItemData& item)
+{
+    return {
+        {QStringLiteral("srtFile"), item.srtFile},
+        {QStringLiteral("assFile"), item.assFile},
+        {QStringLiteral("srtTopY"), QString::number(item.srtTopY)},
+        {QStringLiteral("volume"), QString::number(item.volume)},
+        {QStringLiteral("bRemoveOrignal"), flag(item.bRemoveOrignal)},
+        {QStringLiteral("bRepeat"), flag(item.bRepeat)},
+        {QStringLiteral("bFadein"), flag(item.bFadein)},
+        {QStringLiteral("bFadeout"), flag(item.bFadeout)},
+        {QStringLiteral("bPitch"), flag(item.bPitch)},
+        {QStringLiteral("bRemoveNoise"), flag(item.bRemoveNoise)},
+        {QStringLiteral("bReversPlayer"), flag(item.bReversPlayer)},
+        {QStringLiteral("fadeInTime"), QString::number(item.fadeInTime)},
+        {QStringLiteral("fadeOutTime"), QString::number(item.fadeOutTime)},
+        {QStringLiteral("pitchValue"), QString::number(item.pitchValue)},
+        {QStringLiteral("timelinePostion"), QString::number(item.timelinePostion)},
+    };
+}
+
 // An archived file is looked for by its bare name in the archive's media folder only, so a
 // crafted path cannot reach files outside the archive.
 QString archivedPath(const QString& archiveFolder, const QString& filepath)
@@ -85,7 +123,7 @@ QString MItemData::toXml()
     else if (!archiveFolder.isEmpty() && (itemtype == ItemTypeVideo || itemtype == ItemTypeAudio))
         path = QFileInfo(path).fileName();
     const bool hasVideo = !videoFile.isEmpty();
-    const QVector<Attribute> attributes = {
+    QVector<Attribute> attributes = {
         {QStringLiteral("itemtype"), QString::number(itemtype)},
         {QStringLiteral("itemid"), itemid},
         {QStringLiteral("filepath"), path},
@@ -97,32 +135,11 @@ QString MItemData::toXml()
         {QStringLiteral("cropHeight"), QString::number(cropHeight)},
         {QStringLiteral("posX"), QString::number(posX)},
         {QStringLiteral("posY"), QString::number(posY)},
-        {QStringLiteral("cropBorderColor"), cropBorderColor.name()},
-        {QStringLiteral("transparence"), QString::number(transparence, 'g', 6)},
-        {QStringLiteral("brightness"), QString::number(brightness)},
-        {QStringLiteral("contrast"), QString::number(contrast)},
-        {QStringLiteral("staturation"), QString::number(staturation)},
-        {QStringLiteral("speed"), QString::number(speed)},
-        {QStringLiteral("temperature"), QString::number(temperature)},
-        {QStringLiteral("tint"), QString::number(tint)},
-        {QStringLiteral("stabilization"), QString::number(stabilization)},
-        {QStringLiteral("montionId"), montionId},
-        {QStringLiteral("effectId"), effectId},
-        {QStringLiteral("srtFile"), srtFile},
-        {QStringLiteral("assFile"), assFile},
-        {QStringLiteral("srtTopY"), QString::number(srtTopY)},
-        {QStringLiteral("volume"), QString::number(volume)},
-        {QStringLiteral("bRemoveOrignal"), flag(bRemoveOrignal)},
-        {QStringLiteral("bRepeat"), flag(bRepeat)},
-        {QStringLiteral("bFadein"), flag(bFadein)},
-        {QStringLiteral("bFadeout"), flag(bFadeout)},
-        {QStringLiteral("bPitch"), flag(bPitch)},
-        {QStringLiteral("bRemoveNoise"), flag(bRemoveNoise)},
-        {QStringLiteral("bReversPlayer"), flag(bReversPlayer)},
-        {QStringLiteral("fadeInTime"), QString::number(fadeInTime)},
-        {QStringLiteral("fadeOutTime"), QString::number(fadeOutTime)},
-        {QStringLiteral("pitchValue"), QString::number(pitchValue)},
-        {QStringLiteral("timelinePostion"), QString::number(timelinePostion)},
+    };
+    attributes += pictureAttributes(*this);
+    attributes += QVector<Attribute>{{QStringLiteral("montionId"), montionId}, {QStringLiteral("effectId"), effectId}};
+    attributes += captionAndSoundAttributes(*this);
+    attributes += QVector<Attribute>{
         {QStringLiteral("rotate"), joinedSteps(rotate)},
         {QStringLiteral("overlayPosX"), QString::number(overlayPosX)},
         {QStringLiteral("overlayPosY"), QString::number(overlayPosY)},
@@ -247,7 +264,7 @@ void MItemData::fromXml(const QDomNode& node)
 
 QString MItemData::toDebugString() const
 {
-    const QVector<Attribute> attributes = {
+    QVector<Attribute> attributes = {
         {QStringLiteral("id"), id},
         {QStringLiteral("itemtype"), QString::number(itemtype)},
         {QStringLiteral("itemid"), itemid},
@@ -269,33 +286,13 @@ QString MItemData::toDebugString() const
         {QStringLiteral("cropHeight"), QString::number(cropHeight)},
         {QStringLiteral("cropX"), QString::number(posX)},
         {QStringLiteral("cropY"), QString::number(posY)},
-        {QStringLiteral("cropBorderColor"), cropBorderColor.name()},
-        {QStringLiteral("transparence"), QString::number(transparence, 'g', 6)},
-        {QStringLiteral("brightness"), QString::number(brightness)},
-        {QStringLiteral("contrast"), QString::number(contrast)},
-        {QStringLiteral("staturation"), QString::number(staturation)},
-        {QStringLiteral("speed"), QString::number(speed)},
-        {QStringLiteral("temperature"), QString::number(temperature)},
-        {QStringLiteral("tint"), QString::number(tint)},
-        {QStringLiteral("stabilization"), QString::number(stabilization)},
-        {QStringLiteral("montionId"), montionId},
-        {QStringLiteral("motionName"), motionName},
-        {QStringLiteral("effectId"), effectId},
-        {QStringLiteral("srtFile"), srtFile},
-        {QStringLiteral("assFile"), assFile},
-        {QStringLiteral("srtTopY"), QString::number(srtTopY)},
-        {QStringLiteral("volume"), QString::number(volume)},
-        {QStringLiteral("bRemoveOrignal"), flag(bRemoveOrignal)},
-        {QStringLiteral("bRepeat"), flag(bRepeat)},
-        {QStringLiteral("bFadein"), flag(bFadein)},
-        {QStringLiteral("bFadeout"), flag(bFadeout)},
-        {QStringLiteral("bPitch"), flag(bPitch)},
-        {QStringLiteral("bRemoveNoise"), flag(bRemoveNoise)},
-        {QStringLiteral("bReversPlayer"), flag(bReversPlayer)},
-        {QStringLiteral("fadeInTime"), QString::number(fadeInTime)},
-        {QStringLiteral("fadeOutTime"), QString::number(fadeOutTime)},
-        {QStringLiteral("pitchValue"), QString::number(pitchValue)},
-        {QStringLiteral("timelinePostion"), QString::number(timelinePostion)},
+    };
+    attributes += pictureAttributes(*this);
+    attributes += QVector<Attribute>{{QStringLiteral("montionId"), montionId},
+                                     {QStringLiteral("motionName"), motionName},
+                                     {QStringLiteral("effectId"), effectId}};
+    attributes += captionAndSoundAttributes(*this);
+    attributes += QVector<Attribute>{
         {QStringLiteral("timelineLayer"), QString::number(timelineLayer)},
         {QStringLiteral("src_fontName"), src_fontName},
         {QStringLiteral("src_fontSize"), QString::number(src_fontSize)},

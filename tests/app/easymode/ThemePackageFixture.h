@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "../online/TestHttpServer.h"
+#include "TestHttpServer.h"
 
 class MListViewItem;
 class MThemeTemplate;

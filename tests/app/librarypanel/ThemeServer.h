@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../online/TestHttpServer.h"
+#include "TestHttpServer.h"
 
 // The https server behind the theme and music download addresses of this test program: the
 // program reads its address once at start, so it listens before any static initialiser runs.

@@ -9,7 +9,7 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#include "../online/TestHttpServer.h"
+#include "TestHttpServer.h"
 #include "TrimPageFixture.h"
 #include "online/MUsageTracer.h"
 #include "shell/MFrameTracer.h"
