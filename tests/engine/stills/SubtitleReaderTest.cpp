@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QThread>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -297,6 +300,31 @@ TEST_F(Captions, SecondInitialReplacesTheScriptAndTheLibassObjects)
     ASSERT_EQ(initial(*reader, script(boxEvent(200, 100)), QStringLiteral("/opt/vorlin/fonts")), 0);
     EXPECT_EQ(reader->m_initState, 1);
     EXPECT_STREQ(reader->m_assContext.fontsdir, "/opt/vorlin/fonts");
+    const QImage shown = frameAt(*reader, 30);
+    EXPECT_EQ(drawnPixels(shown, QRect(20, 20, 80, 40)), 0);
+    EXPECT_EQ(drawnPixels(shown, QRect(200, 100, 80, 40)), 80 * 40);
+}
+
+TEST_F(Captions, AReloadWhileAnotherThreadDrawsLeavesNoPictureOfTheOldScript)
+{
+    SubtitleReader* reader = registered();
+    ASSERT_EQ(initial(*reader, script(boxEvent(20, 20))), 0);
+    ASSERT_EQ(drawnPixels(frameAt(*reader, 30), QRect(20, 20, 80, 40)), 80 * 40);
+
+    // The render thread keeps asking for the same frame, as a paused preview's refreshes do,
+    // while the GUI reloads the caption back and forth.
+    std::atomic<bool> stop{false};
+    std::unique_ptr<QThread> drawer(QThread::create([&] {
+        while (!stop)
+            reader->GetFrame(30);
+    }));
+    drawer->start();
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(initial(*reader, script(i % 2 ? boxEvent(20, 20) : boxEvent(200, 100))), 0);
+    ASSERT_EQ(initial(*reader, script(boxEvent(200, 100))), 0);
+    stop = true;
+    drawer->wait();
+
     const QImage shown = frameAt(*reader, 30);
     EXPECT_EQ(drawnPixels(shown, QRect(20, 20, 80, 40)), 0);
     EXPECT_EQ(drawnPixels(shown, QRect(200, 100, 80, 40)), 80 * 40);
