@@ -23,6 +23,7 @@
 #include "timeline/MShadeItem.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineView.h"
+#include "timeline/TimelineStateCmd.h"
 
 namespace {
 
@@ -436,11 +437,17 @@ void MTimelineTrace::dropAction(QDropEvent* drag_event, bool isInner, ItemType i
 
     const QList<int> numbers = sortedIds(idList);
 
+    // A drop inside the track changes the dropped records before the commands exist: the
+    // step's state is taken first.
+    auto* step = new QUndoCommand;
+    new TimelineStateCmd(view, TimelineStateCmd::Before, step);
     QList<MTimelineItem*> items;
     if (isTrans) {
         MTimelineItem* item = itemForDrop(QString::number(numbers.first()), itemType, isInner);
-        if (!item)
+        if (!item) {
+            delete step;
             return;
+        }
         MItemData* record = item->itemData;
         record->setDuration(shadeItem->duration);
         record->timelinePostion = shadeItem->startTime;
@@ -469,11 +476,13 @@ void MTimelineTrace::dropAction(QDropEvent* drag_event, bool isInner, ItemType i
             start += record->getClipDuration();
         }
     }
-    if (items.isEmpty())
+    if (items.isEmpty()) {
+        delete step;
         return;
+    }
     MTimelineItem* first = items.first();
     MTimelineTrace* source = fromOtherTrace ? getDragSourceTrace() : nullptr;
-    placeDropped(items, insertIndex, fromOtherTrace, isTrans);
+    placeDropped(items, insertIndex, fromOtherTrace, isTrans, step);
     if (source && source->traceIndex == 0)
         source->refreshAndCalDur();
     emit signalshowClipLine(nullptr, 0, 0, false);
@@ -583,7 +592,7 @@ void MTimelineTrace::moveItemFromOtherTrace(int sourceItemId, int insertIndex, M
 }
 
 bool MTimelineTrace::placeDropped(const QList<MTimelineItem*>& items, int insertIndex, bool fromOtherTrace,
-                                  bool isTrans)
+                                  bool isTrans, QUndoCommand* step)
 {
     MLoadingDlg* loading = nullptr;
     if (items.size() >= 3) {
@@ -591,7 +600,11 @@ bool MTimelineTrace::placeDropped(const QList<MTimelineItem*>& items, int insert
         loading->show();
         QCoreApplication::processEvents();
     }
-    auto* parent = new QUndoCommand;
+    QUndoCommand* parent = step;
+    if (!parent) {
+        parent = new QUndoCommand;
+        new TimelineStateCmd(view, TimelineStateCmd::Before, parent);
+    }
     for (MTimelineItem* item : items) {
         const int sourceId = item->dragId.toInt();
         if (isTrans) {
@@ -614,6 +627,7 @@ bool MTimelineTrace::placeDropped(const QList<MTimelineItem*>& items, int insert
         }
         QCoreApplication::processEvents();
     }
+    new TimelineStateCmd(view, TimelineStateCmd::After, parent);
     undoStack->push(parent);
     if (loading)
         loading->close();
