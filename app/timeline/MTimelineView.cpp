@@ -403,6 +403,7 @@ QList<MItemData*>* MTimelineView::getItemDataList()
 void MTimelineView::clearTraces(bool)
 {
     m_undoStack->clear();
+    m_openSteps = 0; // clear() also drops a macro being composed
     for (int i = m_traces->size() - 1; i >= 0; --i) {
         MTimelineTrace* trace = m_traces->at(i);
         trace->clean();

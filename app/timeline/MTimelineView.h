@@ -171,4 +171,5 @@ private:
     QList<QAction*> m_addTrackActions;            // types 1 to 6
     QList<MListView*> m_resourceViews;
     bool m_shown = false;
+    int m_openSteps = 0;                          // step macros open on the undo stack
 };

@@ -66,6 +66,11 @@ private:
 
 void MTimelineView::pushStep(QUndoCommand* cmd)
 {
+    // Inside an open step (an edge drag, a batch insert) the step's own states bracket it.
+    if (m_openSteps > 0) {
+        m_undoStack->push(cmd);
+        return;
+    }
     beginStepMacro();
     m_undoStack->push(cmd);
     endStepMacro();
@@ -75,10 +80,13 @@ void MTimelineView::beginStepMacro()
 {
     m_undoStack->beginMacro(QString());
     m_undoStack->push(new TimelineStateCmd(this, TimelineStateCmd::Before));
+    ++m_openSteps;
 }
 
 void MTimelineView::endStepMacro()
 {
+    if (m_openSteps > 0)
+        --m_openSteps;
     m_undoStack->push(new TimelineStateCmd(this, TimelineStateCmd::After));
     m_undoStack->endMacro();
 }

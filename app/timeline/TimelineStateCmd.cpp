@@ -18,6 +18,9 @@ void TimelineStateCmd::redo()
     if (!m_view || m_role != After)
         return;
     if (!m_taken) {
+        // The step's commands leave the layout to their callers; laid out now, the state is
+        // the one the user sees once the step is done.
+        TimelineState::capture(m_view).apply(m_view);
         m_state = TimelineState::capture(m_view);
         m_taken = true;
         return;

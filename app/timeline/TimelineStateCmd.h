@@ -13,8 +13,9 @@ class MTimelineView;
 /// exactly in the state after it, laid out again.
 ///
 /// Before: takes the state when it is built, so a builder creates it before it touches any
-/// record; its undo (the step's last) puts that state back. After: takes the state when the
-/// step is first done (it is its last child) and puts it back on every later redo.
+/// record; its undo (the step's last) puts that state back. After: when the step is first done
+/// (it is its last child), lays the tracks out and takes the state; every later redo puts that
+/// state back.
 /// Guarded: a gone view makes it do nothing. Never merged. GUI thread only.
 class TimelineStateCmd : public QUndoCommand
 {

@@ -23,6 +23,13 @@ protected:
 
     int pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random); }
 
+    // A click on a main-track clip: it becomes the selection even when it already looks selected.
+    static void select(MTimelineItem* item)
+    {
+        item->setSelected(false, false);
+        item->setSelected(true, true);
+    }
+
     MItemData* picture(qint64 ms)
     {
         const int n = pictureCount++;
@@ -88,7 +95,7 @@ protected:
         const qint64 first = item->itemData->getTimelinePositionFrame();
         const qint64 frames = item->itemData->getTimelineEndFrame() - first;
         view()->movePointerToFrame(first + 4 + pick(int(frames) - 8));
-        item->setSelected(true, true);
+        select(item);
         emit view()->pointer()->signalCut();
         return QStringLiteral("split");
     }
@@ -98,8 +105,7 @@ protected:
         MTimelineTrace* main = trace(0);
         if (main->itemList->size() < 2)
             return QString();
-        MTimelineItem* item = main->itemList->at(pick(main->itemList->size()));
-        item->setSelected(true, true);
+        select(main->itemList->at(pick(main->itemList->size())));
         button("btnRemove")->click();
         return QStringLiteral("ripple delete");
     }
@@ -131,7 +137,7 @@ protected:
             return QString();
         MTimelineItem* moving = main->itemList->at(pick(main->itemList->size()));
         MTimelineItem* target = main->itemList->at(pick(main->itemList->size()));
-        moving->setSelected(true, true);
+        select(moving);
         std::unique_ptr<QMimeData> mime(main->createDragMimeData());
         drop(main->mainRow, mime.get(), target->geometry().center());
         return QStringLiteral("move");
@@ -150,7 +156,9 @@ protected:
             return QString();
         MTimelineTrace* source = withClips.at(pick(withClips.size()));
         MTimelineItem* moving = source->itemList->at(pick(source->itemList->size()));
-        moving->setSelected(true, true);
+        // Chosen for the drag without a click: a click on an overlay clip shows the preview's
+        // box, whose write-back is not what this test follows.
+        source->selectedItems = {moving};
         std::unique_ptr<QMimeData> mime(source->createDragMimeData());
         MTimelineItem* target = main->itemList->at(pick(main->itemList->size()));
         drop(main->mainRow, mime.get(), target->geometry().center());
@@ -243,8 +251,8 @@ protected:
             for (MTimelineItem* item : t->findChildren<MTimelineItem*>()) {
                 const bool listed = t->itemList->contains(item) || t->transMap->key(item, -1) >= 0;
                 EXPECT_EQ(item->isVisibleTo(t), listed) << item->itemData->id.toStdString();
-                if (listed && !item->isTransition())
-                    EXPECT_EQ(item->x(), t->msToPixels(item->itemData->timelinePostion));
+                if (listed && !item->isTransition()) // pixels from ms and back may lose one
+                    EXPECT_NEAR(item->x(), t->msToPixels(item->itemData->timelinePostion), 1);
             }
         }
         EXPECT_EQ(timeline()->totalFrames(), qint64(longest / 1000.0 * 20));

@@ -130,7 +130,9 @@ TEST_F(MTimelineUndoCmdTest, MainTrackMovesTakeTheLastPlaceClampAndIgnoreTheirOw
         for (int i : c.order)
             expected.append(items.at(i));
         EXPECT_EQ(list(main), expected) << c.from << " -> " << c.target;
-        auto* cmd = static_cast<const MTimelineUndoCmd*>(stack.command(commandsBefore));
+        // The step: the state before, the move, the state after.
+        ASSERT_EQ(stack.command(commandsBefore)->childCount(), 3);
+        auto* cmd = static_cast<const MTimelineUndoCmd*>(stack.command(commandsBefore)->child(1));
         EXPECT_EQ(cmd->kind, 3);
         EXPECT_EQ(cmd->newIndex, c.storedTarget);
         // Packed from the entry before the target on; the layout of the pusher does the rest.

@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedLayout>
 #include <QTest>
 #include <QTimer>
 #include <QUndoStack>
@@ -17,6 +18,7 @@
 
 #include "project/MItemData.h"
 #include "shell/MPanel.h"
+#include "timeline/MStoryBoardView.h"
 #include "timeline/MTimeline.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineTrace.h"
@@ -340,4 +342,30 @@ TEST_F(MTimelineUndoCmdUserPathsTest, ASmallWobbleOnAClipStartsNoDragAndALongMov
     QMouseEvent release(QEvent::MouseButtonRelease, onClip, clip->mapToGlobal(onClip), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(clip, &release);
+}
+
+TEST_F(MTimelineUndoCmdUserPathsTest, TheCurrentStoryboardKeepsItsOwnRecordAndTakesTheRemoveButton)
+{
+    auto* views = container->findChild<QStackedLayout*>();
+    ASSERT_NE(views, nullptr);
+    MStoryBoardView* board = container->storyboardView();
+    views->setCurrentWidget(board);
+    {
+        MItemData source;
+        source.itemtype = ItemTypeVideo;
+        source.title = QStringLiteral("picture");
+        source.initDuration(2000);
+        ASSERT_TRUE(container->insertItem(&source, -1, true));
+    } // the caller deletes its record right after, as the editor does
+    std::unique_ptr<QList<MItemData*>> records(board->getItemDataList());
+    ASSERT_EQ(records->size(), 1);
+    EXPECT_EQ(records->first()->title, QStringLiteral("picture"));
+    EXPECT_EQ(records->first()->getDuration(), 2000);
+
+    ASSERT_FALSE(board->itemCells.isEmpty());
+    board->selectItem(board->itemCells.first());
+    ASSERT_TRUE(container->button(QStringLiteral("btnRemove"))->isEnabled());
+    container->button(QStringLiteral("btnRemove"))->click();
+    std::unique_ptr<QList<MItemData*>> after(board->getItemDataList());
+    EXPECT_TRUE(after->isEmpty());
 }

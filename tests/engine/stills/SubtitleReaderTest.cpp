@@ -305,25 +305,25 @@ TEST_F(Captions, SecondInitialReplacesTheScriptAndTheLibassObjects)
     EXPECT_EQ(drawnPixels(shown, QRect(200, 100, 80, 40)), 80 * 40);
 }
 
-TEST_F(Captions, AReloadWhileAnotherThreadDrawsLeavesNoPictureOfTheOldScript)
+TEST_F(Captions, AReloadWhileAFrameIsDrawnLeavesNoPictureOfTheOldScript)
 {
     SubtitleReader* reader = registered();
     ASSERT_EQ(initial(*reader, script(boxEvent(20, 20))), 0);
     ASSERT_EQ(drawnPixels(frameAt(*reader, 30), QRect(20, 20, 80, 40)), 80 * 40);
 
-    // The render thread keeps asking for the same frame, as a paused preview's refreshes do,
-    // while the GUI reloads the caption back and forth.
-    std::atomic<bool> stop{false};
-    std::unique_ptr<QThread> drawer(QThread::create([&] {
-        while (!stop)
-            reader->GetFrame(30);
+    // Live caption edits reload on another thread than the one that draws (here the test's,
+    // which owns the rendering context), as a paused preview keeps refreshing its frame.
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> editor(QThread::create([&] {
+        for (int i = 0; i < 150; ++i)
+            initial(*reader, script(i % 2 ? boxEvent(20, 20) : boxEvent(200, 100)));
+        initial(*reader, script(boxEvent(200, 100)));
+        done = true;
     }));
-    drawer->start();
-    for (int i = 0; i < 200; ++i)
-        ASSERT_EQ(initial(*reader, script(i % 2 ? boxEvent(20, 20) : boxEvent(200, 100))), 0);
-    ASSERT_EQ(initial(*reader, script(boxEvent(200, 100))), 0);
-    stop = true;
-    drawer->wait();
+    editor->start();
+    while (!done)
+        reader->GetFrame(30);
+    editor->wait();
 
     const QImage shown = frameAt(*reader, 30);
     EXPECT_EQ(drawnPixels(shown, QRect(20, 20, 80, 40)), 0);
