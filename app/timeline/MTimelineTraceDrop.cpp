@@ -27,6 +27,41 @@
 
 namespace {
 
+// A clip on the main track has no overlay box and no crop: the drop's step clears them, and its
+// undo gives a record that was already on the timeline its own boxes back.
+class ResetBoxesCmd : public QUndoCommand
+{
+public:
+    ResetBoxesCmd(MItemData* record, QUndoCommand* parent)
+        : QUndoCommand(parent)
+        , m_record(record)
+        , m_overlay{record->overlayMaxW, record->overlayMaxH, record->overlayPosX, record->overlayPosY}
+        , m_crop{record->cropWidth, record->cropHeight, record->posX, record->posY}
+    {
+    }
+
+    void redo() override
+    {
+        if (!m_record)
+            return;
+        m_record->setOverlayRect(-1, -1, 0, 0, false);
+        m_record->setCropRect(-1, -1, 0, 0, false);
+    }
+
+    void undo() override
+    {
+        if (!m_record)
+            return;
+        m_record->setOverlayRect(m_overlay[0], m_overlay[1], m_overlay[2], m_overlay[3], false);
+        m_record->setCropRect(m_crop[0], m_crop[1], m_crop[2], m_crop[3], false);
+    }
+
+private:
+    QPointer<MItemData> m_record;
+    int m_overlay[4];
+    int m_crop[4];
+};
+
 int pixelsFor(qint64 ms, double frameWidth)
 {
     return int(ms / 1000.0 * 20 * frameWidth);
@@ -467,10 +502,8 @@ void MTimelineTrace::dropAction(QDropEvent* drag_event, bool isInner, ItemType i
             record->oldDuration = record->getDuration();
             record->timelinePostion = start;
             record->timelineLayer = traceIndex * 10;
-            if (traceType == TraceTypeMain) {
-                record->setOverlayRect(-1, -1, 0, 0, false);
-                record->setCropRect(-1, -1, 0, 0, false);
-            }
+            if (traceType == TraceTypeMain)
+                new ResetBoxesCmd(record, step);
             item->dragId = id;
             items.append(item);
             start += record->getClipDuration();

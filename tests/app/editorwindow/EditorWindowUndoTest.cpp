@@ -10,6 +10,7 @@
 #include "model/Timeline.h"
 #include "project/MTransition.h"
 #include "shell/MPanel.h"
+#include "timeline/MTimelinePointer.h"
 
 // The user's edits in a random order with Undo and Redo at random points, each step checked
 // against what the records, the clip widgets, the tracks' lengths and the engine's timeline
@@ -297,6 +298,7 @@ protected:
             start->append(picture(5000));
         window->applyToTimeLine(start);
         view()->addTrace(TraceTypeOverlayMedia, true, 2, false);
+        view()->relayoutTraces(); // as the project loader does after adding its tracks
         timeline()->undoStack()->clear();
         const QString before = view()->toXml();
 
