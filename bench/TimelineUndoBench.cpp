@@ -3,12 +3,16 @@
 //  - an edge drag of 120 steps (2 s at 60 Hz) on a main track of 200 clips: each step's resize
 //    command (its check and the track's layout included; goal within 16 ms) and the one Undo
 //    of the whole drag (goal within 100 ms);
-//  - the memory held by a full stack of 500 commands (resident size before and after).
+//  - the memory held by a full stack of 500 commands (resident size before and after);
+//  - Undo and Redo of a split on a main track of 200 clips through the container's buttons,
+//    the track's layout and the selection included (goal within 50 ms each; the preview's
+//    rebuild that the buttons ask for is the editor's and not part of this figure).
 // Needs a display: run under scripts/headless.sh.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPushButton>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -18,6 +22,8 @@
 #include "BenchApplication.h"
 #include "project/MItemData.h"
 #include "shell/MPanel.h"
+#include "timeline/MTimeline.h"
+#include "timeline/MTimelinePointer.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineTrace.h"
 #include "timeline/MTimelineUndoCmd.h"
@@ -132,6 +138,47 @@ void memoryFigures(MTimelineView& view, QUndoStack& stack)
                 stack.count());
 }
 
+void splitFigures()
+{
+    std::printf("\nUndo and Redo of a split on a main track of 200 clips (goal within 50 ms each)\n");
+    MTimeline container;
+    container.resize(1600, 600);
+    container.show();
+    QApplication::processEvents();
+    MTimelineView* view = container.timelineView();
+    view->setFrameWidth(1.25);
+    MTimelineTrace* main = view->traceList()->at(0);
+    container.beginBatchInsert();
+    for (int i = 0; i < 200; ++i) {
+        MItemData source;
+        makePicture(source, 3000);
+        main->insertItemData(&source, -1, false);
+    }
+    container.endBatchInsert(ItemTypeVideo);
+    MTimelineItem* clip = main->itemList->at(100);
+    view->movePointerToFrame(clip->itemData->getTimelinePositionFrame() + 30);
+    clip->setSelected(true, true);
+    container.button(QStringLiteral("btnSplit"))->click();
+    QPushButton* undo = container.button(QStringLiteral("btnUndo"));
+    QPushButton* redo = container.button(QStringLiteral("btnRedo"));
+    std::vector<double> undos;
+    std::vector<double> redos;
+    for (int round = 0; round < 9; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        undo->click();
+        undos.push_back(ms(timer));
+        timer.restart();
+        redo->click();
+        redos.push_back(ms(timer));
+    }
+    std::sort(undos.begin(), undos.end());
+    std::sort(redos.begin(), redos.end());
+    std::printf("  clips after the split: %d\n", int(main->itemList->size()));
+    std::printf("  undo: median %.2f  worst %.2f\n", undos[undos.size() / 2], undos.back());
+    std::printf("  redo: median %.2f  worst %.2f\n", redos[redos.size() / 2], redos.back());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -149,5 +196,6 @@ int main(int argc, char** argv)
     dropFigures(view, stack);
     dragFigures(view, stack);
     memoryFigures(view, stack);
+    splitFigures();
     return 0;
 }

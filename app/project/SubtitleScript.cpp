@@ -60,8 +60,8 @@ int load(SubtitleReader* reader, Timeline* timeline, const QByteArray& script)
     QByteArray content = script;
     int result = 0;
     {
-        // A live edit reloads while the player composes: the composition holds the clip list's
-        // lock throughout and uses the reader's libass track, which Initial replaces.
+        // A live edit reloads while the player may compose: the reader keeps its frames off the
+        // libass track that Initial replaces; the clip list stays put meanwhile.
         QMutexLocker lock(&timeline->clipsMutex);
         result = reader->Initial(fonts, content.data(), content.size());
     }

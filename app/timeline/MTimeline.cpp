@@ -1,5 +1,6 @@
 #include "timeline/MTimeline.h"
 
+#include <QAction>
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QHBoxLayout>
@@ -17,7 +18,9 @@
 #include "online/UpdateDownload.h"
 #include "shell/MPanel.h"
 #include "shell/SharedUtils.h"
+#include "timeline/HistoryKeys.h"
 #include "timeline/MSetDurationDlg.h"
+#include "timeline/MStoryBoardItem.h"
 #include "timeline/MStoryBoardView.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelinePointer.h"
@@ -30,11 +33,10 @@ MTimeline::MTimeline(QWidget* parent) : MBaseWidget(parent)
     m_undoStack->setUndoLimit(500);
     buildWidgets();
 
-    connect(button(QStringLiteral("btnUndo")), &QPushButton::clicked, m_undoStack, &QUndoStack::undo);
-    connect(button(QStringLiteral("btnRedo")), &QPushButton::clicked, this, [this] {
-        m_undoStack->redo();
-        emit setPlayTimeline(true);
-    });
+    connect(button(QStringLiteral("btnUndo")), &QPushButton::clicked, this, [this] { stepHistory(false); });
+    connect(button(QStringLiteral("btnRedo")), &QPushButton::clicked, this, [this] { stepHistory(true); });
+    addHistoryKeys(QKeySequence::Undo, button(QStringLiteral("btnUndo")));
+    addHistoryKeys(QKeySequence::Redo, button(QStringLiteral("btnRedo")));
     for (QPushButton* b : qAsConst(m_buttons)) {
         if (b->objectName() != QLatin1String("btnUndo") && b->objectName() != QLatin1String("btnRedo"))
             connect(b, &QPushButton::clicked, this, &MTimeline::toolBtnClick);
@@ -43,6 +45,9 @@ MTimeline::MTimeline(QWidget* parent) : MBaseWidget(parent)
     m_storyboardView = new MStoryBoardView(m_undoStack);
     m_timelineView = new MTimelineView(m_undoStack);
     m_stack->addWidget(m_storyboardView);
+    connect(m_storyboardView, &MStoryBoardView::itemSelected, this,
+            [this](QPointer<MStoryBoardItem> cell) { m_storyCell = cell; });
+    connect(m_storyboardView, &MStoryBoardView::onSelectItemData, this, &MTimeline::selectItemSlot);
     m_stack->addWidget(m_timelineView);
 
     MTimelineScale* ruler = m_timelineView->scale();
@@ -107,9 +112,7 @@ void MTimeline::buildWidgets()
     toolLayout->setSpacing(int(30 * s));
 
     QPushButton* undo = makeToolButton(QStringLiteral("btnUndo"), tr("Undo"));
-    undo->setShortcut(QKeySequence::Undo);
     QPushButton* redo = makeToolButton(QStringLiteral("btnRedo"), tr("Redo"));
-    redo->setShortcut(QKeySequence::Redo);
     toolLayout->addWidget(undo);
     toolLayout->addWidget(redo);
     toolLayout->addWidget(makeToolButton(QStringLiteral("btnSettingTimeLine"), tr("Setting")));
@@ -185,6 +188,30 @@ void MTimeline::buildWidgets()
     connect(m_statusRestore, &QTimer::timeout, this, [this] { m_statusLabel->setText(m_restoreText); });
 }
 
+void MTimeline::addHistoryKeys(QKeySequence::StandardKey keys, QPushButton* target)
+{
+    // An action rather than the button's own shortcut: a button takes one key sequence, and
+    // Redo answers two (Ctrl+Y and Ctrl+Shift+Z).
+    auto* action = new QAction(this);
+    action->setShortcuts(historyKeys(keys));
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, target, [target] {
+        if (target->isEnabled())
+            target->click();
+    });
+    addAction(action);
+}
+
+void MTimeline::stepHistory(bool forward)
+{
+    if (forward)
+        m_undoStack->redo();
+    else
+        m_undoStack->undo();
+    m_timelineView->restoreSelection();
+    emit setPlayTimeline(true);
+}
+
 void MTimeline::connectView()
 {
     connect(m_timelineView, &MTimelineView::onTLDurationChangedSignal, this, [this](qlonglong frames) {
@@ -199,6 +226,10 @@ void MTimeline::connectView()
     connect(m_timelineView, &MTimelineView::onSplitItem, this, [this](MTimelineItem* item) {
         if (item)
             splitItemSlot(item);
+    });
+    connect(m_timelineView, &MTimelineView::selectionRestored, this, [this](MTimelineItem* item) {
+        m_selectedItem = item;
+        selectItemSlot(item ? item->itemData : nullptr);
     });
     connect(m_timelineView, &MTimelineView::onEditItem, this, &MTimeline::onEditItem);
     connect(m_timelineView, &MTimelineView::dropFinished, this, &MTimeline::dropFinished);
@@ -274,7 +305,10 @@ void MTimeline::toolBtnClick(bool)
         if (m_totalFrames > 0)
             applyFitZoom();
     } else if (name == QLatin1String("btnRemove")) {
-        if (m_selectedItem && m_selectedItem->trace)
+        if (m_stack->currentWidget() == m_storyboardView) {
+            if (m_storyCell)
+                m_storyCell->removeMe();
+        } else if (m_selectedItem && m_selectedItem->trace)
             m_selectedItem->trace->removeItemCmd(m_selectedItem->trace->selectedItems);
     } else if (name == QLatin1String("btnSettingTimeLine")) {
         if (m_selectedItem)
@@ -410,8 +444,16 @@ void MTimeline::endBatchInsert(ItemType kind)
 
 bool MTimeline::insertItem(MItemData* data, int index, bool refresh)
 {
-    if (m_stack->currentWidget() == m_storyboardView)
-        return m_storyboardView->insertItem(data, index != 0);
+    if (m_stack->currentWidget() == m_storyboardView) {
+        // Callers delete their record right after, as the timeline view clones it too.
+        MItemData* copy = data ? data->clone(true) : nullptr;
+        if (copy)
+            copy->setParent(m_storyboardView);
+        const bool placed = m_storyboardView->insertItem(copy, index != 0);
+        if (!placed)
+            delete copy;
+        return placed;
+    }
     return m_stack->currentWidget() == m_timelineView && m_timelineView->insertItem(data, index, refresh);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QList>
 #include <QPointer>
 
@@ -8,6 +9,7 @@
 #include "timeline/MTimelineScale.h"
 
 class MListView;
+class MStoryBoardItem;
 class MStoryBoardView;
 class MPanel;
 class MTimelineItem;
@@ -92,6 +94,9 @@ private:
     void buildWidgets();
     void connectView();
     void openDurationDialog();
+    /// Undo (or redo) one step, then the selection and the preview follow.
+    void stepHistory(bool forward);
+    void addHistoryKeys(QKeySequence::StandardKey keys, QPushButton* target);
 
     QUndoStack* m_undoStack = nullptr;
     QWidget* m_toolBar = nullptr;
@@ -109,6 +114,7 @@ private:
     QProgressBar* m_progressBar = nullptr;
     QList<QPointer<MListView>> m_resourceViews;
     QPointer<MTimelineItem> m_selectedItem;
+    QPointer<MStoryBoardItem> m_storyCell;          // the storyboard's last selected cell
     qint64 m_totalFrames = 0;
     QTimer* m_statusRestore = nullptr;
     QString m_restoreText;

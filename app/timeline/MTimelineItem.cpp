@@ -223,6 +223,10 @@ void MTimelineItem::mousePressEvent(QMouseEvent* event)
         m_pressPoint = QPoint(qRound(event->localPos().x()), qRound(event->localPos().y()));
         m_pressed = true;
         m_dragging = true;
+        // The track starts the drag once the mouse has gone far enough from this press; left to
+        // its last press on empty space, a small wobble on the clip would become a move.
+        if (trace)
+            trace->pressPos = trace->mapFromGlobal(event->globalPos());
         setSelected(true, true);
         emit signalOnMouseClick(m_pressPoint.x() + x());
     } else if (event->button() == Qt::RightButton) {

@@ -22,6 +22,9 @@ public:
     /// Re-places the split button; the argument (whether the owner's split tool is enabled)
     /// has no further effect.
     void refreshSplitButton(bool splitEnabled);
+    /// The lowest y a drag may take the split button to: the tracks' bottom as the owner last
+    /// laid them out.
+    void setSplitButtonLowestY(int y) { m_splitButtonLowestY = y; }
 
     QPushButton* splitButton() const { return m_splitButton; }
     QWidget* stem() const { return m_stem; }

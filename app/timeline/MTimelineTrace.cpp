@@ -402,7 +402,7 @@ void MTimelineTrace::connectItem(MTimelineItem* item)
 
 void MTimelineTrace::onItemDurationChanged(MTimelineItem* item)
 {
-    undoStack->push(new MTimelineUndoCmd(item, 6, nullptr));
+    pushUndoCmd(new MTimelineUndoCmd(item, 6, nullptr));
     refreshAndCalDur();
     emit onSetPlayTimeline(true);
 }
@@ -444,16 +444,25 @@ void MTimelineTrace::clean()
 
 void MTimelineTrace::pushUndoCmd(QUndoCommand* cmd)
 {
-    undoStack->push(cmd);
+    if (view)
+        view->pushStep(cmd);
+    else
+        undoStack->push(cmd);
 }
 
 void MTimelineTrace::startCmdMacro(bool bStart, bool reloadData)
 {
     if (bStart) {
-        undoStack->beginMacro(QString());
+        if (view)
+            view->beginStepMacro();
+        else
+            undoStack->beginMacro(QString());
         return;
     }
-    undoStack->endMacro();
+    if (view)
+        view->endStepMacro();
+    else
+        undoStack->endMacro();
     emit onSetPlayTimeline(reloadData);
 }
 

@@ -75,7 +75,10 @@ public:
     MItemData* cloneSourceItem(const QString& dragId, ItemType kind, bool isInner);
     MTimelineItem* findSourceItem(const QString& dragId, ItemType kind);
     MTimelineItem* itemForDrop(const QString& dragId, ItemType kind, bool isInner);
-    bool placeDropped(const QList<MTimelineItem*>& items, int insertIndex, bool fromOtherTrace, bool isTrans);
+    /// Pushes the drop as one step; `step`, when given, is its command with the state taken
+    /// before the drop touched any record (otherwise the state is taken now).
+    bool placeDropped(const QList<MTimelineItem*>& items, int insertIndex, bool fromOtherTrace, bool isTrans,
+                      QUndoCommand* step = nullptr);
     MTimelineItem* itemAt(const QPoint& pos, bool ignoreY) const;
     qint64 dropTime(int insertIndex, const QPoint& pos, bool isTrans) const;
 

@@ -23,8 +23,44 @@
 #include "timeline/MShadeItem.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineView.h"
+#include "timeline/TimelineStateCmd.h"
 
 namespace {
+
+// A clip on the main track has no overlay box and no crop: the drop's step clears them, and its
+// undo gives a record that was already on the timeline its own boxes back.
+class ResetBoxesCmd : public QUndoCommand
+{
+public:
+    ResetBoxesCmd(MItemData* record, QUndoCommand* parent)
+        : QUndoCommand(parent)
+        , m_record(record)
+        , m_overlay{record->overlayMaxW, record->overlayMaxH, record->overlayPosX, record->overlayPosY}
+        , m_crop{record->cropWidth, record->cropHeight, record->posX, record->posY}
+    {
+    }
+
+    void redo() override
+    {
+        if (!m_record)
+            return;
+        m_record->setOverlayRect(-1, -1, 0, 0, false);
+        m_record->setCropRect(-1, -1, 0, 0, false);
+    }
+
+    void undo() override
+    {
+        if (!m_record)
+            return;
+        m_record->setOverlayRect(m_overlay[0], m_overlay[1], m_overlay[2], m_overlay[3], false);
+        m_record->setCropRect(m_crop[0], m_crop[1], m_crop[2], m_crop[3], false);
+    }
+
+private:
+    QPointer<MItemData> m_record;
+    int m_overlay[4];
+    int m_crop[4];
+};
 
 int pixelsFor(qint64 ms, double frameWidth)
 {
@@ -436,11 +472,17 @@ void MTimelineTrace::dropAction(QDropEvent* drag_event, bool isInner, ItemType i
 
     const QList<int> numbers = sortedIds(idList);
 
+    // A drop inside the track changes the dropped records before the commands exist: the
+    // step's state is taken first.
+    auto* step = new QUndoCommand;
+    new TimelineStateCmd(view, TimelineStateCmd::Before, step);
     QList<MTimelineItem*> items;
     if (isTrans) {
         MTimelineItem* item = itemForDrop(QString::number(numbers.first()), itemType, isInner);
-        if (!item)
+        if (!item) {
+            delete step;
             return;
+        }
         MItemData* record = item->itemData;
         record->setDuration(shadeItem->duration);
         record->timelinePostion = shadeItem->startTime;
@@ -460,20 +502,20 @@ void MTimelineTrace::dropAction(QDropEvent* drag_event, bool isInner, ItemType i
             record->oldDuration = record->getDuration();
             record->timelinePostion = start;
             record->timelineLayer = traceIndex * 10;
-            if (traceType == TraceTypeMain) {
-                record->setOverlayRect(-1, -1, 0, 0, false);
-                record->setCropRect(-1, -1, 0, 0, false);
-            }
+            if (traceType == TraceTypeMain)
+                new ResetBoxesCmd(record, step);
             item->dragId = id;
             items.append(item);
             start += record->getClipDuration();
         }
     }
-    if (items.isEmpty())
+    if (items.isEmpty()) {
+        delete step;
         return;
+    }
     MTimelineItem* first = items.first();
     MTimelineTrace* source = fromOtherTrace ? getDragSourceTrace() : nullptr;
-    placeDropped(items, insertIndex, fromOtherTrace, isTrans);
+    placeDropped(items, insertIndex, fromOtherTrace, isTrans, step);
     if (source && source->traceIndex == 0)
         source->refreshAndCalDur();
     emit signalshowClipLine(nullptr, 0, 0, false);
@@ -583,7 +625,7 @@ void MTimelineTrace::moveItemFromOtherTrace(int sourceItemId, int insertIndex, M
 }
 
 bool MTimelineTrace::placeDropped(const QList<MTimelineItem*>& items, int insertIndex, bool fromOtherTrace,
-                                  bool isTrans)
+                                  bool isTrans, QUndoCommand* step)
 {
     MLoadingDlg* loading = nullptr;
     if (items.size() >= 3) {
@@ -591,7 +633,11 @@ bool MTimelineTrace::placeDropped(const QList<MTimelineItem*>& items, int insert
         loading->show();
         QCoreApplication::processEvents();
     }
-    auto* parent = new QUndoCommand;
+    QUndoCommand* parent = step;
+    if (!parent) {
+        parent = new QUndoCommand;
+        new TimelineStateCmd(view, TimelineStateCmd::Before, parent);
+    }
     for (MTimelineItem* item : items) {
         const int sourceId = item->dragId.toInt();
         if (isTrans) {
@@ -614,6 +660,7 @@ bool MTimelineTrace::placeDropped(const QList<MTimelineItem*>& items, int insert
         }
         QCoreApplication::processEvents();
     }
+    new TimelineStateCmd(view, TimelineStateCmd::After, parent);
     undoStack->push(parent);
     if (loading)
         loading->close();

@@ -9,18 +9,24 @@
 #include <QUndoCommand>
 #include <QUndoStack>
 
+#include "timeline/HistoryKeys.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineView.h"
+#include "timeline/TimelineStateCmd.h"
 
 void MTimelineTrace::buildContextMenu()
 {
     contextMenu = new QMenu(this);
     actUndo = undoStack->createUndoAction(contextMenu, QString());
-    actUndo->setShortcut(QKeySequence(Qt::Key_Control, Qt::Key_Z));
+    actUndo->setShortcuts(historyKeys(QKeySequence::Undo));
     actRedo = undoStack->createRedoAction(contextMenu, QString());
-    actRedo->setShortcut(QKeySequence(Qt::Key_Control, Qt::Key_Y));
+    actRedo->setShortcuts(historyKeys(QKeySequence::Redo));
     // Undoing a trim or a move changes what the preview must show, like a redo does.
-    connect(actUndo, &QAction::triggered, this, [this] { emit onSetPlayTimeline(true); });
+    connect(actUndo, &QAction::triggered, this, [this] {
+        if (view)
+            view->restoreSelection();
+        emit onSetPlayTimeline(true);
+    });
     connect(actRedo, &QAction::triggered, this, &MTimelineTrace::menuItemClickForItem);
     contextMenu->addAction(actUndo);
     contextMenu->addAction(actRedo);
@@ -96,6 +102,8 @@ void MTimelineTrace::menuItemClickForItem()
         if (canBeRemoved)
             emit removeTrace(this);
     } else if (action == actRedo) {
+        if (view)
+            view->restoreSelection();
         emit onSetPlayTimeline(true);
     }
 }
@@ -106,6 +114,8 @@ void MTimelineTrace::removeItemCmd(QList<MTimelineItem*> items)
         return;
     emit onBeforeDrop(nullptr);
     auto* parent = new QUndoCommand;
+    if (view)
+        new TimelineStateCmd(view, TimelineStateCmd::Before, parent);
     emit signalBefroRemoveItem(items.first());
     if (traceType == TraceTypeMain) {
         const int n = itemList->size();
@@ -131,6 +141,8 @@ void MTimelineTrace::removeItemCmd(QList<MTimelineItem*> items)
             own->view->pushRemoveItemCmd(item, parent);
         emit selectItem(nullptr);
     }
+    if (view)
+        new TimelineStateCmd(view, TimelineStateCmd::After, parent);
     undoStack->push(parent);
     refreshUI(false);
     recalDuration();

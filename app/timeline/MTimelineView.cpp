@@ -225,7 +225,7 @@ MTimelineTrace* MTimelineView::addTrace(TraceType type, bool canBeRemoved, int i
     trace->headerItem();
     connectTrace(trace);
     if (withUndo)
-        m_undoStack->push(new MTimelineTraceUndoCmd(0, trace, this, index));
+        pushStep(new MTimelineTraceUndoCmd(0, trace, this, index));
     else
         placeTrace(trace, index);
     return trace;
@@ -246,7 +246,7 @@ void MTimelineView::connectTrace(MTimelineTrace* trace)
         relayoutTraces();
     });
     connect(trace, &MTimelineTrace::removeTrace, this, [this](MTimelineTrace* removed) {
-        m_undoStack->push(new MTimelineTraceUndoCmd(-1, removed, this, -1));
+        pushStep(new MTimelineTraceUndoCmd(-1, removed, this, -1));
         emit onSetPlayTimeline(true);
         m_tracksArea->horizontalScrollBar()->setValue(0);
     });
@@ -364,14 +364,14 @@ bool MTimelineView::insertItem(MItemData* data, int index, bool refresh)
 
 void MTimelineView::beginBatchInsert()
 {
-    m_undoStack->beginMacro(QString());
+    beginStepMacro();
 }
 
 void MTimelineView::endBatchInsert(ItemType kind)
 {
     if (MTimelineTrace* trace = findTrace(kind, false))
         trace->refreshAndCalDur();
-    m_undoStack->endMacro();
+    endStepMacro();
 }
 
 qint64 MTimelineView::getTraceDuration(int index) const
@@ -403,6 +403,7 @@ QList<MItemData*>* MTimelineView::getItemDataList()
 void MTimelineView::clearTraces(bool)
 {
     m_undoStack->clear();
+    m_openSteps = 0; // clear() also drops a macro being composed
     for (int i = m_traces->size() - 1; i >= 0; --i) {
         MTimelineTrace* trace = m_traces->at(i);
         trace->clean();
@@ -453,6 +454,7 @@ void MTimelineView::relayoutTraces()
         }
     }
     m_pointer->placeSplitButton();
+    m_pointer->setSplitButtonLowestY(h + 10 - m_tracksArea->verticalScrollBar()->value());
     m_snapLine->setFixedHeight(2 * h);
 }
 

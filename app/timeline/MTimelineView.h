@@ -70,6 +70,15 @@ public:
     void pushInsertItemCmd(MTimelineTrace* trace, MTimelineItem* item, int index, QUndoCommand* parent);
     void pushResizeItemCmd(MTimelineItem* item, int x, int width, QUndoCommand* parent);
     void pushItemWidthCmd(MTimelineItem* item, int x, QUndoCommand* parent);
+    /// Pushes one command as one undo step whose undo and redo end exactly in the timeline's
+    /// state before and after it (see TimelineStateCmd).
+    void pushStep(QUndoCommand* cmd);
+    /// Opens and closes a macro of several pushes that undo and redo as one exact step.
+    void beginStepMacro();
+    void endStepMacro();
+    /// After an undo or redo: what looks selected is what is selected, on the tracks and for
+    /// the container (selectionRestored).
+    void restoreSelection();
 
     /// The seven library lists in ResType order (media, music, transitions, captions,
     /// filters, overlays, elements); handed to every track.
@@ -120,6 +129,8 @@ signals:
     void onUnSelectedAll(MTimelineItem* ignorItem);
     void signalAddItem(MTimelineItem* item);
     void signalRemoveItem(MTimelineItem* item);
+    /// The selection an undo or redo left: the item shown selected, or null.
+    void selectionRestored(MTimelineItem* item);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -160,4 +171,5 @@ private:
     QList<QAction*> m_addTrackActions;            // types 1 to 6
     QList<MListView*> m_resourceViews;
     bool m_shown = false;
+    int m_openSteps = 0;                          // step macros open on the undo stack
 };

@@ -13,14 +13,15 @@
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineTrace.h"
 #include "timeline/MTimelineUndoCmd.h"
+#include "timeline/TimelineStateCmd.h"
 
 namespace {
 
 // A command with a parent runs when its parent is pushed; one without runs now.
-void pushOrAdopt(QUndoStack* stack, QUndoCommand* cmd, QUndoCommand* parent)
+void pushOrAdopt(MTimelineView* view, QUndoCommand* cmd, QUndoCommand* parent)
 {
     if (!parent)
-        stack->push(cmd);
+        view->pushStep(cmd);
 }
 
 // Puts a record's trim end back exactly, on redo only or on undo only. A split brackets its
@@ -63,9 +64,69 @@ private:
 
 } // namespace
 
+void MTimelineView::pushStep(QUndoCommand* cmd)
+{
+    // Inside an open step (an edge drag, a batch insert) the step's own states bracket it.
+    if (m_openSteps > 0) {
+        m_undoStack->push(cmd);
+        return;
+    }
+    beginStepMacro();
+    m_undoStack->push(cmd);
+    endStepMacro();
+}
+
+void MTimelineView::beginStepMacro()
+{
+    m_undoStack->beginMacro(QString());
+    m_undoStack->push(new TimelineStateCmd(this, TimelineStateCmd::Before));
+    ++m_openSteps;
+}
+
+void MTimelineView::endStepMacro()
+{
+    if (m_openSteps > 0)
+        --m_openSteps;
+    m_undoStack->push(new TimelineStateCmd(this, TimelineStateCmd::After));
+    m_undoStack->endMacro();
+}
+
+void MTimelineView::restoreSelection()
+{
+    const auto onTrack = [](MTimelineTrace* trace, MTimelineItem* item) {
+        return item && (trace->itemList->contains(item) || trace->transMap->key(item, -1) >= 0);
+    };
+    MTimelineItem* chosen = nullptr;
+    for (MTimelineTrace* trace : qAsConst(*m_traces)) {
+        const QList<MTimelineItem*> widgets = trace->findChildren<MTimelineItem*>();
+        for (MTimelineItem* widget : widgets) {
+            if (widget->trace != trace)
+                continue;
+            if (!onTrack(trace, widget)) {
+                widget->setSelected(false, false);
+                trace->selectedItems.removeAll(widget);
+            } else if (widget->isSelected() && !chosen) {
+                chosen = widget;
+            }
+        }
+        const QList<MTimelineItem*> selected = trace->selectedItems;
+        for (MTimelineItem* item : selected) {
+            if (!onTrack(trace, item) || !item->isSelected())
+                trace->selectedItems.removeAll(item);
+        }
+    }
+    if (m_selectedItem && m_selectedItem->isSelected() && m_selectedItem->trace &&
+        m_traces->contains(m_selectedItem->trace) && onTrack(m_selectedItem->trace, m_selectedItem))
+        chosen = m_selectedItem;
+    if (chosen && !chosen->trace->selectedItems.contains(chosen))
+        chosen->trace->selectedItems.prepend(chosen);
+    m_selectedItem = chosen;
+    emit selectionRestored(chosen);
+}
+
 void MTimelineView::pushInsertItemCmd(MTimelineTrace* trace, MTimelineItem* item, int index, QUndoCommand* parent)
 {
-    pushOrAdopt(m_undoStack, new MTimelineUndoCmd(trace, item, index, 0, parent), parent);
+    pushOrAdopt(this, new MTimelineUndoCmd(trace, item, index, 0, parent), parent);
 }
 
 void MTimelineView::pushRemoveItemCmd(MTimelineItem* item, QUndoCommand* parent)
@@ -76,15 +137,15 @@ void MTimelineView::pushRemoveItemCmd(MTimelineItem* item, QUndoCommand* parent)
     if (item->trace->traceType == TraceTypeMain && !item->isTransition()) {
         for (MTimelineItem* caption : anchoredCaptions(item)) {
             auto* captionCmd = new MTimelineUndoCmd(caption->trace, caption, 2, parent);
-            pushOrAdopt(m_undoStack, captionCmd, parent);
+            pushOrAdopt(this, captionCmd, parent);
         }
     }
-    pushOrAdopt(m_undoStack, cmd, parent);
+    pushOrAdopt(this, cmd, parent);
 }
 
 void MTimelineView::pushResizeItemCmd(MTimelineItem* item, int x, int width, QUndoCommand* parent)
 {
-    pushOrAdopt(m_undoStack, new MTimelineUndoCmd(item, x, width, 4, parent), parent);
+    pushOrAdopt(this, new MTimelineUndoCmd(item, x, width, 4, parent), parent);
 }
 
 void MTimelineView::pushItemWidthCmd(MTimelineItem* item, int x, QUndoCommand* parent)
@@ -100,6 +161,8 @@ void MTimelineView::splitItem(MTimelineItem* item, qint64 sourceFrame, QUndoComm
     MItemData* record = item->itemData;
     const int index = trace->itemList->indexOf(item);
     auto* step = new QUndoCommand(parent);
+    if (!parent)
+        new TimelineStateCmd(this, TimelineStateCmd::Before, step);
 
     const qint64 keptEnd = record->endtime;
     new TrimEndCmd(item, keptEnd, false, step);
@@ -115,8 +178,10 @@ void MTimelineView::splitItem(MTimelineItem* item, qint64 sourceFrame, QUndoComm
     MTimelineItem* secondItem = trace->createItem(second, item->height(), false, item->parentWidget());
     qInfo() << "Split:" << record->getTimelinePositionFrame() << record->getTimelineEndFrame();
     pushInsertItemCmd(trace, secondItem, index + 1, step);
-    if (!parent)
+    if (!parent) {
+        new TimelineStateCmd(this, TimelineStateCmd::After, step);
         m_undoStack->push(step);
+    }
     trace->resizeFlag = false;
     emit trace->signalshowClipLine(nullptr, 0, 0, false);
 }

@@ -179,12 +179,22 @@ void MVideoEditor::setExportSlot(int itemCount, qlonglong)
     m_mergeCheckBox->setVisible(itemCount >= 2 && m_mergeOptionEnabled);
 }
 
+MItemData* MVideoEditor::keptCopy(MItemData* record)
+{
+    // The user may remove a tile, and with it its record, while the layout is still held.
+    MItemData* copy = record->clone(false);
+    copy->setParent(this);
+    return copy;
+}
+
 void MVideoEditor::exportSlot()
 {
     auto* page = qobject_cast<MTrimPanel*>(m_pageStack->currentWidget());
     if (!page)
         return;
     const QList<MItemData*> records = page->getItemDataList(page->trimType() != 2);
+    for (const Output& old : qAsConst(m_outputs))
+        qDeleteAll(old.records);
     m_outputs.clear();
     if (m_mergeCheckBox->isChecked()) {
         // One output: the records end to end on a canvas that holds the largest of them.
@@ -196,7 +206,7 @@ void MVideoEditor::exportSlot()
             position += record->getDuration();
             output.canvas.setWidth(qMax(output.canvas.width(), record->getWidth()));
             output.canvas.setHeight(qMax(output.canvas.height(), record->getHeight()));
-            output.records << record;
+            output.records << keptCopy(record);
         }
         if (!records.isEmpty())
             m_outputs << output;
@@ -205,7 +215,7 @@ void MVideoEditor::exportSlot()
     for (MItemData* record : records) {
         record->timelineLayer = 0;
         record->timelinePostion = 0;
-        m_outputs << Output{{record}, QSize(record->getWidth(), record->getHeight())};
+        m_outputs << Output{{keptCopy(record)}, QSize(record->getWidth(), record->getHeight())};
     }
 }
 

@@ -25,7 +25,8 @@ class MVideoEditor : public MBaseFrame
 {
     Q_OBJECT
 public:
-    /// One output of an Export: its records in order, already placed, and its canvas.
+    /// One output of an Export: copies of its records in order (owned by the window until the
+    /// next Export), already placed, and its canvas.
     struct Output
     {
         QList<MItemData*> records;
@@ -64,6 +65,8 @@ private slots:
 private:
     MPanel* createNavPanel();
     MImageButton* createToolButton(const QString& image, const QString& text, int width);
+    /// A copy of a laid-out record for m_outputs, a child of this window.
+    MItemData* keptCopy(MItemData* record);
 
     MTitleBar* m_titleBar = nullptr;
     MPanel* m_centerPanel = nullptr;

@@ -45,6 +45,7 @@ SubtitleReader::~SubtitleReader()
 
 int SubtitleReader::Initial(QString fontsDir, char* content, int len)
 {
+    QMutexLocker lock(&m_scriptMutex);
     m_fontsDir = fontsDir.toUtf8();
     if (!m_timeline) {
         qInfo() << "SubtitleReader::Initial error no timeline";
@@ -108,6 +109,7 @@ void SubtitleReader::FreeDataBuffer()
 
 std::shared_ptr<Frame> SubtitleReader::GetFrame(long long number)
 {
+    QMutexLocker lock(&m_scriptMutex);
     if (m_initState == 0) {
         qInfo() << "SubtitleReader::GetFrame error no initial. request_frame: " << number;
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMutex>
 #include <QString>
 
 #include <cstdint>
@@ -29,8 +30,10 @@ class Timeline;
 // drawn, uploaded or fitted again (the frame shows the picture prepared before), and a change
 // clears, blends and uploads only the area the old and new captions cover.
 //
-// Threads: Initial runs on the GUI thread while playback is paused; GetFrame on the thread that
-// renders the timeline, which makes the shared context current through the hidden widget.
+// Threads: Initial runs on the GUI thread; GetFrame on the thread that renders the timeline, which
+// makes the shared context current through the hidden widget. A live caption edit reloads while
+// a paused player still composes a seek or a refresh: the two never overlap (m_scriptMutex), so
+// a frame is drawn from one script only and a reload always makes the next frame draw anew.
 // Each reader has its own libass library and renderer.
 class SubtitleReader : public ReaderBase, public OvObject
 {
@@ -91,4 +94,8 @@ private:
     bool m_redraw = true; // the canvas does not show the last drawing (new canvas or script)
     unsigned int m_canvasTexture = 0; // the canvas as last uploaded
     PreparedLayer m_prepared; // the canvas fitted into the timeline canvas
+    // Held by Initial and GetFrame throughout: a GetFrame that overlapped a reload could keep
+    // the old script's picture as prepared and clear m_redraw after Initial had set it, and the
+    // preview would show the old captions until the project was opened again.
+    QMutex m_scriptMutex;
 };

@@ -122,7 +122,7 @@ TEST_F(MTimelineItemTest, AnEdgeDragIsOneMacroOfResizeCommandsThatOneUndoTakesBa
     EXPECT_FALSE(resizing.last().at(0).toBool());
     EXPECT_FALSE(main->resizeFlag);
     ASSERT_EQ(stack.count(), 1);
-    EXPECT_EQ(stack.command(0)->childCount(), 3);
+    EXPECT_EQ(stack.command(0)->childCount(), 3 + 2); // the resizes between the step's two states
     EXPECT_TRUE(stack.canUndo()); // no macro is left open
     ASSERT_EQ(rebuild.count(), 1);
     EXPECT_TRUE(rebuild.at(0).at(0).toBool());
@@ -155,7 +155,7 @@ TEST_F(MTimelineItemTest, ACaptionTrimOnALaterTrackUpdatesLiveAndClosesItsMacro)
 
     EXPECT_TRUE(changes.contains(QVariantList{QStringLiteral("size_changed")}));
     ASSERT_EQ(stack.count(), 1);
-    EXPECT_EQ(stack.command(0)->childCount(), 2);
+    EXPECT_EQ(stack.command(0)->childCount(), 2 + 2); // the resizes between the step's two states
     EXPECT_TRUE(stack.canUndo());
     for (const QVariantList& args : rebuild)
         EXPECT_FALSE(args.at(0).toBool()); // no full rebuild

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QDragEnterEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -69,7 +70,11 @@ TEST_F(MTimelineTest, ButtonsAfterConstruction)
         EXPECT_FALSE(enabled(name)) << name;
     EXPECT_TRUE(timeline->button(QStringLiteral("btnStory"))->isHidden());
     EXPECT_TRUE(timeline->button(QStringLiteral("btnTimeLine"))->isHidden());
-    EXPECT_EQ(timeline->button(QStringLiteral("btnUndo"))->shortcut(), QKeySequence(QKeySequence::Undo));
+    QList<QKeySequence> keys;
+    for (QAction* action : timeline->actions())
+        keys += action->shortcuts();
+    EXPECT_TRUE(keys.contains(QKeySequence(QKeySequence::Undo)));
+    EXPECT_TRUE(keys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
     EXPECT_EQ(timeline->undoStack()->undoLimit(), 500);
     EXPECT_EQ(timeline->zoomSlider()->objectName(), QStringLiteral("playSliderBar"));
     EXPECT_EQ(timeline->durationLabel()->objectName(), QStringLiteral("TLDuration"));

@@ -325,8 +325,8 @@ TEST_F(MTimelineTraceTest, MenuEnabling)
         EXPECT_TRUE(trace(1)->actRemoveTrack->isEnabled());
         EXPECT_TRUE(trace(1)->actUndo->isEnabled());
     }
-    EXPECT_EQ(trace(1)->actUndo->shortcut(), QKeySequence(Qt::Key_Control, Qt::Key_Z));
-    EXPECT_EQ(trace(1)->actRedo->shortcut(), QKeySequence(Qt::Key_Control, Qt::Key_Y));
+    EXPECT_EQ(trace(1)->actUndo->shortcut(), QKeySequence(QKeySequence::Undo));
+    EXPECT_TRUE(trace(1)->actRedo->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
 }
 
 TEST_F(MTimelineTraceTest, MenuEntriesEmitWithTheLayerWritten)

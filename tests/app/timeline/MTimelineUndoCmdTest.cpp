@@ -94,7 +94,8 @@ TEST_F(MTimelineUndoCmdTest, AnInsertPacksTheMainTrackFromThePreviousEntry)
         addPicture(main, 1000);
         a->itemData->timelinePostion = 500; // only a relayout from 0 moves it back
         MTimelineItem* d = loose(main, *picture(4000));
-        view->pushInsertItemCmd(main, d, c.index, nullptr);
+        // The command alone: a step of the view would lay the whole track out afterwards.
+        stack.push(new MTimelineUndoCmd(main, d, c.index, 0, nullptr));
         EXPECT_EQ(list(main).indexOf(d), c.index);
         EXPECT_EQ(positions(main), c.expected) << "insert at " << c.index;
     }
@@ -130,7 +131,9 @@ TEST_F(MTimelineUndoCmdTest, MainTrackMovesTakeTheLastPlaceClampAndIgnoreTheirOw
         for (int i : c.order)
             expected.append(items.at(i));
         EXPECT_EQ(list(main), expected) << c.from << " -> " << c.target;
-        auto* cmd = static_cast<const MTimelineUndoCmd*>(stack.command(commandsBefore));
+        // The step: the state before, the move, the state after.
+        ASSERT_EQ(stack.command(commandsBefore)->childCount(), 3);
+        auto* cmd = static_cast<const MTimelineUndoCmd*>(stack.command(commandsBefore)->child(1));
         EXPECT_EQ(cmd->kind, 3);
         EXPECT_EQ(cmd->newIndex, c.storedTarget);
         // Packed from the entry before the target on; the layout of the pusher does the rest.
@@ -261,7 +264,9 @@ TEST_F(MTimelineUndoCmdTest, AnUndoneMoveOnTheTextTrackIsRedoneToTheDropPlace)
     record->oldTimelinePosition = 1000;
     record->oldDuration = record->getDuration();
     record->timelinePostion = 5000;
-    move(text, cap, 0);
+    // The command alone, as the drop's step holds it (the step's own state is taken before the
+    // drop writes the record).
+    stack.push(new MTimelineUndoCmd(text, cap, 0, 3, nullptr));
     EXPECT_EQ(record->timelinePostion, 5000);
     stack.undo();
     EXPECT_EQ(record->timelinePostion, 1000);

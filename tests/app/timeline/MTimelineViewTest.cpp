@@ -245,3 +245,24 @@ TEST_F(MTimelineViewTest, BackgroundPressUnselectsEverything)
 }
 
 } // namespace
+
+TEST_F(MTimelineViewTest, TheSplitHandleReachesDownToTheTracksBottomAfterEachRelayout)
+{
+    const auto tracksBottom = [this] {
+        int h = 0;
+        for (MTimelineTrace* t : *view->traceList())
+            h += t->height();
+        return h + 40;
+    };
+    view->relayoutTraces();
+    EXPECT_EQ(view->pointer()->splitButtonLowestY(), tracksBottom() + 10);
+
+    for (int i = 0; i < 8; ++i)
+        view->addTrace(TraceTypeOverlayMedia, true, 1, false);
+    view->relayoutTraces();
+    QScrollBar* bar = view->tracksArea()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    view->relayoutTraces();
+    EXPECT_EQ(view->pointer()->splitButtonLowestY(), tracksBottom() + 10 - bar->value());
+}

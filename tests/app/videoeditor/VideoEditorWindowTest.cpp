@@ -194,7 +194,8 @@ TEST_F(VideoEditorWindowTest, ExportLaysTheRecordsOutWithoutRendering)
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(records[i]->timelineLayer, 0);
         EXPECT_EQ(records[i]->timelinePostion, 0);
-        EXPECT_EQ(window.exportOutputs()[i].records, QList<MItemData*>{records[i]});
+        ASSERT_EQ(window.exportOutputs()[i].records.size(), 1);
+        EXPECT_EQ(window.exportOutputs()[i].records[0]->id, records[i]->id);
         EXPECT_EQ(window.exportOutputs()[i].canvas, ownSizes[i]);
     }
 
@@ -202,12 +203,22 @@ TEST_F(VideoEditorWindowTest, ExportLaysTheRecordsOutWithoutRendering)
     window.mergeCheckBox()->setChecked(true);
     window.exportButton()->click();
     ASSERT_EQ(window.exportOutputs().size(), 1);
-    EXPECT_EQ(window.exportOutputs()[0].records, records);
     EXPECT_EQ(window.exportOutputs()[0].canvas, QSize(320, 120));
     const QList<qint64> positions{0, 2000, 5000};
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(records[i]->timelineLayer, 0);
         EXPECT_EQ(records[i]->timelinePostion, positions[i]);
+    }
+
+    // The layout holds copies: removing the tiles leaves it whole.
+    const QStringList ids{records[0]->id, records[1]->id, records[2]->id};
+    list->removeAllItems(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<MItemData*> kept = window.exportOutputs()[0].records;
+    ASSERT_EQ(kept.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(kept[i]->id, ids[i]);
+        EXPECT_EQ(kept[i]->timelinePostion, positions[i]);
     }
 }
 

@@ -3,8 +3,11 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
+#include <QThread>
 
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -297,6 +300,31 @@ TEST_F(Captions, SecondInitialReplacesTheScriptAndTheLibassObjects)
     ASSERT_EQ(initial(*reader, script(boxEvent(200, 100)), QStringLiteral("/opt/vorlin/fonts")), 0);
     EXPECT_EQ(reader->m_initState, 1);
     EXPECT_STREQ(reader->m_assContext.fontsdir, "/opt/vorlin/fonts");
+    const QImage shown = frameAt(*reader, 30);
+    EXPECT_EQ(drawnPixels(shown, QRect(20, 20, 80, 40)), 0);
+    EXPECT_EQ(drawnPixels(shown, QRect(200, 100, 80, 40)), 80 * 40);
+}
+
+TEST_F(Captions, AReloadWhileAFrameIsDrawnLeavesNoPictureOfTheOldScript)
+{
+    SubtitleReader* reader = registered();
+    ASSERT_EQ(initial(*reader, script(boxEvent(20, 20))), 0);
+    ASSERT_EQ(drawnPixels(frameAt(*reader, 30), QRect(20, 20, 80, 40)), 80 * 40);
+
+    // Live caption edits reload on another thread than the one that draws (here the test's,
+    // which owns the rendering context), as a paused preview keeps refreshing its frame.
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> editor(QThread::create([&] {
+        for (int i = 0; i < 150; ++i)
+            initial(*reader, script(i % 2 ? boxEvent(20, 20) : boxEvent(200, 100)));
+        initial(*reader, script(boxEvent(200, 100)));
+        done = true;
+    }));
+    editor->start();
+    while (!done)
+        reader->GetFrame(30);
+    editor->wait();
+
     const QImage shown = frameAt(*reader, 30);
     EXPECT_EQ(drawnPixels(shown, QRect(20, 20, 80, 40)), 0);
     EXPECT_EQ(drawnPixels(shown, QRect(200, 100, 80, 40)), 80 * 40);
