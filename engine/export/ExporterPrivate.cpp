@@ -95,12 +95,18 @@ void ExporterPrivate::startPlayback()
 
 void ExporterPrivate::stopPlayback()
 {
-    // The thread is joined before the objects it uses are closed.
+    // The thread is joined before the objects it uses are closed; a request waiting for a slow
+    // decoder ends at once, and its frame is not written.
+    Timeline* waiting = m_reader;
     if (isRunning()) {
         m_stop = true;
+        if (waiting)
+            waiting->interruptRequests(true);
         quit();
     }
     wait();
+    if (waiting)
+        waiting->interruptRequests(false);
     m_encodeQueue.drain();
     m_previewThread->stopPlayback();
     if (Timeline* timeline = m_reader.exchange(nullptr))
@@ -116,8 +122,16 @@ int ExporterPrivate::waiteRealPaused()
         QMutexLocker lock(&m_pauseMutex);
         if (!m_loopEnded) {
             m_pauseState = 1;
+            // The frame being composed is fetched again on resuming, so a request waiting for a
+            // slow decoder may end at once. Interrupted only once the pause is pending: the
+            // loop then never writes what the interruption left out.
+            Timeline* waiting = m_reader;
+            if (waiting)
+                waiting->interruptRequests(true);
             while (m_pauseState == 1 && !m_loopEnded)
                 m_pauseCondition.wait(&m_pauseMutex);
+            if (waiting)
+                waiting->interruptRequests(false);
         }
     }
     // A paused export may have its writer swapped or closed: the frames on their way to it
@@ -166,19 +180,36 @@ void ExporterPrivate::clearReaderFailures()
     m_readerFailures.clear();
 }
 
-void ExporterPrivate::noteReaderFailures(const Timeline& timeline)
+bool ExporterPrivate::noteReaderFailures(const Timeline& timeline)
 {
     const QVector<ReaderFailure> failures = timeline.readerFailures();
     if (failures.isEmpty())
-        return;
+        return false;
     QMutexLocker lock(&m_failuresMutex);
+    bool added = false;
     for (const ReaderFailure& failure : failures) {
         const bool known = std::any_of(m_readerFailures.begin(), m_readerFailures.end(), [&](const ReaderFailure& f) {
             return f.file == failure.file && f.message == failure.message;
         });
-        if (!known)
+        if (!known) {
             m_readerFailures.append(failure);
+            added = true;
+        }
     }
+    return added;
+}
+
+bool ExporterPrivate::interrupted()
+{
+    return m_stop || pausePending();
+}
+
+void ExporterPrivate::putBack(int position)
+{
+    // Not written: the frame is fetched again when the export resumes.
+    m_position = position - 1;
+    acknowledgePause();
+    emit sigPositionChanged(m_position);
 }
 
 void ExporterPrivate::GLPainted()
@@ -250,12 +281,9 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
     double composeSeconds = secondsSince(timer);
     if (!frame || frame->number <= 0 || frame->fbo_idx < 0) {
         qInfo() << "ExporterPrivate::run error. frame is null or frame->number<=0.";
-    } else if (pausePending()) {
-        // Not written: the frame is fetched again when the export resumes.
-        m_position = position - 1;
+    } else if (interrupted()) {
         frame.reset();
-        acknowledgePause();
-        emit sigPositionChanged(m_position);
+        putBack(position);
         return;
     } else {
         timer.restart();
@@ -275,6 +303,18 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
             QMutexLocker lock(&m_timingsMutex);
             m_timings.compose += composeSeconds;
             m_timings.readBack += readBackSeconds;
+        }
+        if (interrupted()) {
+            // The sound may lack what the interruption cut short.
+            putBack(position);
+            return;
+        }
+        // A clip that could not give this frame's picture or sound failed the export: what was
+        // composed in its place is never written.
+        if (noteReaderFailures(timeline)) {
+            acknowledgePause();
+            emit sigPositionChanged(position);
+            return;
         }
         m_encodeQueue.push(&writer, std::move(frame), std::move(audio));
     }

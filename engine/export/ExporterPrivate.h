@@ -104,8 +104,12 @@ private:
     QWaitCondition m_pauseCondition;
     QMutex m_mutexAsynPauseLock; // held by a pause for its whole duration
 
-    // Takes the timeline's new reader failures.
-    void noteReaderFailures(const Timeline& timeline);
+    // Takes the timeline's new reader failures; whether there were any.
+    bool noteReaderFailures(const Timeline& timeline);
+    // A pause or a stop is pending: the timeline's requests may have been cut short.
+    bool interrupted();
+    // Gives frame `position` back unwritten, for the loop to fetch it again.
+    void putBack(int position);
 
     int m_lastReadIdx = -1; // pool entry read last, held by the loop
     std::shared_ptr<QImage> m_lastRead;

@@ -389,6 +389,18 @@ void Timeline::recordReaderFailure(Clip* clip)
     m_readerFailures.append(ReaderFailure{reader->mFileName, QStringLiteral("%1 could not open it").arg(name)});
 }
 
+void Timeline::recordRequestFailure(ReaderBase* reader, const QString& message)
+{
+    if (!reader)
+        return;
+    QMutexLocker lock(&m_failuresMutex);
+    if (m_failedReaders.contains(reader))
+        return;
+    m_failedReaders.insert(reader);
+    qInfo() << "Timeline::recordRequestFailure" << reader->mFileName << message;
+    m_readerFailures.append(ReaderFailure{reader->mFileName, message});
+}
+
 void Timeline::interruptRequests(bool on)
 {
     m_requestsInterrupted = on;
@@ -397,6 +409,16 @@ void Timeline::interruptRequests(bool on)
 bool Timeline::requestsInterrupted() const
 {
     return m_requestsInterrupted;
+}
+
+void Timeline::setPlayback(bool on)
+{
+    m_playback = on;
+}
+
+bool Timeline::servesPlayback() const
+{
+    return m_playback;
 }
 
 QVector<ReaderFailure> Timeline::readerFailures() const

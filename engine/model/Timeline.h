@@ -106,6 +106,15 @@ public:
     // that pauses or stops does not wait for a decoder slower than real time. Any thread.
     void interruptRequests(bool on);
     bool requestsInterrupted() const;
+    // Set while a player shows this timeline: its file readers then give up on a picture or
+    // sound that is late, so playback goes on in real time. Clear (the default: an export, a
+    // single-frame render) they wait for it, and a request that cannot be served is recorded
+    // as a reader failure. Any thread.
+    void setPlayback(bool on);
+    bool servesPlayback() const;
+    // Records that `reader` could not serve a request of this timeline (what `message` says),
+    // once per reader, as a reader that failed to open is recorded. Any thread.
+    void recordRequestFailure(ReaderBase* reader, const QString& message);
 
     // --- Composition
     std::shared_ptr<Frame> GetRealFrame(long long number, bool isVideo);
@@ -195,6 +204,7 @@ private:
     QMutex m_pictureMutex;
     QMutex m_soundMutex;
     std::atomic<bool> m_requestsInterrupted{false};
+    std::atomic<bool> m_playback{false};
     mutable QMutex m_failuresMutex;
     QVector<ReaderFailure> m_readerFailures;
     QSet<ReaderBase*> m_failedReaders;

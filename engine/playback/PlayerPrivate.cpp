@@ -47,8 +47,10 @@ void PlayerPrivate::setReader(Timeline* timeline)
         previous->interruptRequests(false);
     }
     m_reader = timeline;
-    if (timeline)
+    if (timeline) {
+        timeline->setPlayback(true);
         m_audioThread->initial(timeline);
+    }
 }
 
 void PlayerPrivate::setGLWidget(GLDisplayWidget* widget)

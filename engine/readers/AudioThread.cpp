@@ -125,11 +125,13 @@ void AudioThread::decodePacket(AVPacket* packet, long long request)
     const bool atEnd = !packet->data && packet->size == 0;
     if (atEnd)
         qInfo() << "AudioThread::run pkt->data == NULL && pkt->size == 0";
+    FFmpegReader* reader = state->reader;
+    ++reader->decodeProgress;
     if (avcodec_send_packet(codec, atEnd ? nullptr : packet) < 0 && !atEnd)
         return;
-    FFmpegReader* reader = state->reader;
     AVFrame* chunk = state->audio_frame;
     while (!stop && !reader->seeking && avcodec_receive_frame(codec, chunk) == 0) {
+        ++reader->decodeProgress;
         placeChunk(chunk, request);
         av_frame_unref(chunk);
     }

@@ -29,6 +29,10 @@ constexpr int cMaxLoopCnt = 20; // rounds between two looks at the clock
 constexpr int cMaxWasteTime = 400; // ms
 constexpr int cMaxSeekWasteTime = 1600; // ms, for a request that sought
 constexpr int cMaxAudioWasteTime = 100; // ms
+// Outside playback: how long a request waits while nothing at all happens in the reader (no
+// packet read, no picture or sound decoded, no seek), and how many seeks one request may make.
+constexpr qint64 kMaxStallTime = 10000; // ms
+constexpr int kMaxSeeksPerRequest = 12;
 
 // Demuxing limits, both queues together unless stated.
 constexpr int kPacketsPerStep = 6;
@@ -587,6 +591,7 @@ void FFmpegReader::DealSeek(bool forVideo)
         m_mapCacheAudioFrame.clear();
         state.eof = 0;
         ++m_seekCount;
+        ++decodeProgress;
     }
     state.seek_request = 0;
     seeking = false;
@@ -678,6 +683,7 @@ int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought)
             }
             return io && io->error ? -4 : -5;
         }
+        ++decodeProgress;
         if (hasAudio && m_readPacket->stream_index == state.audio_stream_index)
             packet_queue_put(&state.audio_queue, m_readPacket, state.audio_seek_pending);
         else if (hasVideo && m_readPacket->stream_index == state.video_stream_index)
@@ -742,17 +748,24 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
     bool sought = false;
     if (closing)
         return nullptr;
+    // Only a player shows a late picture or sound as missing; an export, a thumbnail or a
+    // waveform waits for it, and gives up only on a real error.
+    const bool realTime = m_timeline && m_timeline->servesPlayback();
+    const int seeksBefore = m_seekCount;
+    long long progress = decodeProgress;
+    QElapsedTimer stalled;
+    stalled.start();
 
     int count = 1;
     do {
         if (prefetching && m_prefetchAbandoned)
             return nullptr;
-        if (video && m_timeline && m_timeline->requestsInterrupted())
+        if ((video || !realTime) && m_timeline && m_timeline->requestsInterrupted())
             return nullptr;
         if (video && videoThread.nothingDecodes) {
             qInfo() << "FFmpegReader::GetRealFrame error. no picture decodes. framenumber: " << number
                     << " file: " << mFileName;
-            return nullptr;
+            return failRequest(number, video, prefetching, QStringLiteral("no picture of the file can be decoded"));
         }
         if (video) {
             const long long end = videoThread.endFrameNumber;
@@ -801,7 +814,21 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
             }
         }
 
-        if (count > cMaxLoopCnt - 1) {
+        if (!realTime) {
+            // No clock decides here: a loaded machine only makes the wait longer. What ends it
+            // is an error of the input, a decoder that stopped giving anything, or seeking on
+            // without ever reaching the frame.
+            if (rc == -4)
+                return failRequest(number, video, prefetching, QStringLiteral("the file could not be read on"));
+            if (m_seekCount - seeksBefore > kMaxSeeksPerRequest)
+                return failRequest(number, video, prefetching, QStringLiteral("no seek reaches it"));
+            if (decodeProgress != progress) {
+                progress = decodeProgress;
+                stalled.restart();
+            } else if (stalled.elapsed() > kMaxStallTime) {
+                return failRequest(number, video, prefetching, QStringLiteral("the decoder stopped delivering"));
+            }
+        } else if (count > cMaxLoopCnt - 1) {
             const qint64 waste = clock.elapsed();
             if (video) {
                 if (waste > (sought ? cMaxSeekWasteTime : cMaxWasteTime) - 1) {
@@ -831,6 +858,22 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
             cache.waitFor(number, 5);
         ++count;
     } while (!closing);
+    return nullptr;
+}
+
+std::shared_ptr<Frame> FFmpegReader::failRequest(long long number, bool video, bool prefetching, const QString& why)
+{
+    // A stop or a cancel ends a wait without any fault of the file; a prefetch leaves the
+    // verdict to the request that follows it.
+    if (prefetching || closing || (m_timeline && m_timeline->requestsInterrupted()))
+        return nullptr;
+    const QString message = QStringLiteral("%1 of frame %2 could not be read: %3")
+                                .arg(video ? QStringLiteral("the picture") : QStringLiteral("the sound"))
+                                .arg(number)
+                                .arg(why);
+    qInfo() << "FFmpegReader::GetRealFrame error." << message << "file:" << mFileName;
+    if (m_timeline && !m_timeline->servesPlayback())
+        m_timeline->recordRequestFailure(this, message);
     return nullptr;
 }
 

@@ -59,11 +59,15 @@ public:
     static FFmpegReader* NewObject(const ObjectKey& key, bool& existed);
 
     // The picture of frame `number` (from 1); requests past the end give the last frame. Null
-    // when nothing arrives within 400 ms (1600 ms when the request had to seek), or at once
-    // while the reader's timeline interrupts requests.
+    // at once while the reader's timeline interrupts requests. A reader of a timeline that a
+    // player shows gives null when nothing arrives within 400 ms (1600 ms when the request had
+    // to seek); every other reader waits for the picture, and gives null only on a real error
+    // (the file cannot be read on, nothing decodes, the decoder stops delivering), which a
+    // timeline's reader records on its timeline.
     std::shared_ptr<Frame> GetFrame(long long number) override;
     // The audio of frame `number`: every frame holds exactly Frame::GetSamplesPerFrame samples,
-    // the last one padded with silence. Null past the end, or after 100 ms without samples.
+    // the last one padded with silence. Null past the end; for a player's timeline also after
+    // 100 ms without samples, otherwise on a real error, as for pictures.
     std::shared_ptr<Frame> GetAudioFrame(long long number) override;
     bool IsOpen() override;
     // Opens the file, its streams and decoders and fills `info`; the decode threads start with
@@ -117,6 +121,9 @@ public:
     QMutex decodeMutex; // held by the video thread around one packet; taken by a seek
     QMutex audioDecodeMutex; // likewise for the audio thread
     std::atomic<bool> seeking{false};
+    // Counts every packet read, picture or sound decoded and seek: a request outside playback
+    // waits as long as this moves.
+    std::atomic<long long> decodeProgress{0};
     FrameCache m_mapCacheVideoFrame;
     FrameCache m_mapCacheAudioFrame;
     QMutex readMutex; // the demuxing step; also held while the input is set up or closed
@@ -161,6 +168,9 @@ private:
     // is reaches the frame sooner than a seek back to that key frame.
     bool seekLandsAfter(long long number, long long decoded);
     void queueEndOfFilePackets();
+    // Ends a request outside playback that cannot be served: logs why and records it on the
+    // timeline (not for a prefetch, a stop or a cancel). Null.
+    std::shared_ptr<Frame> failRequest(long long number, bool video, bool prefetching, const QString& why);
     // Ends a prefetch and waits for its thread; the caller holds m_prefetchMutex.
     void endPrefetch();
 

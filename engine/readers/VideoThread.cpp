@@ -144,11 +144,13 @@ void VideoThread::decodePacket(AVPacket* packet, long long request, bool& seekPe
 {
     AVCodecContext* codec = state->video_codec_context;
     const bool atEnd = !packet->data && packet->size == 0;
+    FFmpegReader* reader = state->reader;
+    ++reader->decodeProgress;
     // At the end the decoder is drained, so the pictures it still holds are real frames.
     if (avcodec_send_packet(codec, atEnd ? nullptr : packet) < 0 && !atEnd)
         return;
-    FFmpegReader* reader = state->reader;
     while (!stop && !reader->seeking && avcodec_receive_frame(codec, decodeFrame) == 0) {
+        ++reader->decodeProgress;
         if (isDamaged(decodeFrame) && m_damaged.size() < kMaxHeldDamaged) {
             AVFrame* held = av_frame_alloc();
             if (held) {

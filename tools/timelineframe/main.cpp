@@ -2,7 +2,8 @@
 // Composes timeline frame <frame> (from 1) of the described timeline (see TimelineScene) and
 // writes it as a PNG, RGBA as composed (a frame without main-track picture is transparent where
 // no layer covers it). Ends with 1 for bad arguments, 2 for a description it cannot build, 3
-// when the timeline gives no frame or the PNG cannot be written.
+// when the timeline gives no frame, a clip's media cannot be read (the file is named: the
+// picture would lack it) or the PNG cannot be written.
 #include <QApplication>
 #include <QFile>
 #include <QGLFormat>
@@ -61,6 +62,9 @@ int main(int argc, char** argv)
         return fail(3, QStringLiteral("no frame %1 (the timeline has %2)")
                            .arg(frameNumber)
                            .arg(scene.timeline()->lengthInFrames));
+    const QVector<ReaderFailure> failures = scene.timeline()->readerFailures();
+    if (!failures.isEmpty())
+        return fail(3, QStringLiteral("cannot read %1: %2").arg(failures.first().file, failures.first().message));
     context.widget().makeCurrent();
     const QImage picture = context.readEntry(frame->fbo_idx);
     if (picture.isNull() || !picture.save(arguments.at(3), "PNG"))
