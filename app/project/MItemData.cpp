@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <atomic>
 
@@ -217,8 +216,8 @@ void MItemData::setImageFile(const QString& path, bool probe)
     }
     fileSizeKB = double(info.size()) / 1024.0;
     if (probe) {
-        QImageReader reader(path);
-        const QImage picture = reader.canRead() ? reader.read() : QImage(path);
+        // The size the picture is shown at: the engine turns it upright by its EXIF orientation.
+        const QImage picture = readUprightImage(path);
         if (picture.isNull()) {
             qInfo() << "Get Image Size Failed:" << path;
         } else {

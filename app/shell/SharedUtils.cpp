@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -587,9 +588,26 @@ void centerOnScreen(QWidget* widget)
     widget->move(desktop.width() / 2 - own.width() / 2, desktop.height() / 2 - own.height() / 2);
 }
 
+QImage readUprightImage(const QString& path, const QSize& fitInto)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    if (fitInto.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        // The reduced size is the stored picture's: a picture stored sideways is turned after it
+        // is decoded.
+        const bool sideways = reader.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize stored = reader.size();
+        const QSize shown = sideways ? stored.transposed() : stored;
+        const QSize target = shown.scaled(fitInto, Qt::KeepAspectRatio);
+        if (!target.isEmpty() && (shown.width() > fitInto.width() || shown.height() > fitInto.height()))
+            reader.setScaledSize(sideways ? target.transposed() : target);
+    }
+    return reader.read();
+}
+
 bool loadImageFit(QImage& image, const QString& path, int maxWidth, int maxHeight, int angle)
 {
-    const QImage loaded(path);
+    const QImage loaded = readUprightImage(path);
     if (loaded.isNull()) {
         qInfo() << "Image load failed:" << path;
         return false;

@@ -162,8 +162,13 @@ void runMoveDrag(QObject* source, QMimeData* mime);
 bool loadStyleSheet(QWidget* widget, const QString& path);
 /// Moves the widget to the middle of the whole desktop area.
 void centerOnScreen(QWidget* widget);
-/// Loads a picture, shrinks it into maxWidth × maxHeight (aspect kept) when larger, and
-/// rotates it by `angle` degrees. False (and `image` untouched) when it cannot be read.
+/// Reads a picture turned upright by its EXIF orientation, as the engine shows it. With a
+/// valid `fitInto`, a format that decodes at a reduced size (JPEG) decodes only enough pixels
+/// for the picture fitted into it (aspect kept); the result may still be larger than that box.
+/// Null when it cannot be read.
+QImage readUprightImage(const QString& path, const QSize& fitInto = QSize());
+/// Loads a picture upright, shrinks it into maxWidth × maxHeight (aspect kept) when larger,
+/// and rotates it by `angle` degrees. False (and `image` untouched) when it cannot be read.
 bool loadImageFit(QImage& image, const QString& path, int maxWidth, int maxHeight, int angle);
 /// Loads a picture into the label (fitted into the label when `fit`, rotated by `angle`);
 /// reports its own size. False when the label is gone or the picture cannot be read.

@@ -1,7 +1,6 @@
 #include "timeline/MTimelineItem.h"
 
 #include <QBoxLayout>
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -489,12 +488,9 @@ void MTimelineItem::startThumbnailJob()
     const int pictureHeight = m_strip->height() - 2 * m_margin;
     // The record caches a video's picture in its own lists: only the GUI thread asks it.
     const QString path = itemData->getThumbnailPath(0);
-    QImageReader reader(path);
-    const QSize target = reader.size().scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio);
     // A format that decodes at a reduced size (JPEG) skips most of a large photo's pixels.
-    if (reader.supportsOption(QImageIOHandler::ScaledSize) && !target.isEmpty())
-        reader.setScaledSize(target);
-    QImage first = reader.read();
+    QImage first = readUprightImage(path, QSize(pictureWidth, pictureHeight));
+    const QSize target = first.size().scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio);
     if (!first.isNull() && first.size() != target)
         first = first.scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
     {
