@@ -23,5 +23,21 @@ QImage PoolReadBack::readRows(GLHiddenWidget& hidden, int idx)
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, picture.width(), picture.height(), GL_RGBA, GL_UNSIGNED_BYTE, picture.bits());
     QGLFramebufferObject::bindDefault();
+    clearTransparent(picture);
     return picture;
+}
+
+void PoolReadBack::clearTransparent(QImage& picture)
+{
+    // The preview draws every picture through "Basic", which shows a fully transparent texel as
+    // black: the canvas around a letterboxed clip stays black there even under a filter that
+    // tints it, and an export must show the same.
+    constexpr quint32 kAlpha = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 0xff000000u : 0x000000ffu;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<quint32*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((row[x] & kAlpha) == 0)
+                row[x] = 0;
+        }
+    }
 }
