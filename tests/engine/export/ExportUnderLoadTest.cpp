@@ -1,0 +1,284 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sched.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "ExportProbe.h"
+#include "MediaFixtures.h"
+#include "model/Frame.h"
+#include "readers/FFmpegReader.h"
+
+// A loaded machine makes decoding slower, never different: an export, a single-frame render
+// and a thumbnail give the same pictures and sound on two busy cores as on idle ones.
+
+namespace {
+
+// Two of the cores this process may use: the work under test and the load share them.
+QString twoCores(std::vector<int>* cores = nullptr)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof(allowed), &allowed);
+    std::vector<int> found;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && found.size() < 2; --cpu) {
+        if (CPU_ISSET(cpu, &allowed))
+            found.insert(found.begin(), cpu);
+    }
+    if (cores)
+        *cores = found;
+    QStringList names;
+    for (int cpu : found)
+        names << QString::number(cpu);
+    return names.join(QLatin1Char(','));
+}
+
+// One endless busy loop on each of the given cores while the object lives.
+class BusyCores
+{
+public:
+    explicit BusyCores(const QString& cores)
+    {
+        for (const QString& core : cores.split(QLatin1Char(','))) {
+            auto loop = std::make_unique<QProcess>();
+            loop->start(QStringLiteral("taskset"), {QStringLiteral("-c"), core, QStringLiteral("sh"),
+                                                    QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            loop->waitForStarted();
+            m_loops.push_back(std::move(loop));
+        }
+    }
+    ~BusyCores()
+    {
+        for (const std::unique_ptr<QProcess>& loop : m_loops) {
+            loop->kill();
+            loop->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_loops;
+};
+
+// Runs the calling thread, and the threads it starts, on `cores` while the object lives.
+class PinnedThread
+{
+public:
+    explicit PinnedThread(const std::vector<int>& cores)
+    {
+        sched_getaffinity(0, sizeof(m_before), &m_before);
+        cpu_set_t pinned;
+        CPU_ZERO(&pinned);
+        for (int cpu : cores)
+            CPU_SET(cpu, &pinned);
+        sched_setaffinity(0, sizeof(pinned), &pinned);
+    }
+    ~PinnedThread() { sched_setaffinity(0, sizeof(m_before), &m_before); }
+
+private:
+    cpu_set_t m_before;
+};
+
+QString toolProgram(const char* name)
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/../tools/%1/%1").arg(QLatin1String(name));
+}
+
+struct ToolRun {
+    int code = -1;
+    QString errors;
+};
+
+ToolRun runPinned(const QString& cores, const QString& program, const QStringList& arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cores, program} + arguments);
+    ToolRun run;
+    if (!tool.waitForFinished(240000)) {
+        tool.kill();
+        tool.waitForFinished();
+        return run;
+    }
+    run.errors = QString::fromLocal8Bit(tool.readAllStandardError());
+    if (tool.exitStatus() == QProcess::NormalExit)
+        run.code = tool.exitCode();
+    return run;
+}
+
+// The checksums of every decoded picture of `path`, one line per picture.
+QStringList pictureChecksums(const QString& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(MediaFixtures::ffmpegProgram(),
+                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-map"),
+                  QStringLiteral("0:v"), QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return {};
+    QStringList lines;
+    for (const QString& line : QString::fromLatin1(ffmpeg.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('#')))
+            lines << line;
+    }
+    return lines;
+}
+
+// A 6 s 1080p H.264 file with 2 s GOPs, B-frames and a grain that costs decoding time, and
+// sound: a picture in the middle of it takes a decode of up to 60 full-size pictures, which two
+// busy cores make last well over the player's waits.
+class UnderLoad : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new QTemporaryDir;
+        s_source = s_dir->filePath(QStringLiteral("phone.mp4"));
+        QString error;
+        s_made = MediaFixtures::runFfmpeg(
+            {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=6,noise=alls=8:allf=t", "-f", "lavfi",
+             "-i", "sine=frequency=440:sample_rate=44100:duration=6", "-c:v", "libx264", "-preset", "veryfast", "-crf",
+             "26", "-g", "60", "-bf", "2", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", s_source},
+            &error);
+        EXPECT_TRUE(s_made) << error.toStdString();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (!s_made)
+            GTEST_SKIP() << "no source video";
+    }
+
+    // Eight 0.5 s cuts from all over the middle of the source, in an order that seeks back and
+    // forth.
+    QString eightCuts()
+    {
+        const double starts[] = {3.1, 1.7, 2.3, 4.4, 1.6, 3.9, 2.8, 4.9};
+        QStringList clips;
+        for (int i = 0; i < 8; ++i) {
+            clips << QStringLiteral(R"({ "id": "cut%1", "position": %2, "start": %3, "end": %4,
+                "reader": { "type": "video", "path": "%5" } })")
+                         .arg(i)
+                         .arg(i * 0.5)
+                         .arg(starts[i])
+                         .arg(starts[i] + 0.5)
+                         .arg(s_source);
+        }
+        const QString path = m_dir.filePath(QStringLiteral("cuts.json"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({ "width": 320, "height": 180, "fps": 30, "clips": [ %1 ] })")
+                       .arg(clips.join(QStringLiteral(", ")))
+                       .toUtf8());
+        return path;
+    }
+
+    static QTemporaryDir* s_dir;
+    static QString s_source;
+    static bool s_made;
+    QTemporaryDir m_dir;
+};
+
+QTemporaryDir* UnderLoad::s_dir = nullptr;
+QString UnderLoad::s_source;
+bool UnderLoad::s_made = false;
+
+} // namespace
+
+TEST_F(UnderLoad, AnExportOnBusyCoresWritesTheSameFramesAsOnIdleOnes)
+{
+    const QString cores = twoCores();
+    const QString scene = eightCuts();
+    // Lossless codecs: equal composed frames give equal checksums.
+    const QStringList options{QStringLiteral("--vcodec"), QStringLiteral("ffv1"), QStringLiteral("--acodec"),
+                              QStringLiteral("pcm_s16le"), QStringLiteral("--quiet")};
+    const QString idle = m_dir.filePath(QStringLiteral("idle.mkv"));
+    const ToolRun idleRun = runPinned(cores, toolProgram("timelineexport"), QStringList{scene, idle} + options);
+    ASSERT_EQ(idleRun.code, 0) << idleRun.errors.toStdString();
+
+    const QString loaded = m_dir.filePath(QStringLiteral("loaded.mkv"));
+    ToolRun loadedRun;
+    {
+        BusyCores load(cores);
+        loadedRun = runPinned(cores, toolProgram("timelineexport"), QStringList{scene, loaded} + options);
+    }
+    ASSERT_EQ(loadedRun.code, 0) << loadedRun.errors.toStdString();
+
+    const QStringList expected = pictureChecksums(idle);
+    ASSERT_EQ(expected.size(), 120) << "every picture of 4 s";
+    const QStringList got = pictureChecksums(loaded);
+    ASSERT_EQ(got.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(got[i].toStdString(), expected[i].toStdString()) << "picture " << i;
+    // Sound decoded after a seek may differ in its last bit with where the seek landed, which
+    // depends on timing; silence in place of late samples differs by thousands.
+    const std::vector<qint16> idleSound = ExportProbe::audioSamples(idle, 2);
+    const std::vector<qint16> loadedSound = ExportProbe::audioSamples(loaded, 2);
+    ASSERT_EQ(loadedSound.size(), idleSound.size());
+    ASSERT_GE(idleSound.size(), size_t(4 * 44100 * 2));
+    int worst = 0;
+    size_t worstAt = 0;
+    for (size_t i = 0; i < idleSound.size(); ++i) {
+        const int delta = std::abs(idleSound[i] - loadedSound[i]);
+        if (delta > worst) {
+            worst = delta;
+            worstAt = i;
+        }
+    }
+    EXPECT_LE(worst, 4) << "at " << double(worstAt / 2) / 44100 << " s";
+    // And the idle export itself holds pictures, not black.
+    const std::vector<QColor> colours = ExportProbe::pictureColours(idle, QSize(320, 180));
+    ASSERT_EQ(colours.size(), 120u);
+    for (size_t i = 0; i < colours.size(); ++i)
+        EXPECT_GT(colours[i].red() + colours[i].green() + colours[i].blue(), 90) << "picture " << i;
+}
+
+TEST_F(UnderLoad, ASingleFrameRenderOnBusyCoresGivesThePicture)
+{
+    const QString cores = twoCores();
+    const QString scene = eightCuts();
+    // Frame 65 is the 5th frame of the fifth cut, which starts 1.6 s into the source.
+    const QString idle = m_dir.filePath(QStringLiteral("idle.png"));
+    const ToolRun idleRun = runPinned(cores, toolProgram("timelineframe"), {scene, QStringLiteral("65"), idle});
+    ASSERT_EQ(idleRun.code, 0) << idleRun.errors.toStdString();
+    const QString loaded = m_dir.filePath(QStringLiteral("loaded.png"));
+    ToolRun loadedRun;
+    {
+        BusyCores load(cores);
+        loadedRun = runPinned(cores, toolProgram("timelineframe"), {scene, QStringLiteral("65"), loaded});
+    }
+    ASSERT_EQ(loadedRun.code, 0) << loadedRun.errors.toStdString();
+    EXPECT_EQ(QImage(loaded), QImage(idle));
+}
+
+TEST_F(UnderLoad, AThumbnailOnBusyCoresIsThePictureNotThePlaceholder)
+{
+    std::vector<int> cores;
+    const QString names = twoCores(&cores);
+    auto thumbnail = [](int number) {
+        FFmpegReader reader(s_source, FFmpegReader::ThumbnailMode, 4, 160, 90, Qt::IgnoreAspectRatio);
+        reader.Open();
+        const std::shared_ptr<Frame> frame = reader.GetFrame(number);
+        return frame && frame->GetImage() ? frame->GetImage()->copy() : QImage();
+    };
+    const QImage idle = thumbnail(150);
+    ASSERT_FALSE(idle.isNull());
+    QImage loaded;
+    {
+        BusyCores load(names);
+        PinnedThread pinned(cores);
+        loaded = thumbnail(150);
+    }
+    ASSERT_FALSE(loaded.isNull()) << "the placeholder would show";
+    EXPECT_EQ(loaded, idle);
+}
