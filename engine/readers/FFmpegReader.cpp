@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -32,6 +33,7 @@ constexpr int cMaxAudioWasteTime = 100; // ms
 // Outside playback: how long a request waits while nothing at all happens in the reader (no
 // packet read, no picture or sound decoded, no seek), and how many seeks one request may make.
 constexpr qint64 kMaxStallTime = 10000; // ms
+constexpr qint64 kMaxStallAtEndTime = 300; // ms, once the input reached the end of its data
 constexpr int kMaxSeeksPerRequest = 12;
 
 // Demuxing limits, both queues together unless stated.
@@ -755,6 +757,7 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
     long long progress = decodeProgress;
     QElapsedTimer stalled;
     stalled.start();
+    bool reopened = false;
 
     int count = 1;
     do {
@@ -812,18 +815,33 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
                 cache.changed.wakeAll();
                 return frame;
             }
+            // Sound of a later frame came and this one's did not: the stream has a gap here,
+            // whose sound is silence. A player's wait ends by its clock instead.
+            if (!realTime && !cache.numbers.empty()
+                && *std::max_element(cache.numbers.begin(), cache.numbers.end()) > number)
+                return nullptr;
         }
 
         if (!realTime) {
             // No clock decides here: a loaded machine only makes the wait longer. What ends it
             // is an error of the input, a decoder that stopped giving anything, or seeking on
             // without ever reaching the frame.
-            if (rc == -4)
+            // A file cut off ends its data with a read error: the frames up to the cut are
+            // delivered, as at any end of data.
+            if (rc == -4 && !state.eof)
                 return failRequest(number, video, prefetching, QStringLiteral("the file could not be read on"));
             if (m_seekCount - seeksBefore > kMaxSeeksPerRequest)
                 return failRequest(number, video, prefetching, QStringLiteral("no seek reaches it"));
             if (decodeProgress != progress) {
                 progress = decodeProgress;
+                stalled.restart();
+            } else if (video && state.eof && !reopened && !prefetching && stalled.elapsed() > kMaxStallAtEndTime) {
+                // Everything up to the end of the data was decoded without the frame, and
+                // nothing more comes: start the input afresh, once.
+                reopened = true;
+                Close(true);
+                Open();
+                startThread();
                 stalled.restart();
             } else if (stalled.elapsed() > kMaxStallTime) {
                 return failRequest(number, video, prefetching, QStringLiteral("the decoder stopped delivering"));

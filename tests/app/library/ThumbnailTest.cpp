@@ -96,17 +96,40 @@ TEST_F(Thumbnails, PicturesVideosAndSounds)
         EXPECT_TRUE(tileAt(view, i)->thumbnailRequested);
     }
     EXPECT_TRUE(looksLike(tileAt(view, 0)->thumbnail(), still));
-    // The video's frame was saved once and kept by the record, in the GUI thread. (On a
-    // starved machine the engine may give up on the frame; then the default picture is kept.)
+    // The video's frame was saved once and kept by the record, in the GUI thread; however
+    // starved the machine, the engine waits for the frame rather than leave the placeholder.
     const QStringList videoPictures = tileAt(view, 1)->itemData->imageFiles;
     ASSERT_EQ(videoPictures.size(), 1);
-    if (!videoPictures.first().endsWith(QStringLiteral("_px.png")))
-        EXPECT_EQ(videoPictures.first(), QStringLiteral(":/images/Skin/Main/video_default.png"));
+    EXPECT_TRUE(videoPictures.first().endsWith(QStringLiteral("_px.png"))) << videoPictures.first().toStdString();
     EXPECT_TRUE(looksLike(tileAt(view, 1)->thumbnail(), videoPictures.first()));
     EXPECT_TRUE(looksLike(tileAt(view, 2)->thumbnail(), QStringLiteral(":/images/Skin/Main/audio_default.png")));
     EXPECT_TRUE(looksLike(tileAt(view, 3)->thumbnail(), QStringLiteral(":/images/Skin/Main/audio_default.png")));
     EXPECT_TRUE(looksLike(tileAt(view, 4)->thumbnail(), QStringLiteral(":/images/Skin/Main/video_default.png")));
     EXPECT_TRUE(looksLike(tileAt(view, 5)->thumbnail(), QStringLiteral(":/images/Skin/Main/image_default.png")));
+}
+
+TEST_F(Thumbnails, APictureStoredSidewaysIsShownUprightByItsExifOrientation)
+{
+    // Stored 300 x 200 with the white quarter at its top left; orientation 6 turns it a quarter
+    // clockwise, so it is shown 200 x 300 with the white quarter at its top right.
+    const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
+    ASSERT_TRUE(MediaFixtures::makeOrientedJpeg(photo, QSize(300, 200), QColor(40, 90, 160), 6));
+    auto* record = fileRecord(photo);
+    EXPECT_EQ(QSize(record->imageWidth, record->imageHeight), QSize(200, 300)) << "the size it is shown at";
+    view.addItem(record);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY_WITH_TIMEOUT(!tileAt(view, 0)->thumbnail().isNull(), 15000);
+    const QImage thumbnail = tileAt(view, 0)->thumbnail();
+    ASSERT_GT(thumbnail.height(), thumbnail.width());
+    auto white = [&](double x, double y) {
+        const QColor c = thumbnail.pixelColor(int(x * thumbnail.width()), int(y * thumbnail.height()));
+        return c.red() > 200 && c.green() > 200 && c.blue() > 200;
+    };
+    EXPECT_TRUE(white(0.75, 0.25));
+    EXPECT_FALSE(white(0.25, 0.25));
+    EXPECT_FALSE(white(0.25, 0.75));
+    EXPECT_FALSE(white(0.75, 0.75));
 }
 
 TEST_F(Thumbnails, DeletingAListWhileItsJobsRun)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QFile>
 #include <QGLFormat>
 #include <QElapsedTimer>
 #include <QImage>
@@ -202,7 +204,44 @@ TEST_F(TimelineReader, AnInterruptedTimelineGetsNoPictureAndNoWait)
     EXPECT_FALSE(log.contains("no get video frame")) << "the request waited out its time";
 
     m_timeline.interruptRequests(false);
+    EXPECT_TRUE(m_timeline.readerFailures().isEmpty()) << "an interruption is no fault of the file";
     EXPECT_TRUE(pictureOf(*reader, 45));
+}
+
+TEST_F(TimelineReader, OutsidePlaybackAPictureThatCannotBeDecodedIsRecordedAgainstItsFile)
+{
+    // A PNG whose pixel data is garbled: its header opens, no picture decodes.
+    QImage picture(64, 32, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    for (int i = bytes.indexOf("IDAT") + 6; i < bytes.size() - 16; ++i)
+        bytes[i] = static_cast<char>(bytes[i] ^ 0x5a);
+    const QString path = ReaderFixtures::instance().folder() + QStringLiteral("/garbled.png");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    for (bool playback : {true, false}) {
+        SCOPED_TRACE(playback ? "playback" : "export");
+        m_timeline.Begin();
+        m_timeline.End();
+        m_timeline.setPlayback(playback);
+        FFmpegReader* reader = openReader(path);
+        ASSERT_TRUE(reader && reader->IsOpen());
+        EXPECT_FALSE(reader->GetFrame(1));
+        const QVector<ReaderFailure> failures = m_timeline.readerFailures();
+        if (playback) {
+            EXPECT_TRUE(failures.isEmpty()) << "a player only shows nothing";
+        } else {
+            ASSERT_EQ(failures.size(), 1);
+            EXPECT_EQ(failures[0].file, path);
+            EXPECT_TRUE(failures[0].message.contains(QStringLiteral("frame 1"))) << failures[0].message.toStdString();
+        }
+    }
 }
 
 TEST_F(TimelineReader, APrefetchedPictureIsServedWithoutAnotherSeek)
@@ -257,4 +296,36 @@ TEST_F(TimelineReader, CloseEndsAPrefetchAndTheReaderOpensAgain)
     reader->Prefetch(200);
     ASSERT_TRUE(cachedSoon(*reader, 200));
     EXPECT_EQ(shown(pictureOf(*reader, 200)), 200);
+}
+
+TEST_F(TimelineReader, ARotatedVideoIsUprightAndWholeFromItsFirstPicture)
+{
+    MediaFixtures::VideoSpec fixture;
+    fixture.frames = 12;
+    fixture.size = QSize(320, 180);
+    fixture.withAudio = false;
+    fixture.cornerMark = true;
+    fixture.bFrames = 2;
+    fixture.displayRotation = 270; // a display matrix of -90 degrees, as phones write
+    const QString path = ReaderFixtures::instance().video("phone.mp4", fixture);
+    FFmpegReader* reader = openReader(path);
+    ASSERT_TRUE(reader && reader->IsOpen());
+    // Upright it is 180 x 320, fitted into the 160 x 90 canvas at 51 x 90 in the middle; the
+    // white quarter stored at the top left is shown at the top right.
+    for (long long number = 1; number <= 6; ++number) {
+        SCOPED_TRACE(number);
+        const QImage placed = picture(pictureOf(*reader, number));
+        ASSERT_FALSE(placed.isNull());
+        // Frame 4's own colour is light (221, 227, 247): white is whiter than any frame colour.
+        auto white = [&](int x, int y) {
+            const QColor c = placed.pixelColor(x, y);
+            return c.red() > 245 && c.green() > 245 && c.blue() > 245;
+        };
+        auto black = [&](int x, int y) { return qGray(placed.pixel(x, y)) < 16; };
+        EXPECT_TRUE(black(20, 45) && black(140, 45)) << "the canvas beside the portrait picture";
+        EXPECT_TRUE(white(95, 10)) << "top right";
+        EXPECT_FALSE(white(65, 10)) << "top left";
+        EXPECT_FALSE(white(65, 80)) << "bottom left";
+        EXPECT_FALSE(white(95, 80)) << "bottom right";
+    }
 }
