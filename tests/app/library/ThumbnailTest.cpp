@@ -110,8 +110,9 @@ TEST_F(Thumbnails, PicturesVideosAndSounds)
 
 TEST_F(Thumbnails, APictureStoredSidewaysIsShownUprightByItsExifOrientation)
 {
-    // Stored 300 x 200 with the white quarter at its top left; orientation 6 turns it a quarter
-    // clockwise, so it is shown 200 x 300 with the white quarter at its top right.
+    // Stored 300 x 200 with a white mark in its top-left corner (a quarter of each side);
+    // orientation 6 turns it a quarter clockwise, so it is shown 200 x 300 with the mark in its
+    // top-right corner.
     const QString photo = folder.filePath(QStringLiteral("photo.jpg"));
     ASSERT_TRUE(MediaFixtures::makeOrientedJpeg(photo, QSize(300, 200), QColor(40, 90, 160), 6));
     auto* record = fileRecord(photo);
@@ -126,10 +127,10 @@ TEST_F(Thumbnails, APictureStoredSidewaysIsShownUprightByItsExifOrientation)
         const QColor c = thumbnail.pixelColor(int(x * thumbnail.width()), int(y * thumbnail.height()));
         return c.red() > 200 && c.green() > 200 && c.blue() > 200;
     };
-    EXPECT_TRUE(white(0.75, 0.25));
-    EXPECT_FALSE(white(0.25, 0.25));
-    EXPECT_FALSE(white(0.25, 0.75));
-    EXPECT_FALSE(white(0.75, 0.75));
+    EXPECT_TRUE(white(0.875, 0.125));
+    EXPECT_FALSE(white(0.125, 0.125));
+    EXPECT_FALSE(white(0.125, 0.875));
+    EXPECT_FALSE(white(0.875, 0.875));
 }
 
 TEST_F(Thumbnails, DeletingAListWhileItsJobsRun)
