@@ -11,6 +11,7 @@
 #include "project/MCaption.h"
 #include "project/MTimelineUtils.h"
 #include "project/ReferenceCanvas.h"
+#include "readers/LocalInput.h"
 #include "shell/MConfig.h"
 #include "shell/SharedUtils.h"
 
@@ -159,6 +160,12 @@ void MItemData::setFilePath(const QString& path, bool probe)
 {
     if (path.isEmpty() || !QFile::exists(path))
         return;
+    const QString refused = refusedMediaPath(path);
+    if (probe && !refused.isEmpty()) {
+        // A probe would wait in open() for good.
+        qInfo().noquote() << "MItemData: not probed," << refused;
+        return;
+    }
     if (isVideoFile(path) || isAudioFile(path))
         setMediaFile(path, probe);
     else
@@ -234,6 +241,24 @@ void MItemData::setImageFile(const QString& path, bool probe)
     max_duration = 5000;
     hasAudioStream = false;
     fileLoaded = true;
+}
+
+void MItemData::keepFilePath(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (isAudioFile(path)) {
+        audioFile = path;
+    } else if (isVideoFile(path)) {
+        videoFile = path;
+    } else {
+        imageFiles.append(path);
+        description = path;
+    }
+    fileLoaded = false;
+    if (title.isEmpty())
+        title = textBeforeFirstDot(QFileInfo(path).fileName()).toUpper();
+    qInfo() << "MItemData: kept the name of an unusable file:" << path;
 }
 
 void MItemData::createBlankImage(uint width, uint height)

@@ -12,6 +12,7 @@
 #include "model/PictureOrientation.h"
 #include "readers/AudioThread.h"
 #include "readers/FrameCache.h"
+#include "readers/InputInterrupt.h"
 #include "readers/PlayerState.h"
 #include "readers/ReaderBase.h"
 #include "readers/VideoThread.h"
@@ -165,6 +166,8 @@ private:
     void endPrefetch();
 
     AVPacket* m_readPacket = nullptr; // used under readMutex
+    // Asked by FFmpeg for the input: stopped by Close, time-limited while the GUI thread opens.
+    InputInterrupt m_interrupt;
     // The frame the last seek aimed at (0 once a request was served) and how far before its
     // time that seek went.
     std::atomic<long long> m_lastSeekFrame{0};
