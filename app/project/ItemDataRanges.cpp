@@ -12,7 +12,6 @@
 namespace {
 
 using Setter = std::function<void(MItemData&, double)>;
-using Getter = std::function<double(const MItemData&)>;
 
 // One number of the element: its range, the value an absent or unreadable attribute takes,
 // and whether values from 0 down to the low end other than the low end itself mean "unset"
@@ -22,7 +21,6 @@ struct NumberRange {
     double low;
     double high;
     double fallback;
-    Getter get;
     Setter set;
     bool nonPositiveIsUnset = false;
     bool fractional = false;
@@ -40,7 +38,6 @@ NumberRange row(const char* name, double low, double high, double fallback, Fiel
                        low,
                        high,
                        fallback,
-                       [field](const MItemData& r) { return double(r.*field); },
                        [field](MItemData& r, double v) { r.*field = Field(v); },
                        nonPositiveIsUnset};
 }
@@ -62,7 +59,6 @@ NumberRange sizeRow(const char* name, int MItemData::*videoField, int MItemData:
                        0,
                        kMaxPixels,
                        0,
-                       [field](const MItemData& r) { return double(r.*field(r)); },
                        [field](MItemData& r, double v) { r.*field(r) = int(v); }};
 }
 

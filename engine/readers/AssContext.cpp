@@ -27,7 +27,7 @@ namespace {
 
 const char* const kDefaultFont = "Microsoft YaHei";
 // A subtitle file read on the GUI thread gives up after this long rather than freeze the window.
-constexpr int kGuiThreadOpenLimitMs = 10000;
+constexpr int kGuiThreadOpenLimitMs = 30000;
 
 // libass message levels 0..7 as FFmpeg log levels.
 const int kLogLevels[8] = {AV_LOG_FATAL, AV_LOG_ERROR, AV_LOG_WARNING, AV_LOG_WARNING,

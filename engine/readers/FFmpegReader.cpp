@@ -48,7 +48,7 @@ constexpr int kMaxCachedAudioFrames = 15;
 
 // An open on the GUI thread gives up after this long rather than freeze the window: a local
 // regular file opens and probes far sooner.
-constexpr int kGuiThreadOpenLimitMs = 10000;
+constexpr int kGuiThreadOpenLimitMs = 30000;
 
 struct QueueLoad {
     int packets = 0;

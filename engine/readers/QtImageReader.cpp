@@ -33,7 +33,7 @@ namespace {
 constexpr int kNoUsableStream = -3;
 constexpr float kOneDay = 86400.0f;
 // A picture read on the GUI thread gives up after this long rather than freeze the window.
-constexpr int kGuiThreadOpenLimitMs = 10000;
+constexpr int kGuiThreadOpenLimitMs = 30000;
 
 // Everything one decode holds; released on every way out.
 struct DecodeSession {
