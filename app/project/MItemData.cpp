@@ -281,8 +281,12 @@ QString MItemData::getFilePath() const
 
 QString MItemData::getThumbnailPath(int index)
 {
-    if (videoFile.isEmpty() && audioFile.isEmpty() && !imageFiles.isEmpty())
+    if (videoFile.isEmpty() && audioFile.isEmpty() && !imageFiles.isEmpty()) {
+        // A pipe or a device would hold whoever reads the picture in open() for good.
+        if (!refusedMediaPath(imageFiles.first()).isEmpty())
+            return QStringLiteral(":/images/Skin/Main/image_default.png");
         return imageFiles.first();
+    }
     const QString candidate = index < imageFiles.size() ? imageFiles.at(index) : QString();
     if (!candidate.isEmpty() && QFile::exists(candidate))
         return candidate;
