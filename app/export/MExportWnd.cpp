@@ -231,10 +231,12 @@ void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MEx
         close();
     };
 
-    m_exitCode = status == MExportPanel::Finished ? ExportSucceeded
-        : status == MExportPanel::Cancelled        ? ExportCancelled
-        : exportPanel && exportPanel->failureCode() != 0 ? exportPanel->failureCode()
-                                                         : ExportWriteFailed;
+    if (status == MExportPanel::Finished)
+        m_exitCode = ExportSucceeded;
+    else if (status == MExportPanel::Cancelled)
+        m_exitCode = ExportCancelled;
+    else
+        m_exitCode = exportPanel && exportPanel->failureCode() != 0 ? exportPanel->failureCode() : ExportWriteFailed;
     if (status == MExportPanel::Cancelled) {
         sendExportEvent();
         release();

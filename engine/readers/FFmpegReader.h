@@ -34,7 +34,9 @@ struct ObjectKey;
 // the picture attributes, its effects and the placement onto the canvas; a stand-alone reader
 // (probe, thumbnail or waveform) returns the converted pixels or samples as they are.
 //
-// Only local files are opened: protocols other than "file" are refused.
+// Only local regular files are opened: protocols other than "file", pipes, devices and sockets
+// are refused. FFmpeg's blocking reads give up once Close begins, and an open on the GUI thread
+// gives up after 30 s.
 //
 // Threads: any thread may request frames; only one demuxes at a time, and audio requests are
 // serialised with Open and Close. The fields after the interface are shared with the decode
