@@ -422,3 +422,46 @@ TEST_F(ExportPanel, MediaThatGoAwayDuringTheExportNeverGiveAHalfFileCalledFinish
         }
     }
 }
+
+// The medium is still being written when the export starts: the export ends (no hang), and
+// either holds the whole length or failed naming the medium and left no output.
+TEST_F(ExportPanel, AMediumThatGrowsDuringTheExportNeverGivesAHalfFileCalledFinished)
+{
+    const QString whole = folder.filePath(QStringLiteral("whole.mkv"));
+    MediaFixtures::VideoSpec fixture;
+    fixture.kind = MediaFixtures::VideoKind::Vp8VorbisMkv;
+    fixture.frames = 90;
+    ASSERT_TRUE(MediaFixtures::makeVideo(whole, fixture));
+    QFile source(whole);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const QString medium = folder.filePath(QStringLiteral("growing.mkv"));
+    QFile growing(medium);
+    ASSERT_TRUE(growing.open(QIODevice::WriteOnly));
+    growing.write(bytes.left(bytes.size() / 3));
+    growing.flush();
+
+    auto* clip = new MItemData(&owner);
+    clip->itemtype = ItemTypeVideo;
+    clip->videoFile = medium;
+    clip->endtime = clip->max_duration = 3000;
+    clip->videowidth = 160;
+    clip->videoHeight = 90;
+    items << clip;
+    const QString output = folder.filePath(QStringLiteral("grown.mp4"));
+    std::unique_ptr<MEncodeResult> result(profileResult(output));
+    openPanel();
+    data = record(*result, &items, 3000);
+    panel->runExport(data);
+    ASSERT_TRUE(waitUntil([this] { return report.arrived || panel->lastPosition > 5; }, 60000));
+    growing.write(bytes.mid(bytes.size() / 3));
+    growing.close();
+    ASSERT_TRUE(waitUntil([this] { return report.arrived; }, 120000)) << "the export hangs";
+    if (report.status == MExportPanel::Finished) {
+        EXPECT_NEAR(probeValue(probe(output), QStringLiteral("duration"), 0).toDouble(), 3.0, 0.1);
+    } else {
+        EXPECT_EQ(report.status, MExportPanel::Failed);
+        EXPECT_TRUE(report.message.contains(medium)) << report.message.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+    }
+}
