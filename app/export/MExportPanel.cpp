@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "export/ExportExitCode.h"
 #include "export/ExportPreviewPanel.h"
 #include "export/Exporter.h"
 #include "export/FFmpegWriter.h"
@@ -18,6 +19,7 @@
 #include "model/ChannelLayout.h"
 #include "model/Timeline.h"
 #include "preview/MPlayerWidget.h"
+#include "project/LoadReport.h"
 #include "project/MTimelineUtils.h"
 #include "render/GLHiddenWidget.h"
 #include "shell/MConfig.h"
@@ -178,6 +180,14 @@ void MExportPanel::runExport(MExportData* data)
         finishExport(Failed, tr("Your export task failed,error:") + tr("the output settings are incomplete."));
         return;
     }
+    QString reason;
+    const QString unusable = LoadReport::firstUnusableFile(*data->itemLists.first(), &reason);
+    if (!unusable.isEmpty()) {
+        // Rendering would reach the clip only after writing the ones before it.
+        m_failureCode = ExportMediaUnreadable;
+        finishExport(Failed, tr("Your export task failed,error:") + tr("cannot read %1: %2").arg(unusable, reason));
+        return;
+    }
     timeline = new Timeline(displayWidget, data->width, data->height, rate, data->sampleRate, 2,
                             CHANNEL_LAYOUT_STEREO);
     exporter->pause();
@@ -231,9 +241,13 @@ void MExportPanel::finishExport(int status, const QString& failure)
             status = Failed;
             message = tr("Your export task failed,error:") + recordedFailure();
         }
+        if (status == Failed && m_failureCode == 0)
+            m_failureCode = classifyFailure();
         delete writer;
         writer = nullptr;
     }
+    if (status == Failed && m_failureCode == 0)
+        m_failureCode = classifyFailure();
     if (timeline) {
         timeline->Begin();
         timeline->End();
@@ -285,6 +299,16 @@ QString MExportPanel::recordedFailure() const
         return QString();
     const QVector<WriterFailure> failures = writer->Failures();
     return failures.isEmpty() ? QString() : failures.first().message;
+}
+
+int MExportPanel::classifyFailure() const
+{
+    if (exporter && !exporter->ReaderFailures().isEmpty())
+        return ExportMediaUnreadable;
+    if (writer && !writer->Failures().isEmpty())
+        return ExportWriteFailed;
+    // Nothing was written yet: the settings or the timeline did not allow an export.
+    return ExportBadData;
 }
 
 void MExportPanel::removeUnfinishedOutput()

@@ -61,6 +61,9 @@ public:
     /// decimal ones); other rates pass unchanged.
     static Fraction encoderFrameRate(const Fraction& rate);
 
+    /// Why the export failed, as an ExportExitCode; 0 unless it ended as failed.
+    int failureCode() const { return m_failureCode; }
+
     MExportData* exportData = nullptr; // not owned
     MPlayerWidget* displayWidget = nullptr;
     GLHiddenWidget* hiddenWidget = nullptr;
@@ -98,12 +101,14 @@ protected:
 
 private:
     void buildLayout();
-    /// The writer's first recorded failure as text; empty while it has none.
     // The first failure the exporter or the writer recorded, as the user reads it; empty if none.
     QString recordedFailure() const;
     void removeUnfinishedOutput();
+    /// The exit code of a failure, by what recorded it (a reader, the writer, or neither).
+    int classifyFailure() const;
 
     QString m_outputPath;
+    int m_failureCode = 0;
     bool m_outputExisted = false;
     qint64 m_outputModified = 0; // ms since the epoch, of the file that was there before
 };

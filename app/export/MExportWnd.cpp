@@ -11,11 +11,13 @@
 #include <cmath>
 #include <memory>
 
+#include "export/ExportExitCode.h"
 #include "export/MExportData.h"
 #include "export/MExportPanel.h"
 #include "export/SavePanelTarget.h"
 #include "online/MTraceUrl.h"
 #include "online/MUATracker.h"
+#include "project/LoadReport.h"
 #include "project/MEncodeResult.h"
 #include "project/MItemData.h"
 #include "shell/MConfig.h"
@@ -116,6 +118,7 @@ void MExportWnd::loadExportData()
 {
     m_loadFailed = true;
     btnExport->setEnabled(false);
+    m_exitCode = ExportBadData;
     if (dataFile.isEmpty()) {
         qInfo() << "Export Failed,File:" << dataFile;
         showErrorBox(tr("Failed"), tr("Your export data is incorrect."));
@@ -151,20 +154,26 @@ void MExportWnd::loadExportData()
     savePanel->setName(projectName);
 
     auto* items = new QList<MItemData*>;
+    LoadReport report;
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         if (!node.isElement() || node.nodeName() != QLatin1String("ItemData"))
             continue;
         auto* item = new MItemData(this);
         item->fromXml(node);
-        items->append(item);
+        if (report.admit(*item, node.toElement()))
+            items->append(item);
+        else
+            delete item;
     }
     itemLists.append(items);
     qInfo() << "Export Load export data finished";
+    report.show(tr("Export data loaded with problems"));
 
     duration = qint64(std::trunc(totalFrames / kRulerFps * 1000));
     savePanel->setDuration(duration);
     dataLoaded = true;
     m_loadFailed = false;
+    m_exitCode = ExportNotRun;
     updateExportButton();
 }
 
@@ -177,6 +186,7 @@ void MExportWnd::startExport()
     if (!dataLoaded)
         return;
     if (itemLists.isEmpty() || itemLists.first()->isEmpty()) {
+        m_exitCode = ExportBadData;
         showInfoBox(tr("Export failed"), tr("There is nothing to export."));
         return;
     }
@@ -221,6 +231,12 @@ void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MEx
         close();
     };
 
+    if (status == MExportPanel::Finished)
+        m_exitCode = ExportSucceeded;
+    else if (status == MExportPanel::Cancelled)
+        m_exitCode = ExportCancelled;
+    else
+        m_exitCode = exportPanel && exportPanel->failureCode() != 0 ? exportPanel->failureCode() : ExportWriteFailed;
     if (status == MExportPanel::Cancelled) {
         sendExportEvent();
         release();

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include "export/ExportExitCode.h"
 #include "export/ExportTargetSource.h"
 #include "shell/MBaseFrame.h"
 
@@ -31,8 +32,13 @@ public:
     /// How every later window makes its chooser; an empty factory brings back the default.
     static void setTargetFactory(ExportTargetFactory factory);
 
+    /// Reads the data file into item records. Values out of range are corrected or their
+    /// items skipped, and items whose media files are missing stay: one box lists all of it.
     void loadExportData();
     void startExport();
+    /// The process's exit code (ExportExitCode) for what happened so far: 0 only after an
+    /// export finished; the reason of the last failure, or that none ran.
+    int exitCode() const { return m_exitCode; }
 
     int outputType;
     ExportTargetSource* savePanel = nullptr; // the chooser; its widget is a child of the window
@@ -67,4 +73,5 @@ private:
     void sendExportEvent();
 
     bool m_loadFailed = true; // until a load reaches its end
+    int m_exitCode = ExportNotRun; // until a load fails or an export ends
 };

@@ -25,7 +25,9 @@
 #include "library/ImportTask.h"
 #include "library/MListViewItem.h"
 #include "project/MTimelineUtils.h"
+#include "readers/LocalInput.h"
 #include "shell/MProgressDlg.h"
+#include "shell/MessageBoxShortcuts.h"
 #include "shell/SharedUtils.h"
 
 namespace {
@@ -419,6 +421,20 @@ void MListView::addVideoItemEx(QString videoFile, qlonglong startTime, qlonglong
 
 void MListView::importFiles(QStringList files, bool applyToTimeline)
 {
+    // A pipe, device or socket would hold its probe in open() for good: named, not imported.
+    QStringList refused;
+    for (auto it = files.begin(); it != files.end();) {
+        const QString reason = refusedMediaPath(*it);
+        if (reason.isEmpty()) {
+            ++it;
+            continue;
+        }
+        qInfo().noquote() << "Import: refused," << reason;
+        refused << reason;
+        it = files.erase(it);
+    }
+    if (!refused.isEmpty())
+        showInfoBox(tr("Import"), tr("These files were not imported:") + QLatin1Char('\n') + refused.join(QLatin1Char('\n')));
     if (files.isEmpty())
         return;
     QPointer<MProgressDlg> dialog = new MProgressDlg(this);

@@ -12,6 +12,8 @@
 #include <QSysInfo>
 #include <QTimer>
 
+#include <cstdio>
+
 #include <unistd.h>
 
 #include "easymode/MainWindow.h"
@@ -27,6 +29,7 @@
 #include "online/MUpdateCheck.h"
 #include "project/CatalogueLoading.h"
 #include "project/MMedialXml.h"
+#include "readers/LocalInput.h"
 #include "shell/Logging.h"
 #include "shell/MActivationServer.h"
 #include "shell/MBaseFrame.h"
@@ -88,6 +91,13 @@ bool passSingleInstanceRule()
     return showQuestionBox(QStringLiteral("Running"),
                            QStringLiteral("A program or export task is running,Do you want to continue? "))
         == 1;
+}
+
+// A failure before the export window: the log has the details, the caller's terminal one line.
+void tellCaller(const QString& line)
+{
+    std::fprintf(stderr, "vorlin: %s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 // Only whether the file can be read: everything about its content is the export window's.
@@ -213,12 +223,14 @@ int checkExportArguments(const QStringList& arguments, QString* dataFile, int* o
 {
     if (arguments.size() < 2) {
         qInfo() << "Export:missing arguments, expected the output type and the export data file";
+        tellCaller(QStringLiteral("--export needs an output type (-1 to 4) and an export data file"));
         return ExportBadArguments;
     }
     bool isNumber = false;
     const int type = arguments.at(0).trimmed().toInt(&isNumber);
     if (!isNumber || type < kLowestOutputType || type > kHighestOutputType) {
         qInfo() << "Export:unknown output type" << arguments.at(0);
+        tellCaller(QStringLiteral("unknown output type \"%1\" (expected -1 to 4)").arg(arguments.at(0)));
         return ExportBadArguments;
     }
     *outputType = type;
@@ -229,18 +241,34 @@ int checkExportArguments(const QStringList& arguments, QString* dataFile, int* o
 int runExportMode(QApplication& app, const QString& dataFile, int outputType)
 {
     loadResources(false);
-    if (!isReadableFile(dataFile)) {
-        qInfo() << "Export:cannot read the export data file" << dataFile;
+    const QString refused = refusedMediaPath(dataFile);
+    if (!refused.isEmpty() || !isReadableFile(dataFile)) {
+        qInfo() << "Export:cannot read the export data file" << dataFile << refused;
+        tellCaller(QStringLiteral("cannot read the export data file %1").arg(dataFile));
         closeLogFile();
         return ExportBadDataFile;
     }
     auto* window = new MExportWnd(dataFile, outputType);
     window->show();
     const int result = app.exec();
+    const int code = result != 0 ? result : window->exitCode();
     // Deleted here rather than later: its export panel stops the engine's threads on the way.
     delete window;
+    qInfo() << "Export:process ends with code" << code;
     closeLogFile();
-    return result;
+    return code;
+}
+
+QString usageText()
+{
+    return QStringLiteral("Usage:\n"
+                          "  vorlin                              start the editor\n"
+                          "  vorlin --debug                      start the editor with a fresh, detailed log\n"
+                          "  vorlin --export <type> <data file>  export the timeline described by an export\n"
+                          "                                      data file; type -1 to 4 (0 create video,\n"
+                          "                                      1 devices, 2 YouTube, 3 Facebook, 4 Vimeo)\n"
+                          "  vorlin --help                       show this text\n\n")
+        + exportExitCodesHelp();
 }
 
 void cleanupOnExit()

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "export/ExportExitCode.h"
+
 class QApplication;
 class QPixmap;
 class QSplashScreen;
@@ -13,13 +15,7 @@ class QWidget;
 // The two lives of the program: the editor process (no argument or "--debug") and the
 // export process ("--export", output type, export data file). `main` only creates the
 // QApplication and hands over to runStartup, so tests drive the same code with their own
-// application object.
-
-/// Exit codes of the export process when it cannot run an export.
-enum ExportExitCode {
-    ExportBadArguments = 2,  // a missing output type or data file, or an unknown output type
-    ExportBadDataFile = 3,   // the data file is missing or unreadable
-};
+// application object; `main` itself answers "--help" (usageText), which needs no display.
 
 /// Ways for tests to watch and steer start-up. Empty members keep the program's behaviour.
 struct StartupSeams {
@@ -44,11 +40,15 @@ int runStartup(QApplication& app, const QStringList& arguments);
 void loadResources(bool full);
 
 /// Checks the export process's arguments (the words after the mode word). Returns 0 and
-/// fills `dataFile` and `outputType`, or an ExportExitCode after a log line.
+/// fills `dataFile` and `outputType`, or an ExportExitCode after a log line and one line on
+/// standard error.
 int checkExportArguments(const QStringList& arguments, QString* dataFile, int* outputType);
 
-/// Runs the export process to its end; returns its exit code.
+/// Runs the export process to its end; returns its exit code (ExportExitCode).
 int runExportMode(QApplication& app, const QString& dataFile, int outputType);
+
+/// The text "--help" prints: the command lines and the export process's exit codes.
+QString usageText();
 
 /// The editor process's clean-up after its event loop.
 void cleanupOnExit();

@@ -13,6 +13,7 @@
 #include <exception>
 
 #include "project/MItemData.h"
+#include "readers/LocalInput.h"
 #include "shell/SharedUtils.h"
 
 namespace {
@@ -563,6 +564,9 @@ void MSizePanel::setItemData(MItemData* itemData)
     if (!itemData)
         return;
     imagePath = itemData->videoFile.isEmpty() ? itemData->getFilePath() : itemData->getThumbnailPath(0);
+    // A pipe or a device would hold the picture's reader in open() for good.
+    if (!refusedMediaPath(imagePath).isEmpty())
+        imagePath.clear();
     isText = false;
     showCenterFlag = true;
     sourceImage = QImage(imagePath);

@@ -10,6 +10,7 @@
 #include "project/MCaption.h"
 #include "project/MTimelineUtils.h"
 #include "project/ReferenceCanvas.h"
+#include "readers/LocalInput.h"
 #include "shell/MConfig.h"
 #include "shell/SharedUtils.h"
 
@@ -158,6 +159,12 @@ void MItemData::setFilePath(const QString& path, bool probe)
 {
     if (path.isEmpty() || !QFile::exists(path))
         return;
+    const QString refused = refusedMediaPath(path);
+    if (probe && !refused.isEmpty()) {
+        // A probe would wait in open() for good.
+        qInfo().noquote() << "MItemData: not probed," << refused;
+        return;
+    }
     if (isVideoFile(path) || isAudioFile(path))
         setMediaFile(path, probe);
     else
@@ -235,6 +242,24 @@ void MItemData::setImageFile(const QString& path, bool probe)
     fileLoaded = true;
 }
 
+void MItemData::keepFilePath(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (isAudioFile(path)) {
+        audioFile = path;
+    } else if (isVideoFile(path)) {
+        videoFile = path;
+    } else {
+        imageFiles.append(path);
+        description = path;
+    }
+    fileLoaded = false;
+    if (title.isEmpty())
+        title = textBeforeFirstDot(QFileInfo(path).fileName()).toUpper();
+    qInfo() << "MItemData: kept the name of an unusable file:" << path;
+}
+
 void MItemData::createBlankImage(uint width, uint height)
 {
     const QString path = g_config.videoTempDir + QLatin1Char('/') + makeUniqueId(false) + QStringLiteral("_blank.png");
@@ -255,8 +280,12 @@ QString MItemData::getFilePath() const
 
 QString MItemData::getThumbnailPath(int index)
 {
-    if (videoFile.isEmpty() && audioFile.isEmpty() && !imageFiles.isEmpty())
+    if (videoFile.isEmpty() && audioFile.isEmpty() && !imageFiles.isEmpty()) {
+        // A pipe or a device would hold whoever reads the picture in open() for good.
+        if (!refusedMediaPath(imageFiles.first()).isEmpty())
+            return QStringLiteral(":/images/Skin/Main/image_default.png");
         return imageFiles.first();
+    }
     const QString candidate = index < imageFiles.size() ? imageFiles.at(index) : QString();
     if (!candidate.isEmpty() && QFile::exists(candidate))
         return candidate;

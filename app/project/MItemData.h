@@ -58,6 +58,10 @@ public:
     void setFilePath(const QString& path, bool probe);
     void setMediaFile(const QString& path, bool probe);
     void setImageFile(const QString& path, bool probe);
+    /// Names a file that is missing or cannot be read (a pipe, a device) without touching it:
+    /// the record keeps its file and a title from the file name, so the item keeps its place
+    /// and a later open or export names the file. Nothing else changes.
+    void keepFilePath(const QString& path);
     /// Makes the record a transparent picture of that size in the video temp folder.
     void createBlankImage(uint width, uint height);
     QString getFilePath() const;
@@ -118,6 +122,7 @@ public:
     /// archiveName (the archive writer has copied it), or by its bare name when none is set.
     QString toXml();
     /// Fills the record from an ItemData element; absent attributes read as 0, false or empty.
+    /// A file that is missing or no regular file stays named (keepFilePath).
     void fromXml(const QDomNode& node);
     QString toDebugString() const;
 

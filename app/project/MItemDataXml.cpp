@@ -12,6 +12,7 @@
 #include "project/MFilter.h"
 #include "project/MItemData.h"
 #include "project/MTransition.h"
+#include "readers/LocalInput.h"
 #include "shell/SharedUtils.h"
 
 namespace {
@@ -174,7 +175,10 @@ void MItemData::fromXml(const QDomNode& node)
     QString path = domAttribute(element, QStringLiteral("filepath"));
     if (archived)
         path = archivedPath(archiveFolder, path);
-    setFilePath(path, false);
+    if (!path.isEmpty() && (!QFile::exists(path) || !refusedMediaPath(path).isEmpty()))
+        keepFilePath(path);
+    else
+        setFilePath(path, false);
 
     if (!itemid.isEmpty()) {
         if (itemtype == ItemTypeTransition) {

@@ -13,6 +13,7 @@
 #include "shell/MBaseWidget.h"
 #include "timeline/TraceType.h"
 
+class LoadReport;
 class MListView;
 class MPanel;
 class MShadeItem;
@@ -176,7 +177,8 @@ public slots:
     void selectItemMethod(MTimelineItem* item);
     void menuItemClickForItem();
     QString toXml(QString archieveFolder = QString());
-    void fromXmlDom(QDomElement element, QString fileFolder = QString());
+    /// Reads the track's items; `report`, when given, checks each record and may skip it.
+    void fromXmlDom(QDomElement element, QString fileFolder = QString(), LoadReport* report = nullptr);
 
     void dragEnterEventSlot(QDragEnterEvent* event);
     void dragMoveEventSlot(QDragMoveEvent* event);

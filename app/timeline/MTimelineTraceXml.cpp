@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDomElement>
 
+#include "project/LoadReport.h"
 #include "shell/MPanel.h"
 #include "timeline/MTimelineItem.h"
 
@@ -30,7 +31,7 @@ QString MTimelineTrace::toXml(QString archieveFolder)
     return text + QStringLiteral("</Trace>");
 }
 
-void MTimelineTrace::fromXmlDom(QDomElement element, QString fileFolder)
+void MTimelineTrace::fromXmlDom(QDomElement element, QString fileFolder, LoadReport* report)
 {
     // toInt gives 0 for an absent or non-numeric attribute.
     traceIndex = element.attribute(QStringLiteral("index")).toInt();
@@ -42,6 +43,10 @@ void MTimelineTrace::fromXmlDom(QDomElement element, QString fileFolder)
             auto* record = new MItemData(this);
             record->archiveFolder = fileFolder;
             record->fromXml(child);
+            if (report && !report->admit(*record, child)) {
+                delete record;
+                continue;
+            }
             if (record->itemtype == ItemTypeTransition) {
                 MTimelineItem* item = createItem(record, transRowHeight() - itemTop, false, transRow);
                 const int key = record->transIndexKey < 0 ? itemList->size() : record->transIndexKey;

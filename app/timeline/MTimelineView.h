@@ -55,6 +55,8 @@ public:
     // Project file, archive and export data.
     QString toXml(const QString& archiveFolder = QString());
     /// Loads a parsed project; `fileFolder` is the folder media of an archive are found in.
+    /// Values out of range are corrected or their items skipped, items whose media files are
+    /// missing stay: one box afterwards lists all of it (LoadReport).
     void fromXmlDom(const QDomNode& root, const QString& fileFolder = QString());
     QString toExportXml(const QString& name);
     /// Writes the project and its media into a zip; false (logged) leaves an old zip intact.

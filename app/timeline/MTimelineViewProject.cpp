@@ -8,6 +8,7 @@
 #include <QDomElement>
 #include <QFile>
 
+#include "project/LoadReport.h"
 #include "shell/MConfig.h"
 #include "shell/MLoadingDlg.h"
 #include "shell/SharedUtils.h"
@@ -60,6 +61,7 @@ QString MTimelineView::toXml(const QString& archiveFolder)
 
 void MTimelineView::fromXmlDom(const QDomNode& root, const QString& fileFolder)
 {
+    LoadReport report;
     auto* loading = new MLoadingDlg(tr("Load Project..."), this);
     loading->show();
     QCoreApplication::processEvents();
@@ -83,10 +85,11 @@ void MTimelineView::fromXmlDom(const QDomNode& root, const QString& fileFolder)
                 m_traces->insert(index, trace);
             }
         }
-        trace->fromXmlDom(element, fileFolder);
+        trace->fromXmlDom(element, fileFolder, &report);
     }
     relayoutTraces();
     loading->close();
+    report.show(tr("Project loaded with problems"));
 }
 
 QString MTimelineView::toExportXml(const QString& name)

@@ -12,6 +12,7 @@
 #include "model/Clip.h"
 #include "model/Frame.h"
 #include "readers/FrameMapper.h"
+#include "readers/LocalInput.h"
 #include "render/GLDisplayWidget.h"
 #include "render/GLHiddenWidget.h"
 
@@ -386,7 +387,7 @@ void Timeline::recordReaderFailure(Clip* clip)
     m_failedReaders.insert(reader);
     const QString name = QString::fromStdString(reader->Name());
     qInfo() << "Timeline::update_open_clips error." << name << "could not open:" << reader->mFileName;
-    m_readerFailures.append(ReaderFailure{reader->mFileName, QStringLiteral("%1 could not open it").arg(name)});
+    m_readerFailures.append(ReaderFailure{reader->mFileName, openFailureOf(reader->mFileName)});
 }
 
 void Timeline::recordRequestFailure(ReaderBase* reader, const QString& message)

@@ -20,11 +20,14 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "readers/InputInterrupt.h"
 #include "readers/LocalInput.h"
 
 namespace {
 
 const char* const kDefaultFont = "Microsoft YaHei";
+// A subtitle file read on the GUI thread gives up after this long rather than freeze the window.
+constexpr int kGuiThreadOpenLimitMs = 30000;
 
 // libass message levels 0..7 as FFmpeg log levels.
 const int kLogLevels[8] = {AV_LOG_FATAL, AV_LOG_ERROR, AV_LOG_WARNING, AV_LOG_WARNING,
@@ -81,6 +84,10 @@ bool isFontAttachment(const AVStream* stream)
 // negative code of the step that failed.
 int loadSubtitleStream(AssContext* context, const char* fileName)
 {
+    // Declared before the input, which asks it until the input is closed.
+    InputInterrupt interrupt;
+    interrupt.armOnGuiThread(kGuiThreadOpenLimitMs);
+    const AVIOInterruptCB callback = interrupt.callback();
     AVFormatContext* input = nullptr;
     AVCodecContext* decoder = nullptr;
     AVPacket* packet = nullptr;
@@ -91,7 +98,7 @@ int loadSubtitleStream(AssContext* context, const char* fileName)
         return result;
     };
 
-    int result = openLocalInput(&input, fileName);
+    int result = openLocalInput(&input, fileName, &callback);
     if (result < 0) {
         qInfo() << "subtitles_init_subtitles avformat_open_input error. Unable to open " << fileName;
         return finish(result);

@@ -52,11 +52,9 @@ constexpr int kSeekDistance = 20;
 constexpr int kMaxCachedVideoFrames = 12;
 constexpr int kMaxCachedAudioFrames = 15;
 
-// Blocking reads are never cut short.
-int neverInterrupt(void*)
-{
-    return 0;
-}
+// An open on the GUI thread gives up after this long rather than freeze the window: a local
+// regular file opens and probes far sooner.
+constexpr int kGuiThreadOpenLimitMs = 30000;
 
 struct QueueLoad {
     int packets = 0;
@@ -205,6 +203,8 @@ void FFmpegReader::Open()
     m_positioned = false;
     state.eof = 0;
     av_strlcpy(state.filename, mFileName.toUtf8().constData(), sizeof(state.filename));
+    m_interrupt.reset();
+    m_interrupt.armOnGuiThread(kGuiThreadOpenLimitMs);
     int rc = 0;
     {
         // Decode threads start only on a complete input, and no request demuxes a half-made one.
@@ -212,6 +212,7 @@ void FFmpegReader::Open()
         QMutexLocker readLock(&readMutex);
         rc = stream_setup(&state);
     }
+    m_interrupt.disarm();
     if (rc < 0) {
         qInfo() << "FFmpegReader::Open error ret: " << rc;
         Close(false);
@@ -220,6 +221,8 @@ void FFmpegReader::Open()
 
 void FFmpegReader::Close(bool lock)
 {
+    // Before the lock: an open in progress holds it, and gives up at the next question.
+    m_interrupt.stop();
     QMutexLocker locker(lock ? &openMutex : nullptr);
     QMutexLocker prefetchLock(&m_prefetchMutex);
     endPrefetch();
@@ -261,8 +264,7 @@ int FFmpegReader::stream_setup(PlayerState* st)
         qInfo() << "FFmpegReader::stream_setup error. avformat_alloc_context Could not allocate context";
         return AVERROR(ENOMEM);
     }
-    context->interrupt_callback.callback = neverInterrupt;
-    context->interrupt_callback.opaque = nullptr;
+    context->interrupt_callback = m_interrupt.callback();
     int rc = openLocalInput(&context, st->filename);
     if (rc < 0) {
         qInfo() << "FFmpegReader::stream_setup error avformat_open_input. err: " << rc << " filename: " << st->filename

@@ -12,6 +12,7 @@
 #include "model/PictureOrientation.h"
 #include "readers/AudioThread.h"
 #include "readers/FrameCache.h"
+#include "readers/InputInterrupt.h"
 #include "readers/PlayerState.h"
 #include "readers/ReaderBase.h"
 #include "readers/VideoThread.h"
@@ -33,7 +34,9 @@ struct ObjectKey;
 // the picture attributes, its effects and the placement onto the canvas; a stand-alone reader
 // (probe, thumbnail or waveform) returns the converted pixels or samples as they are.
 //
-// Only local files are opened: protocols other than "file" are refused.
+// Only local regular files are opened: protocols other than "file", pipes, devices and sockets
+// are refused. FFmpeg's blocking reads give up once Close begins, and an open on the GUI thread
+// gives up after 30 s.
 //
 // Threads: any thread may request frames; only one demuxes at a time, and audio requests are
 // serialised with Open and Close. The fields after the interface are shared with the decode
@@ -175,6 +178,8 @@ private:
     void endPrefetch();
 
     AVPacket* m_readPacket = nullptr; // used under readMutex
+    // Asked by FFmpeg for the input: stopped by Close, time-limited while the GUI thread opens.
+    InputInterrupt m_interrupt;
     // The frame the last seek aimed at (0 once a request was served) and how far before its
     // time that seek went.
     std::atomic<long long> m_lastSeekFrame{0};

@@ -24,6 +24,7 @@ extern "C" {
 #include "model/PictureOrientation.h"
 #include "model/Timeline.h"
 #include "readers/FFmpegStartup.h"
+#include "readers/InputInterrupt.h"
 #include "readers/LocalInput.h"
 #include "render/GLHiddenWidget.h"
 
@@ -31,6 +32,8 @@ namespace {
 
 constexpr int kNoUsableStream = -3;
 constexpr float kOneDay = 86400.0f;
+// A picture read on the GUI thread gives up after this long rather than freeze the window.
+constexpr int kGuiThreadOpenLimitMs = 30000;
 
 // Everything one decode holds; released on every way out.
 struct DecodeSession {
@@ -204,12 +207,16 @@ QtImageReader::SizeRules QtImageReader::currentSizeRules()
 int QtImageReader::getImageData(const char* path)
 {
     initFFmpeg();
+    // Declared before the session, whose input asks it until the input is closed.
+    InputInterrupt interrupt;
+    interrupt.armOnGuiThread(kGuiThreadOpenLimitMs);
+    const AVIOInterruptCB callback = interrupt.callback();
     DecodeSession session;
     session.packet = av_packet_alloc();
     if (!session.packet)
         return AVERROR(ENOMEM);
 
-    if (openLocalInput(&session.input, path) < 0) {
+    if (openLocalInput(&session.input, path, &callback) < 0) {
         qInfo() << "QtImageReader::getImageData error. Could not open source file: " << path;
         return -1;
     }

@@ -56,8 +56,10 @@ TEST_F(ExportEntry, RunsTheWindowAndEndsWithTheLoopsResult)
         QString file;
         int outputType;
         int boxes;
+        int code;
     };
-    for (const Case& c : {Case{valid, -1, 0}, Case{valid, 4, 0}, Case{otherRoot, 0, 0}, Case{garbage, 0, 1}}) {
+    for (const Case& c : {Case{valid, -1, 0, ExportNotRun}, Case{valid, 4, 0, ExportNotRun},
+                          Case{otherRoot, 0, 0, ExportNotRun}, Case{garbage, 0, 1, ExportBadData}}) {
         SCOPED_TRACE(c.file.toStdString());
         boxes.clear();
         QTimer closer;
@@ -69,8 +71,9 @@ TEST_F(ExportEntry, RunsTheWindowAndEndsWithTheLoopsResult)
             }
         });
         closer.start(50);
-        // A window that closes itself (the garbage file) ends the loop on its own.
-        EXPECT_EQ(runExportMode(*qApp, c.file, c.outputType), 0);
+        // A window that closes itself (the garbage file) ends the loop on its own. Closed
+        // before an export ran is no success either.
+        EXPECT_EQ(runExportMode(*qApp, c.file, c.outputType), c.code);
         EXPECT_EQ(boxes.size(), c.boxes);
     }
 }
@@ -102,9 +105,9 @@ protected:
         ExportFixture::TearDown();
     }
 
-    void start(const QStringList& arguments)
+    void start(const QStringList& arguments, QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel)
     {
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.setProcessChannelMode(channels);
         program.start(QStringLiteral(VORLIN_PROGRAM), QStringList{QStringLiteral("--export")} + arguments);
         ASSERT_TRUE(program.waitForStarted());
     }
@@ -157,7 +160,7 @@ TEST_F(ExportProcess, ExportsWhenDrivenLikeAUser)
     EXPECT_NEAR(probeValue(info, QStringLiteral("duration"), 0).toDouble(), 10.0, 0.1);
 }
 
-TEST_F(ExportProcess, CloseEndsTheProcessWithZero)
+TEST_F(ExportProcess, CloseBeforeAnExportEndsTheProcessWithItsCode)
 {
     QObject owner;
     const QString data = writeDataFile(QStringLiteral("exp_3.data"),
@@ -173,7 +176,7 @@ TEST_F(ExportProcess, CloseEndsTheProcessWithZero)
     QTest::qWait(300);
     click(window, closeButton);
     ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitCode(), int(ExportNotRun));
 }
 
 TEST_F(ExportProcess, BadArgumentsAndMissingFilesEndWithoutAWindow)
@@ -189,9 +192,28 @@ TEST_F(ExportProcess, BadArgumentsAndMissingFilesEndWithoutAWindow)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        start(c.arguments);
+        start(c.arguments, QProcess::SeparateChannels);
         ASSERT_TRUE(program.waitForFinished(20000));
         // The process ended with its code on its own: no window waited for an answer.
         EXPECT_EQ(program.exitCode(), c.code);
+        // The caller is told why on one line.
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_EQ(errors.count(QRegularExpression(QStringLiteral("^vorlin: .+$"),
+                                                  QRegularExpression::MultilineOption)),
+                  1)
+            << errors.toStdString();
     }
+}
+
+TEST_F(ExportProcess, HelpListsTheExitCodesWithoutADisplay)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VORLIN_PROGRAM), {QStringLiteral("--help")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+    const QString text = QString::fromLocal8Bit(program.readAllStandardOutput());
+    for (int code : {0, 2, 3, 4, 5, 6, 7, 8})
+        EXPECT_TRUE(text.contains(QStringLiteral("\n  %1  ").arg(code))) << code << text.toStdString();
 }

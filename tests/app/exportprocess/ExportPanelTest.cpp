@@ -1,12 +1,17 @@
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 #include "ExportFixture.h"
+#include "MediaFixtures.h"
 #include "export/ExportPreviewPanel.h"
 #include "export/MExportData.h"
 #include "export/MExportPanel.h"
@@ -358,4 +363,105 @@ TEST_F(ExportPanel, IsTheToolDialogTheEditorLooksFor)
     EXPECT_EQ(panel->btnPause->size(), QSize(150, 25));
     EXPECT_EQ(panel->btnCancel->size(), QSize(150, 25));
     EXPECT_EQ(panel->displayWidget->pos(), QPoint(6000, 500));
+}
+
+// The medium goes away while the export reads it: the export ends (no hang), and either the
+// file is whole, or it failed naming the medium and left no output.
+TEST_F(ExportPanel, MediaThatGoAwayDuringTheExportNeverGiveAHalfFileCalledFinished)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString& medium)> takeAway;
+    };
+    const Case cases[] = {
+        {"file deleted", [](const QString& medium) { QFile::remove(medium); }},
+        {"folder renamed away",
+         [](const QString& medium) {
+             const QFileInfo file(medium);
+             QDir().rename(file.absolutePath(), file.absolutePath() + QStringLiteral("-moved"));
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete panel;
+        delete data;
+        panel = nullptr;
+        data = nullptr;
+        report = {};
+        items.clear();
+        const QString mediaFolder = folder.filePath(QStringLiteral("media%1").arg(++n));
+        QDir().mkpath(mediaFolder);
+        const QString medium = mediaFolder + QStringLiteral("/clip.mp4");
+        MediaFixtures::VideoSpec fixture;
+        fixture.frames = 90;
+        fixture.keyInterval = 10;
+        ASSERT_TRUE(MediaFixtures::makeVideo(medium, fixture));
+        auto* clip = new MItemData(&owner);
+        clip->itemtype = ItemTypeVideo;
+        clip->videoFile = medium;
+        clip->endtime = clip->max_duration = 3000;
+        clip->videowidth = 160;
+        clip->videoHeight = 90;
+        items << clip;
+
+        const QString output = folder.filePath(QStringLiteral("away%1.mp4").arg(n));
+        std::unique_ptr<MEncodeResult> result(profileResult(output));
+        openPanel();
+        data = record(*result, &items, 3000);
+        panel->runExport(data);
+        ASSERT_TRUE(waitUntil([this] { return report.arrived || panel->lastPosition > 5; }, 60000));
+        c.takeAway(medium);
+        ASSERT_TRUE(waitUntil([this] { return report.arrived; }, 120000)) << "the export hangs";
+        if (report.status == MExportPanel::Finished) {
+            EXPECT_NEAR(probeValue(probe(output), QStringLiteral("duration"), 0).toDouble(), 3.0, 0.1);
+        } else {
+            EXPECT_EQ(report.status, MExportPanel::Failed);
+            EXPECT_TRUE(report.message.contains(medium)) << report.message.toStdString();
+            EXPECT_FALSE(QFile::exists(output));
+        }
+    }
+}
+
+// The medium is still being written when the export starts: the export ends (no hang), and
+// either holds the whole length or failed naming the medium and left no output.
+TEST_F(ExportPanel, AMediumThatGrowsDuringTheExportNeverGivesAHalfFileCalledFinished)
+{
+    const QString whole = folder.filePath(QStringLiteral("whole.mkv"));
+    MediaFixtures::VideoSpec fixture;
+    fixture.kind = MediaFixtures::VideoKind::Vp8VorbisMkv;
+    fixture.frames = 90;
+    ASSERT_TRUE(MediaFixtures::makeVideo(whole, fixture));
+    QFile source(whole);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const QString medium = folder.filePath(QStringLiteral("growing.mkv"));
+    QFile growing(medium);
+    ASSERT_TRUE(growing.open(QIODevice::WriteOnly));
+    growing.write(bytes.left(bytes.size() / 3));
+    growing.flush();
+
+    auto* clip = new MItemData(&owner);
+    clip->itemtype = ItemTypeVideo;
+    clip->videoFile = medium;
+    clip->endtime = clip->max_duration = 3000;
+    clip->videowidth = 160;
+    clip->videoHeight = 90;
+    items << clip;
+    const QString output = folder.filePath(QStringLiteral("grown.mp4"));
+    std::unique_ptr<MEncodeResult> result(profileResult(output));
+    openPanel();
+    data = record(*result, &items, 3000);
+    panel->runExport(data);
+    ASSERT_TRUE(waitUntil([this] { return report.arrived || panel->lastPosition > 5; }, 60000));
+    growing.write(bytes.mid(bytes.size() / 3));
+    growing.close();
+    ASSERT_TRUE(waitUntil([this] { return report.arrived; }, 120000)) << "the export hangs";
+    if (report.status == MExportPanel::Finished) {
+        EXPECT_NEAR(probeValue(probe(output), QStringLiteral("duration"), 0).toDouble(), 3.0, 0.1);
+    } else {
+        EXPECT_EQ(report.status, MExportPanel::Failed);
+        EXPECT_TRUE(report.message.contains(medium)) << report.message.toStdString();
+        EXPECT_FALSE(QFile::exists(output));
+    }
 }

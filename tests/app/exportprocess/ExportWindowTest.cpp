@@ -2,7 +2,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 #include "ExportFixture.h"
+#include "export/ExportExitCode.h"
 #include "export/MExportData.h"
 #include "export/MExportPanel.h"
 #include "export/MExportWnd.h"
@@ -206,4 +209,81 @@ TEST_F(ExportWindow, FinishedReportsFollowTheFinishTable)
             delete result; // the window keeps the record while the system goes down
         QTest::qWait(20);
     }
+}
+
+// What the window leaves as the process's exit code, for every way an export can end.
+TEST_F(ExportWindow, EveryEndLeavesItsExitCode)
+{
+    const QString gone = folder.filePath(QStringLiteral("gone.png"));
+    struct Case {
+        const char* name;
+        std::function<QList<MItemData*>()> items;
+        QString output;
+        std::function<void(MExportWnd&)> drive;
+        int code;
+    };
+    const auto pressExport = [](MExportWnd& window) { window.btnExport->click(); };
+    const Case cases[] = {
+        {"finished", [&] { return QList<MItemData*>{pictureItem(&owner, 0, 1000)}; }, QStringLiteral("ok.mp4"),
+         pressExport, ExportSucceeded},
+        {"missing medium",
+         [&] {
+             MItemData* item = pictureItem(&owner, 0, 1000);
+             item->imageFiles = QStringList{gone};
+             return QList<MItemData*>{item};
+         },
+         QStringLiteral("missing.mp4"), pressExport, ExportMediaUnreadable},
+        {"vanished folder", [&] { return QList<MItemData*>{pictureItem(&owner, 0, 1000)}; },
+         QStringLiteral("vanished/folder/out.mp4"), pressExport, ExportWriteFailed},
+        {"cancelled", [&] { return QList<MItemData*>{pictureItem(&owner, 0, 60000)}; }, QStringLiteral("long.mp4"),
+         [this](MExportWnd& window) {
+             window.btnExport->click();
+             answers = {1};
+             window.exportPanel->slotCancel(false);
+         },
+         ExportCancelled},
+        {"nothing to export", [] { return QList<MItemData*>{}; }, QStringLiteral("none.mp4"), pressExport,
+         ExportBadData},
+        {"closed before an export", [&] { return QList<MItemData*>{pictureItem(&owner, 0, 1000)}; },
+         QStringLiteral("unused.mp4"), [](MExportWnd& window) { window.close(); }, ExportNotRun},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        const QString output = folder.filePath(c.output);
+        delete FakeTarget::s_result;
+        FakeTarget::s_result = profileResult(output);
+        auto window = openWindow(c.items(), 20);
+        c.drive(*window);
+        if (c.code != ExportBadData)
+            ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 120000));
+        EXPECT_EQ(window->exitCode(), c.code);
+        EXPECT_EQ(QFile::exists(output), c.code == ExportSucceeded);
+        if (c.code == ExportMediaUnreadable) {
+            ASSERT_FALSE(boxes.isEmpty());
+            EXPECT_TRUE(boxes.last().text.contains(QStringLiteral("cannot read ") + gone + QStringLiteral(": the file is missing")))
+                << boxes.last().text.toStdString();
+        }
+    }
+}
+
+// A data file naming a medium that is gone loads with its item and says so once; one whose
+// numbers make no sense loses that item and says so in the same box.
+TEST_F(ExportWindow, LoadProblemsAreListedInOneBox)
+{
+    const QString gone = folder.filePath(QStringLiteral("gone.mp4"));
+    MItemData* missing = pictureItem(&owner, 0, 1000);
+    missing->imageFiles.clear();
+    missing->videoFile = gone;
+    MItemData* reversed = pictureItem(&owner, 1000, 1000);
+    reversed->starttime = 5000;
+    auto window = openWindow({missing, reversed, pictureItem(&owner, 2000, 1000)}, 60);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().title, QStringLiteral("Export data loaded with problems"));
+    EXPECT_TRUE(boxes.first().text.contains(gone)) << boxes.first().text.toStdString();
+    EXPECT_TRUE(boxes.first().text.contains(QStringLiteral("its end (1000 ms) lies before its start (5000 ms)")))
+        << boxes.first().text.toStdString();
+    ASSERT_EQ(window->itemLists.size(), 1);
+    ASSERT_EQ(window->itemLists.first()->size(), 2);
+    EXPECT_EQ(window->itemLists.first()->first()->getFilePath(), gone);
 }

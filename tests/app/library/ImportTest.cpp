@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include "LibraryFixtures.h"
 #include "LogCapture.h"
 #include "MediaFixtures.h"
@@ -167,6 +169,29 @@ TEST_F(ImportFiles, BadFilesGiveNoTileAndLoseNothing)
     // A truncated video may still be readable; everything else that cannot be read is left out.
     paths.removeAll(folder.filePath(QStringLiteral("truncated.mp4")));
     EXPECT_EQ(paths, (QStringList{good, percent, nonAscii}));
+}
+
+// A pipe or a device among the chosen files would hold the import in open() for good: it is
+// left out and named in one box, and the rest is imported.
+TEST_F(ImportFiles, FilesThatAreNoRegularFilesAreNamedAndLeftOut)
+{
+    const QString good = picture(QStringLiteral("good.png"));
+    const QString pipe = folder.filePath(QStringLiteral("pipe.mp4"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString link = folder.filePath(QStringLiteral("link.png"));
+    ASSERT_TRUE(QFile::link(good, link));
+    QStringList boxes;
+    setMessageBoxAnswererForTest([&boxes](MessageBoxKind, const QString& title, const QString& text) {
+        boxes << title + QLatin1Char('|') + text;
+        return 1;
+    });
+    MListView view(ItemTypeVideo);
+    view.importFiles({pipe, good, QStringLiteral("/dev/zero"), link}, false);
+    EXPECT_EQ(filePaths(view), (QStringList{good, link}));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Import|"))) << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().contains(pipe)) << boxes.first().toStdString();
+    EXPECT_TRUE(boxes.first().contains(QStringLiteral("/dev/zero"))) << boxes.first().toStdString();
 }
 
 TEST_F(ImportFiles, VideosWithTheirWholeLength)

@@ -283,13 +283,16 @@ TEST_F(ItemDataXmlTest, ArchivedPathsStayInsideTheMediaFolder)
     secret.close();
     QFile inside(archive.path() + QStringLiteral("/media/secret.mp4"));
 
+    // The file outside is never named; the missing one inside the media folder is, so the
+    // loader can say which file is missing.
+    const QString keptInside = archive.path() + QStringLiteral("/media/secret.mp4");
     std::unique_ptr<MItemData> climbing(
         readBack(QStringLiteral("<ItemData itemtype='0' isArchieve='1' filepath='../secret.mp4'/>"), archive.path()));
-    EXPECT_TRUE(climbing->videoFile.isEmpty());
+    EXPECT_EQ(climbing->videoFile, keptInside);
 
     std::unique_ptr<MItemData> absolute(readBack(
         QStringLiteral("<ItemData itemtype='0' isArchieve='1' filepath='%1'/>").arg(outside), archive.path()));
-    EXPECT_TRUE(absolute->videoFile.isEmpty());
+    EXPECT_EQ(absolute->videoFile, keptInside);
 
     std::unique_ptr<MItemData> dots(
         readBack(QStringLiteral("<ItemData itemtype='0' isArchieve='1' filepath='..'/>"), archive.path()));

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 #include "main/Startup.h"
 #include "online/MCrashHandler.h"
 #include "shell/Logging.h"
@@ -219,7 +221,10 @@ TEST(ExportMode, EndsWithACodeWhenTheDataFileCannotBeRead)
         file.write("<Project/>");
     }
     QFile::setPermissions(unreadable, QFileDevice::WriteOwner);
-    QStringList files{folder.filePath(QStringLiteral("missing.data")), folder.path()};
+    // A pipe would hold the check in open() until something writes to it.
+    const QString pipe = folder.filePath(QStringLiteral("pipe.data"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QStringList files{folder.filePath(QStringLiteral("missing.data")), folder.path(), pipe};
     if (!QFile(unreadable).open(QIODevice::ReadOnly)) // root reads it anyway
         files << unreadable;
     for (const QString& file : files)

@@ -11,6 +11,7 @@
 
 #include "TimelineFixture.h"
 #include "shell/MConfig.h"
+#include "shell/MessageBoxShortcuts.h"
 #include "shell/SharedUtils.h"
 #include "../../support/LogCapture.h"
 #include "../../support/MediaFixtures.h"
@@ -337,6 +338,45 @@ TEST_F(CraftedArchiveTest, BrokenOrIncompleteArchivesAreRefused)
     const QString work = view->extractProjectArchive(good);
     EXPECT_FALSE(work.isEmpty());
     EXPECT_TRUE(QFile::exists(work + QStringLiteral("/media/a.png")));
+}
+
+} // namespace
+
+namespace {
+
+// A project naming media that are gone, with a reversed item and a negative speed: the items
+// with missing files stay with their names, the reversed one is left out, and one box says all.
+TEST_F(MTimelineViewProjectTest, LoadProblemsKeepTheItemsAndAreToldInOneBox)
+{
+    QStringList boxes;
+    setMessageBoxAnswererForTest([&boxes](MessageBoxKind, const QString& title, const QString& text) {
+        boxes << title + QLatin1Char('|') + text;
+        return 1;
+    });
+    const QString video = path(QStringLiteral("gone/holiday.mp4"));
+    const QString song = path(QStringLiteral("gone/song.mp3"));
+    const QString text = QStringLiteral(
+                             "<Traces count='5'><Trace index='0' type='0'>"
+                             "<ItemData itemtype='0' filepath='%1' endtime='4000' max_duration='4000'/>"
+                             "<ItemData itemtype='0' endtime='100' starttime='3000' timelinePostion='4000'/>"
+                             "<ItemData itemtype='0' endtime='2000' speed='-100' timelinePostion='4000'/>"
+                             "</Trace><Trace index='4' type='4'>"
+                             "<ItemData itemtype='1' filepath='%2' endtime='3000' max_duration='3000' timelineLayer='40'/>"
+                             "</Trace></Traces>")
+                             .arg(video, song);
+    view->fromXmlDom(parse(text));
+    setMessageBoxAnswererForTest({});
+
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Project loaded with problems|"))) << boxes.first().toStdString();
+    for (const QString& part : {video, song, QStringLiteral("lies before its start"), QStringLiteral("speed -100 became 0")})
+        EXPECT_TRUE(boxes.first().contains(part)) << part.toStdString();
+    ASSERT_EQ(trace(0)->itemList->size(), 2);
+    EXPECT_EQ(trace(0)->itemList->first()->itemData->getFilePath(), video);
+    EXPECT_EQ(trace(0)->itemList->first()->itemData->title, QStringLiteral("HOLIDAY"));
+    EXPECT_EQ(trace(0)->itemList->last()->itemData->speed, 0);
+    ASSERT_EQ(trace(4)->itemList->size(), 1);
+    EXPECT_EQ(trace(4)->itemList->first()->itemData->getFilePath(), song);
 }
 
 } // namespace

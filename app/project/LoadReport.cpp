@@ -1,0 +1,107 @@
+#include "project/LoadReport.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDomElement>
+#include <QFileInfo>
+
+#include "project/ItemDataRanges.h"
+#include "project/MItemData.h"
+#include "readers/LocalInput.h"
+#include "shell/MessageBoxShortcuts.h"
+
+namespace {
+
+// Longer lists are cut, with a count of the rest: the box must fit on the screen.
+const int kMaxListed = 12;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("LoadReport", text);
+}
+
+QString describe(const MItemData& record, int number)
+{
+    QString name = record.title;
+    if (name.isEmpty())
+        name = QFileInfo(record.getFilePath()).fileName();
+    if (name.isEmpty())
+        name = record.itemid;
+    const QString at = QString::number(double(record.timelinePostion) / 1000.0, 'f', 1);
+    return name.isEmpty() ? tr("item %1 (at %2 s)").arg(number).arg(at)
+                          : tr("item %1, %2 (at %3 s)").arg(number).arg(name, at);
+}
+
+void appendList(QString* text, const QString& heading, const QStringList& lines)
+{
+    if (lines.isEmpty())
+        return;
+    if (!text->isEmpty())
+        *text += QLatin1Char('\n');
+    *text += heading + QLatin1Char('\n');
+    for (int i = 0; i < lines.size() && i < kMaxListed; ++i)
+        *text += QStringLiteral("  ") + lines.at(i) + QLatin1Char('\n');
+    if (lines.size() > kMaxListed)
+        *text += QStringLiteral("  ") + tr("and %1 more (see the log)").arg(lines.size() - kMaxListed) + QLatin1Char('\n');
+}
+
+} // namespace
+
+bool LoadReport::admit(MItemData& record, const QDomElement& element)
+{
+    const int number = ++m_items;
+    QStringList notes;
+    const ItemDataRanges::Verdict verdict = ItemDataRanges::apply(record, element, &notes);
+    const QString item = describe(record, number);
+    if (verdict == ItemDataRanges::Skipped) {
+        qInfo().noquote() << "Load: skipped" << item << "-" << notes.join(QStringLiteral("; "));
+        m_skipped << item + QStringLiteral(": ") + notes.join(QStringLiteral("; "));
+        return false;
+    }
+    if (verdict == ItemDataRanges::Changed) {
+        qInfo().noquote() << "Load: changed" << item << "-" << notes.join(QStringLiteral("; "));
+        m_changed << item + QStringLiteral(": ") + notes.join(QStringLiteral("; "));
+    }
+    QString reason;
+    const QString file = firstUnusableFile({&record}, &reason);
+    if (!file.isEmpty()) {
+        qInfo().noquote() << "Load:" << item << "names a media file that cannot be used:" << file << "-" << reason;
+        if (!m_missing.contains(file))
+            m_missing << file;
+    }
+    return true;
+}
+
+QString LoadReport::firstUnusableFile(const QList<MItemData*>& items, QString* reason)
+{
+    for (const MItemData* record : items) {
+        const QString file = record ? record->getFilePath() : QString();
+        if (!file.isEmpty() && (!QFileInfo::exists(file) || !refusedMediaPath(file).isEmpty())) {
+            *reason = openFailureOf(file);
+            return file;
+        }
+    }
+    return QString();
+}
+
+bool LoadReport::isEmpty() const
+{
+    return m_missing.isEmpty() && m_skipped.isEmpty() && m_changed.isEmpty();
+}
+
+QString LoadReport::text() const
+{
+    QString text;
+    appendList(&text, tr("These media files are missing or cannot be used; their items stay, but nothing can be "
+                         "exported until the files are back:"),
+               m_missing);
+    appendList(&text, tr("These items held values that make no sense and were left out:"), m_skipped);
+    appendList(&text, tr("These items held values out of range, which were corrected:"), m_changed);
+    return text.trimmed();
+}
+
+void LoadReport::show(const QString& title) const
+{
+    if (!isEmpty())
+        showInfoBox(title, text());
+}
