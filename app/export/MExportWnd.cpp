@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QPushButton>
@@ -14,6 +15,8 @@
 #include "export/MExportData.h"
 #include "export/MExportPanel.h"
 #include "export/SavePanelTarget.h"
+#include "export/TemporaryRenders.h"
+#include "export/UploadThread.h"
 #include "online/MTraceUrl.h"
 #include "online/MUATracker.h"
 #include "project/MEncodeResult.h"
@@ -29,6 +32,9 @@ namespace {
 
 // The timeline ruler counts 20 frames per second; totalframe is in its frames.
 const double kRulerFps = 20.0;
+// How long closing waits for a cancelled upload's thread; the transfer is broken off at once,
+// so only a thread stuck outside the network would take longer.
+const int kUploadStopMs = 10000;
 
 ExportTargetFactory& targetFactory()
 {
@@ -62,6 +68,7 @@ MExportWnd::MExportWnd(QString dataFile, int outputType, QWidget* parent)
     setAppName(QStringLiteral("ExportWnd"));
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(tr("Export "));
+    TemporaryRenders::removeLeftovers();
 
     MTitleBar* bar = createTitleBar(QStringLiteral("SimpleMainIcon"), true, true, true);
     bar->setTitle(tr("Export..."));
@@ -104,6 +111,7 @@ MExportWnd::MExportWnd(QString dataFile, int outputType, QWidget* parent)
 
 MExportWnd::~MExportWnd()
 {
+    UploadThread::abortAll(kUploadStopMs);
     qDeleteAll(itemLists);
 }
 
@@ -187,6 +195,8 @@ void MExportWnd::startExport()
         return;
     }
     btnExport->setEnabled(false);
+    // The target is fixed now: the chooser stays as it is until the export has reported.
+    savePanel->widget()->setEnabled(false);
 
     auto* record = new MExportData;
     record->fillFrom(*result);
@@ -208,6 +218,10 @@ void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MEx
 {
     if (exportPanel)
         exportPanel->hide();
+    savePanel->widget()->setEnabled(true);
+    const bool uploadTarget = result && isUploadTarget(result->outputType);
+    if (uploadTarget && status != MExportPanel::Finished)
+        TemporaryRenders::release(result->outputPath);
     const int clipCount = itemLists.isEmpty() ? 0 : itemLists.first()->size();
     fullMakeTrace = MTraceUrl::fullMake(g_config.appId, clipCount, duration, result ? result->extension : QString(),
                                         g_config.userID);
@@ -242,8 +256,8 @@ void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MEx
         return;
     }
     const QString outputPath = result ? result->outputPath : QString();
-    if (result && isUploadTarget(result->outputType)) {
-        savePanel->uploadExported(true, outputPath);
+    if (uploadTarget) {
+        savePanel->uploadExported(result->outputType, outputPath);
         sendExportEvent();
         release();
         dataLoaded = false;
@@ -255,8 +269,13 @@ void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MEx
         showInfoBox(tr("Export successfully"), msg);
         break;
     case 1:
-        revealInExplorer(outputPath);
-        showMinimized();
+        if (revealInExplorer(outputPath)) {
+            showMinimized();
+        } else {
+            // Without a file manager the window would just vanish: say where the video is.
+            qInfo() << "Export:no file manager to show" << outputPath;
+            showInfoBox(tr("Export successfully"), finishedWithoutFolderText(outputPath));
+        }
         break;
     case 2:
         // The window stays while the system goes down; nothing else is done.
@@ -299,5 +318,20 @@ void MExportWnd::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    if (UploadThread::anyRunning()) {
+        if (showQuestionBox(tr("Exit"), tr("Do you want to cancel current upload task?")) != 1) {
+            e->ignore();
+            return;
+        }
+        // The upload thread calls into the interpreter: it ends before the process does.
+        UploadThread::abortAll(kUploadStopMs);
+    }
     MBaseFrame::closeEvent(e);
+}
+
+QString MExportWnd::finishedWithoutFolderText(const QString& path)
+{
+    return tr("Your export task is finished. No file manager could be opened to show it; the video "
+              "is at:<br/><b>%1</b><br/>(select the path to copy it)")
+        .arg(QDir::toNativeSeparators(path).toHtmlEscaped());
 }

@@ -113,6 +113,21 @@ bool MYouTubeAPI::loadModule(int kind)
     return loadUploadKind(kind, kKinds[kind].module, kKinds[kind].className);
 }
 
+bool MYouTubeAPI::readyFor(int kind, QString* problem)
+{
+    const QString settingsProblem = UploadSettings::problem(kind, usableStoredToken(kind).isEmpty());
+    if (!settingsProblem.isEmpty()) {
+        qInfo().noquote() << QStringLiteral("Upload:not ready:") + withoutSecrets(settingsProblem);
+        *problem = settingsProblem;
+        return false;
+    }
+    if (!loadModule(kind)) {
+        *problem = tr("Sorry,fail to load upload module.Please contact us.");
+        return false;
+    }
+    return true;
+}
+
 void MYouTubeAPI::login()
 {
     QString address;
@@ -135,6 +150,14 @@ void MYouTubeAPI::login()
     loginDlg = new MLoginDlg(1056, 640);
     loginDlg->openUrl(address);
     connect(loginDlg.data(), &MLoginDlg::urlChanged, this, &MYouTubeAPI::onLinkedChanged, Qt::QueuedConnection);
+    connect(loginDlg.data(), &QObject::destroyed, this, [this] {
+        // loginDlg is already null for the window going; a newer sign-in's window keeps it set.
+        if (!loginDlg && signInPending) {
+            signInPending = false;
+            qInfo() << "Sign-in window closed without an answer";
+            emit signInAbandoned();
+        }
+    });
     signInPending = true;
     loginDlg->show();
 }

@@ -196,7 +196,7 @@ TEST_F(ExportWindow, FinishedReportsFollowTheFinishTable)
         EXPECT_EQ(services.revealed, c.revealed ? QStringList{result->outputPath} : QStringList());
         EXPECT_EQ(services.powerOffs, c.poweredOff ? 1 : 0);
         EXPECT_EQ(FakeTarget::s_last->uploads,
-                  c.uploaded ? QStringList{QStringLiteral("true:") + result->outputPath} : QStringList());
+                  c.uploaded ? QStringList{QStringLiteral("%1:").arg(c.recordType) + result->outputPath} : QStringList());
         EXPECT_EQ(exportEvents(), eventsBefore + 1);
         if (c.stays && !c.poweredOff) {
             EXPECT_FALSE(window->dataLoaded);
