@@ -21,7 +21,7 @@
 bool FakeSystemServices::showInFileManager(const QString& absolutePath, bool)
 {
     revealed << absolutePath;
-    return true;
+    return fileManagerAnswers;
 }
 
 bool FakeSystemServices::powerOff()

@@ -38,6 +38,7 @@ public:
 
     QStringList revealed;
     int powerOffs = 0;
+    bool fileManagerAnswers = true; // false: as on a desktop without a file manager
 };
 
 // A chooser that hands out a copy of the result a test set (or none) and records uploads.

@@ -44,6 +44,8 @@ TEST_F(ExportWindow, ExportRendersTheFileRevealsItAndCloses)
     auto window = openWindow({pictureItem(&owner, 0, 1000), toneItem(&owner, 0, 1000)}, 20);
     window->btnExport->click();
     EXPECT_FALSE(window->btnExport->isEnabled());
+    // The target is fixed while it renders: no other tab or setting can be chosen.
+    EXPECT_FALSE(window->savePanel->widget()->isEnabled());
     QPointer<MExportPanel> panel = window->exportPanel;
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
@@ -186,6 +188,7 @@ TEST_F(ExportWindow, FinishedReportsFollowTheFinishTable)
         window->exportFinishedSlot(c.status, c.action, QStringLiteral("the text"), result);
 
         EXPECT_EQ(window->isVisible(), c.stays);
+        EXPECT_TRUE(window->savePanel->widget()->isEnabled());
         if (QByteArray(c.boxTitle).isEmpty()) {
             EXPECT_TRUE(boxes.isEmpty());
         } else {
@@ -206,4 +209,25 @@ TEST_F(ExportWindow, FinishedReportsFollowTheFinishTable)
             delete result; // the window keeps the record while the system goes down
         QTest::qWait(20);
     }
+}
+
+TEST_F(ExportWindow, OpenOutputFolderWithoutAFileManagerSaysWhereTheVideoIs)
+{
+    services.fileManagerAnswers = false;
+    // Without a launcher on PATH the desktop fallback has nothing to start either.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder.path().toUtf8());
+    auto window = openWindow({pictureItem(&owner, 0, 1000)}, 20);
+    auto* result = new MExportData;
+    result->outputPath = folder.filePath(QStringLiteral("done <1>.mp4"));
+    result->outputType = 0;
+    window->exportFinishedSlot(MExportPanel::Finished, 1, QStringLiteral("the text"), result);
+    qputenv("PATH", path);
+
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().title, QStringLiteral("Export successfully"));
+    EXPECT_TRUE(boxes.first().text.contains(folder.filePath(QStringLiteral("done &lt;1&gt;.mp4"))))
+        << boxes.first().text.toStdString();
+    EXPECT_FALSE(window->isVisible());
+    QTest::qWait(20);
 }
