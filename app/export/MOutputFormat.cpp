@@ -14,7 +14,6 @@
 #include "export/MFormatInfo.h"
 #include "export/MOutSettingDlg.h"
 #include "export/MYoutubUpload.h"
-#include "export/ProfileValues.h"
 #include "export/TemporaryRenders.h"
 #include "library/MListView.h"
 #include "library/MListViewItem.h"

@@ -43,13 +43,13 @@ public:
     QComboBox* viewableBox() const { return viewableCombo; }
     QPushButton* signInButton() const { return signButton; }
 
-signals:
-    void exportSign();
-    void signalFinished(bool status);
-
     /// Whether the upload that follows an export can run (see MYouTubeAPI::readyFor); if not,
     /// the user is told why at once, before anything renders.
     bool prepareUpload();
+
+signals:
+    void exportSign();
+    void signalFinished(bool status);
 
 public slots:
     /// Uploads the rendered `fileName`; the render is removed once its upload has ended in
