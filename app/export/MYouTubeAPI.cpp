@@ -150,9 +150,10 @@ void MYouTubeAPI::login()
     loginDlg = new MLoginDlg(1056, 640);
     loginDlg->openUrl(address);
     connect(loginDlg.data(), &MLoginDlg::urlChanged, this, &MYouTubeAPI::onLinkedChanged, Qt::QueuedConnection);
-    connect(loginDlg.data(), &QObject::destroyed, this, [this] {
-        // loginDlg is already null for the window going; a newer sign-in's window keeps it set.
-        if (!loginDlg && signInPending) {
+    MLoginDlg* dialog = loginDlg;
+    connect(dialog, &QObject::destroyed, this, [this, dialog] {
+        // Only the window of the pending sign-in counts: an older one may go after a newer opened.
+        if (loginDlg.data() == dialog && signInPending) {
             signInPending = false;
             qInfo() << "Sign-in window closed without an answer";
             emit signInAbandoned();

@@ -37,10 +37,11 @@ bool isRenderName(const QString& fileName)
 
 QString TemporaryRenders::newPath(const QString& prefix, const QString& extension)
 {
-    QDir().mkpath(g_config.videoTempDir);
+    // The folder is set at start-up; without it a render must still not land in "/".
+    const QString folder = g_config.videoTempDir.isEmpty() ? QDir::tempPath() : g_config.videoTempDir;
+    QDir().mkpath(folder);
     const QString ext = QString(extension).remove(QLatin1Char('.'));
-    const QString path =
-        canonical(QStringLiteral("%1/%2_%3.%4").arg(g_config.videoTempDir, prefix, makeUniqueId(false), ext));
+    const QString path = canonical(QStringLiteral("%1/%2_%3.%4").arg(folder, prefix, makeUniqueId(false), ext));
     auto lock = std::make_shared<QLockFile>(path + kLockSuffix);
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))

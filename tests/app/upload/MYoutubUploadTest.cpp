@@ -40,6 +40,7 @@ protected:
     }
     void SetUp() override
     {
+        loadConfig();
         ASSERT_TRUE(service.isRunning());
         useWebEngineUnderTest();
     }
