@@ -1,6 +1,7 @@
 #include "export/MExportWnd.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QDir>
@@ -274,6 +275,7 @@ void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MEx
         } else {
             // Without a file manager the window would just vanish: say where the video is.
             qInfo() << "Export:no file manager to show" << outputPath;
+            QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(outputPath));
             showInfoBox(tr("Export successfully"), finishedWithoutFolderText(outputPath));
         }
         break;
@@ -332,6 +334,6 @@ void MExportWnd::closeEvent(QCloseEvent* e)
 QString MExportWnd::finishedWithoutFolderText(const QString& path)
 {
     return tr("Your export task is finished. No file manager could be opened to show it; the video "
-              "is at:<br/><b>%1</b><br/>(select the path to copy it)")
+              "is at:<br/><b>%1</b><br/>The path has been copied to the clipboard.")
         .arg(QDir::toNativeSeparators(path).toHtmlEscaped());
 }

@@ -37,7 +37,7 @@ public:
     void loadExportData();
     void startExport();
     /// The finish message when "Open output folder" found no file manager: the video's path,
-    /// which the box lets the user select and copy.
+    /// which is also put on the clipboard.
     static QString finishedWithoutFolderText(const QString& path);
 
     int outputType;

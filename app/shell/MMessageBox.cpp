@@ -36,8 +36,6 @@ MMessageBox::MMessageBox(QWidget* parent)
     m_textLabel->setMinimumHeight(height() / 2);
     m_textLabel->setTextFormat(Qt::AutoText);
     m_textLabel->setOpenExternalLinks(true);
-    // A path or an error text in a box is something a user may need to copy.
-    m_textLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     m_textLabel->setWordWrap(true);
     contentRow->addWidget(m_iconLabel, 0, Qt::AlignTop);
     contentRow->addWidget(m_textLabel);

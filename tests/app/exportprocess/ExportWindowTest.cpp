@@ -1,4 +1,6 @@
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -228,6 +230,7 @@ TEST_F(ExportWindow, OpenOutputFolderWithoutAFileManagerSaysWhereTheVideoIs)
     EXPECT_EQ(boxes.first().title, QStringLiteral("Export successfully"));
     EXPECT_TRUE(boxes.first().text.contains(folder.filePath(QStringLiteral("done &lt;1&gt;.mp4"))))
         << boxes.first().text.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), result->outputPath);
     EXPECT_FALSE(window->isVisible());
     QTest::qWait(20);
 }
