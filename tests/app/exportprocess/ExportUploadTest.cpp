@@ -162,7 +162,7 @@ TEST_P(ExportUploadQuality, RendersTheChosenSizeAndUploadsItToTheSiteOfThePageIt
     ASSERT_EQ(uploads.size(), 1);
     const QJsonObject upload = uploads.begin().value().toObject();
     EXPECT_EQ(upload.value(QStringLiteral("site")).toString(), QLatin1String(kSites[c.outputType]));
-    EXPECT_TRUE(upload.value(QStringLiteral("complete")).toBool());
+    EXPECT_EQ(upload.value(QStringLiteral("received")).toInt(), upload.value(QStringLiteral("size")).toInt());
     const QString file = QDir(received).filePath(uploads.begin().key() + QStringLiteral(".bin"));
     EXPECT_EQ(QFileInfo(file).size(), upload.value(QStringLiteral("size")).toInt());
     const QStringList info = probe(file);
