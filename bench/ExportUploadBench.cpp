@@ -29,6 +29,7 @@
 
 #include "BenchApplication.h"
 #include "export/FormatProfiles.h"
+#include "export/MExportData.h"
 #include "export/FourCCTable.h"
 #include "export/MExportPanel.h"
 #include "export/MExportWnd.h"
