@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "project/MEncodeResult.h"
 #include "export/MFormatInfo.h"
+#include "project/MEncodeResult.h"
 #include "shell/SharedUtils.h"
 
 QString uploadTargetInfoText(const char* context, const MFormatInfo& profile, int quality, qint64 duration)
