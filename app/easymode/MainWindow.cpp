@@ -262,12 +262,12 @@ void MainWindow::messageLoop()
 
 void MainWindow::menuItemOnlineHelp(bool)
 {
-    QDesktopServices::openUrl(QUrl(g_config.helpUrl.trimmed()));
+    openHelpPage(tr("Online Help"));
 }
 
-void MainWindow::menuItemContact(bool flag)
+void MainWindow::menuItemContact(bool)
 {
-    menuItemOnlineHelp(flag);
+    openHelpPage(tr("Contact Service"));
 }
 
 void MainWindow::menuItemOpenFolder(bool)

@@ -90,7 +90,7 @@ void MFullWnd::menuClickSlot()
     } else if (m_exportActions.contains(static_cast<QAction*>(entry))) {
         exportTimeline(m_exportActions.indexOf(static_cast<QAction*>(entry)));
     } else if (entry == actOnlineHelp || entry == actContact) {
-        QDesktopServices::openUrl(QUrl(g_config.helpUrl.trimmed()));
+        openHelpPage(entry == actOnlineHelp ? tr("Online Help") : tr("Contact Service"));
     } else if (entry == actLogFolder) {
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/logs/");
         QDesktopServices::openUrl(QUrl::fromLocalFile(folder));

@@ -25,8 +25,9 @@ public:
     virtual MEncodeResult* getEncodeResult() = 0;
     /// Whether getEncodeResult can build a target now; Export is offered only then.
     virtual bool canBuildTarget() const = 0;
-    /// Hands a finished file to the current page when it is an upload page.
-    virtual void uploadExported(bool exportSucceeded, const QString& file) = 0;
+    /// Hands a finished file to the upload page of `outputType` (2 YouTube, 3 Facebook,
+    /// 4 Vimeo): the page the export was started from, whichever page is shown now.
+    virtual void uploadExported(int outputType, const QString& file) = 0;
     /// Called whenever the target the chooser can give may have changed, so the window asks
     /// canBuildTarget again.
     void setTargetChangedHandler(std::function<void()> handler) { m_targetChanged = std::move(handler); }

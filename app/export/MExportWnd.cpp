@@ -1,8 +1,10 @@
 #include "export/MExportWnd.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDebug>
+#include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QPushButton>
@@ -15,6 +17,8 @@
 #include "export/MExportData.h"
 #include "export/MExportPanel.h"
 #include "export/SavePanelTarget.h"
+#include "export/TemporaryRenders.h"
+#include "export/UploadThread.h"
 #include "online/MTraceUrl.h"
 #include "online/MUATracker.h"
 #include "project/LoadReport.h"
@@ -31,6 +35,9 @@ namespace {
 
 // The timeline ruler counts 20 frames per second; totalframe is in its frames.
 const double kRulerFps = 20.0;
+// How long closing waits for a cancelled upload's thread; the transfer is broken off at once,
+// so only a thread stuck outside the network would take longer.
+const int kUploadStopMs = 10000;
 
 ExportTargetFactory& targetFactory()
 {
@@ -64,6 +71,7 @@ MExportWnd::MExportWnd(QString dataFile, int outputType, QWidget* parent)
     setAppName(QStringLiteral("ExportWnd"));
     setObjectName(QStringLiteral("MainWindow"));
     setWindowTitle(tr("Export "));
+    TemporaryRenders::removeLeftovers();
 
     MTitleBar* bar = createTitleBar(QStringLiteral("SimpleMainIcon"), true, true, true);
     bar->setTitle(tr("Export..."));
@@ -106,6 +114,7 @@ MExportWnd::MExportWnd(QString dataFile, int outputType, QWidget* parent)
 
 MExportWnd::~MExportWnd()
 {
+    UploadThread::abortAll(kUploadStopMs);
     qDeleteAll(itemLists);
 }
 
@@ -197,6 +206,8 @@ void MExportWnd::startExport()
         return;
     }
     btnExport->setEnabled(false);
+    // The target is fixed now: the chooser stays as it is until the export has reported.
+    savePanel->widget()->setEnabled(false);
 
     auto* record = new MExportData;
     record->fillFrom(*result);
@@ -218,6 +229,10 @@ void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MEx
 {
     if (exportPanel)
         exportPanel->hide();
+    savePanel->widget()->setEnabled(true);
+    const bool uploadTarget = result && isUploadTarget(result->outputType);
+    if (uploadTarget && status != MExportPanel::Finished)
+        TemporaryRenders::release(result->outputPath);
     const int clipCount = itemLists.isEmpty() ? 0 : itemLists.first()->size();
     fullMakeTrace = MTraceUrl::fullMake(g_config.appId, clipCount, duration, result ? result->extension : QString(),
                                         g_config.userID);
@@ -258,8 +273,8 @@ void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MEx
         return;
     }
     const QString outputPath = result ? result->outputPath : QString();
-    if (result && isUploadTarget(result->outputType)) {
-        savePanel->uploadExported(true, outputPath);
+    if (uploadTarget) {
+        savePanel->uploadExported(result->outputType, outputPath);
         sendExportEvent();
         release();
         dataLoaded = false;
@@ -271,8 +286,14 @@ void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MEx
         showInfoBox(tr("Export successfully"), msg);
         break;
     case 1:
-        revealInExplorer(outputPath);
-        showMinimized();
+        if (revealInExplorer(outputPath)) {
+            showMinimized();
+        } else {
+            // Without a file manager the window would just vanish: say where the video is.
+            qInfo() << "Export:no file manager to show" << outputPath;
+            QGuiApplication::clipboard()->setText(QDir::toNativeSeparators(outputPath));
+            showInfoBox(tr("Export successfully"), finishedWithoutFolderText(outputPath));
+        }
         break;
     case 2:
         // The window stays while the system goes down; nothing else is done.
@@ -315,5 +336,20 @@ void MExportWnd::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
+    if (UploadThread::anyRunning()) {
+        if (showQuestionBox(tr("Exit"), tr("Do you want to cancel current upload task?")) != 1) {
+            e->ignore();
+            return;
+        }
+        // The upload thread calls into the interpreter: it ends before the process does.
+        UploadThread::abortAll(kUploadStopMs);
+    }
     MBaseFrame::closeEvent(e);
+}
+
+QString MExportWnd::finishedWithoutFolderText(const QString& path)
+{
+    return tr("Your export task is finished. No file manager could be opened to show it; the video "
+              "is at:<br/><b>%1</b><br/>The path has been copied to the clipboard.")
+        .arg(QDir::toNativeSeparators(path).toHtmlEscaped());
 }

@@ -19,9 +19,12 @@ class QPushButton;
 // new export panel; when the panel reports, it uploads, reveals, powers off or just closes, as
 // the user chose. Closing it ends the process.
 //
-// One export at a time: Export is disabled from the press until the panel's report, and
-// while the chooser offers no target. Closing the window while an export renders asks the
-// panel's cancel question first.
+// One export at a time: Export and the chooser are disabled from the press until the panel's
+// report, and Export while the chooser offers no target; an upload goes to the page the
+// export was started from. Closing the window while an export renders asks the panel's
+// cancel question first, and while an upload runs asks too and ends the upload before the
+// window goes. Renders for uploads that no running process holds any more (a process that
+// ended on the way) are removed when the window is made.
 class MExportWnd : public MBaseFrame
 {
     Q_OBJECT
@@ -39,6 +42,9 @@ public:
     /// The process's exit code (ExportExitCode) for what happened so far: 0 only after an
     /// export finished; the reason of the last failure, or that none ran.
     int exitCode() const { return m_exitCode; }
+    /// The finish message when "Open output folder" found no file manager: the video's path,
+    /// which is also put on the clipboard.
+    static QString finishedWithoutFolderText(const QString& path);
 
     int outputType;
     ExportTargetSource* savePanel = nullptr; // the chooser; its widget is a child of the window

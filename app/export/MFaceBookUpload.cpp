@@ -12,7 +12,9 @@
 #include "export/FormatProfiles.h"
 #include "export/MFormatInfo.h"
 #include "export/MYouTubeAPI.h"
+#include "export/TemporaryRenders.h"
 #include "export/UploadPageTexts.h"
+#include "export/UploadSettings.h"
 #include "shell/MPanel.h"
 #include "shell/MProgressDlg.h"
 #include "shell/MessageBoxShortcuts.h"
@@ -38,7 +40,14 @@ MFaceBookUpload::MFaceBookUpload(int width, int height, qint64 duration, QWidget
     connect(signButton, &QPushButton::clicked, this, &MFaceBookUpload::signIn);
     connect(api, &MYouTubeAPI::onFailed, this, &MFaceBookUpload::uploadFailed);
     connect(api, &MYouTubeAPI::onSucess, this, &MFaceBookUpload::uploadSucceeded);
+    connect(api, &MYouTubeAPI::onFinished, this, &MFaceBookUpload::releaseRender);
+    connect(api, &MYouTubeAPI::signInAbandoned, this, &MFaceBookUpload::releaseRender);
     updateTargetInfo();
+}
+
+MFaceBookUpload::~MFaceBookUpload()
+{
+    releaseRender();
 }
 
 void MFaceBookUpload::build()
@@ -124,12 +133,22 @@ void MFaceBookUpload::applyWidthRule(int width, int height)
     qualityCombo->setFixedSize(w, int(25 * scale));
 }
 
+bool MFaceBookUpload::prepareUpload()
+{
+    QString problem;
+    if (api->readyFor(kFacebook, &problem))
+        return true;
+    showErrorBox(tr("Can't upload"), problem);
+    return false;
+}
+
 void MFaceBookUpload::uploadSlot(QString file)
 {
     fileName = file;
     uploadRequested = true;
     if (!api->loadModule(kFacebook)) {
         showErrorBox(tr("Fail to load upload module."), tr("Sorry,fail to load upload module.Please contact us."));
+        releaseRender();
         return;
     }
     const QString token = MYouTubeAPI::usableStoredToken(kFacebook);
@@ -142,16 +161,28 @@ void MFaceBookUpload::uploadSlot(QString file)
 void MFaceBookUpload::signIn()
 {
     uploadRequested = false;
-    if (api->loadModule(kFacebook))
+    const QString problem = UploadSettings::problem(kFacebook, true);
+    if (!problem.isEmpty())
+        showErrorBox(tr("Can't upload"), problem);
+    else if (api->loadModule(kFacebook))
         api->login();
     else
         showErrorBox(tr("Fail to load upload module."), tr("Sorry,fail to load upload module.Please contact us."));
 }
 
+void MFaceBookUpload::releaseRender()
+{
+    if (fileName.isEmpty())
+        return;
+    TemporaryRenders::release(fileName);
+    fileName.clear();
+}
+
 void MFaceBookUpload::getAccessToken(int apiType, QString token)
 {
     Q_UNUSED(apiType);
-    if (!uploadRequested) {
+    // Without a file the render is gone (its sign-in was abandoned): the token is stored only.
+    if (!uploadRequested || fileName.isEmpty()) {
         isUploading = false;
         return;
     }
@@ -166,7 +197,9 @@ void MFaceBookUpload::getAccessToken(int apiType, QString token)
 
 void MFaceBookUpload::uploadFailed(QString text)
 {
-    showErrorBox(tr("Upload failed."), text);
+    // A failed sign-in ends the upload too; a failed transfer has already released it.
+    releaseRender();
+    showErrorBox(tr("Upload failed."), UploadSettings::displayName(kFacebook) + QStringLiteral(": ") + text);
 }
 
 void MFaceBookUpload::uploadSucceeded(QString address)

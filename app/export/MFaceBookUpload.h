@@ -19,6 +19,7 @@ class MFaceBookUpload : public MBaseWidget
     Q_OBJECT
 public:
     MFaceBookUpload(int width, int height, qint64 duration, QWidget* parent = nullptr, bool pageFlag = false);
+    ~MFaceBookUpload() override;
 
     void setDuration(qint64 duration);
     /// The profile of the last updateTargetInfo (null when the list has none).
@@ -34,7 +35,13 @@ public:
     QComboBox* qualityBox() const { return qualityCombo; }
     QPushButton* signInButton() const { return signButton; }
 
+    /// Whether the upload that follows an export can run (see MYouTubeAPI::readyFor); if not,
+    /// the user is told why at once, before anything renders.
+    bool prepareUpload();
+
 public slots:
+    /// Uploads the rendered `fileName`; the render is removed once its upload has ended in
+    /// any way (uploaded, failed, cancelled, sign-in abandoned).
     void uploadSlot(QString fileName);
 
 private slots:
@@ -46,6 +53,7 @@ private slots:
 
 private:
     void build();
+    void releaseRender();
 
     qint64 duration;
     bool pageFlag;

@@ -58,3 +58,30 @@ MEncodeResult* MFormatInfo::toEncodeResult(int quality) const
     result->profileId = id;
     return result;
 }
+
+QString MFormatInfo::uploadResolution(int quality)
+{
+    switch (quality) {
+    case 1:
+        return QStringLiteral("1280*720");
+    case 2:
+        return QStringLiteral("1920*1080");
+    default:
+        return QStringLiteral("640*480");
+    }
+}
+
+MEncodeResult* MFormatInfo::toUploadEncodeResult(int quality) const
+{
+    MEncodeResult* result = toEncodeResult(1);
+    if (!videoList->enabled)
+        return result;
+    // The size line of the upload pages has always shown the high rate of the quality's entry:
+    // the render now makes what that line promised.
+    if (const VideoEncParam* entry = videoList->find(videoList->defEncoder, uploadResolution(quality))) {
+        result->resolution = entry->resolution;
+        result->videoBitrate = profileInt(entry->hi, kBitrateUnit);
+        result->frameRate = profileDouble(entry->defFrameRate, kFrameRateUnit);
+    }
+    return result;
+}

@@ -20,6 +20,13 @@ public:
     /// A new record of the profile's defaults for `quality` (0 low, 2 high, anything else the
     /// default); the caller owns it. A side without an encoder element keeps its initial values.
     MEncodeResult* toEncodeResult(int quality) const;
+    /// A new record for an upload page's quality (0 "480P", 1 "720P", 2 "1080P"; others count
+    /// as 480P): the frame size of that quality, with the high bit rate and the default frame
+    /// rate of the default encoder's entry at that size (the first entry when none has it).
+    /// Audio, extension, muxer and id as toEncodeResult. The caller owns it.
+    MEncodeResult* toUploadEncodeResult(int quality) const;
+    /// The frame size of an upload quality: "640*480", "1280*720" or "1920*1080".
+    static QString uploadResolution(int quality);
 
     QString id; // "1003", "youtube"
     QString icon; // picture name without folder and extension

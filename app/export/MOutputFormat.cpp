@@ -14,7 +14,7 @@
 #include "export/MFormatInfo.h"
 #include "export/MOutSettingDlg.h"
 #include "export/MYoutubUpload.h"
-#include "export/ProfileValues.h"
+#include "export/TemporaryRenders.h"
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
 #include "project/MEncodeResult.h"
@@ -260,28 +260,25 @@ void MOutputFormat::itemSelected(MListViewItem* item)
     }
     delete currentResult;
     currentResult = profile->toEncodeResult(1);
-
-    int videoKbps = 0;
-    QString resolution;
-    if (profile->videoList->enabled && profile->videoList->current) {
-        videoKbps = profileInt(profile->videoList->current->defVideoBitrate, QStringLiteral("kbps"));
-        resolution = profile->videoList->defResolution;
-    }
-    int channels = 2;
-    int audioKbps = 0;
-    if (profile->audioList->enabled && profile->audioList->current) {
-        channels = profile->audioList->current->channel;
-        audioKbps = profileInt(profile->audioList->current->defAudioBitrate, QStringLiteral("kbps"));
-    }
-    showSize(videoKbps, channels, audioKbps);
+    showSize();
+    const QString resolution = profile->videoList->enabled && profile->videoList->current
+        ? profile->videoList->defResolution
+        : QString();
     durationValue->setText(msToShortTimeString(duration, false));
     resolutionValue->setText(resolution);
     emit targetChanged();
 }
 
-void MOutputFormat::showSize(int videoKbps, int channels, int audioKbps)
+void MOutputFormat::showSize()
 {
-    const double kilobytes = estimateOutputSize(duration, videoKbps, channels, audioKbps);
+    if (!sizeValue)
+        return;
+    if (!currentResult) {
+        sizeValue->clear();
+        return;
+    }
+    const double kilobytes = estimateOutputSize(duration, currentResult->videoBitrate, currentResult->channels,
+                                                currentResult->audioBitrate);
     sizeValue->setText(QString::asprintf("%.2fMB", kilobytes / 1024));
 }
 
@@ -302,7 +299,7 @@ void MOutputFormat::btnSettingClick()
     delete currentResult;
     currentResult = settingsDialog->encodeResult();
     resolutionValue->setText(currentResult->resolution);
-    showSize(currentResult->videoBitrate, currentResult->channels, currentResult->audioBitrate);
+    showSize();
     currentResult->extension = profile->format;
     emit targetChanged();
 }
@@ -343,6 +340,8 @@ void MOutputFormat::setDuration(qint64 value)
         facebookUpload->setDuration(value);
     else if (durationValue)
         durationValue->setText(msToShortTimeString(value, false));
+    // The estimate follows the duration: the tile was picked before the project's length was known.
+    showSize();
 }
 
 bool MOutputFormat::canBuildTarget() const
@@ -423,14 +422,16 @@ MEncodeResult* MOutputFormat::webTarget()
                     tr("Can not find %1 profile setting,please reinstall it.").arg(site));
         return nullptr;
     }
+    // Sign-in problems are known now: a render that could never be uploaded is not made.
+    const bool ready = youtubeUpload ? youtubeUpload->prepareUpload()
+        : facebookUpload           ? facebookUpload->prepareUpload()
+                                   : vimeoUpload->prepareUpload();
+    if (!ready)
+        return nullptr;
     delete currentResult;
-    currentResult = profile->toEncodeResult(quality);
-    const QString ext = QString(currentResult->extension).remove(QLatin1Char('.'));
-    const QString path =
-        QStringLiteral("%1/%2_%3.%4").arg(g_config.videoTempDir, prefix, makeUniqueId(false), ext);
-
+    currentResult = profile->toUploadEncodeResult(quality);
     MEncodeResult* target = copyOf(*currentResult);
-    target->outputPath = foldSeparators(path);
+    target->outputPath = QDir::toNativeSeparators(TemporaryRenders::newPath(prefix, currentResult->extension));
     target->outputType = pageKind;
     return target;
 }
@@ -439,6 +440,7 @@ void MOutputFormat::uploadExported(bool exportSucceeded, const QString& file)
 {
     if (!exportSucceeded) {
         qInfo() << "Export failed,can not upload.";
+        TemporaryRenders::release(file);
         return;
     }
     if (youtubeUpload)
@@ -447,6 +449,8 @@ void MOutputFormat::uploadExported(bool exportSucceeded, const QString& file)
         facebookUpload->uploadSlot(file);
     else if (vimeoUpload)
         vimeoUpload->uploadSlot(file);
+    else
+        TemporaryRenders::release(file);
 }
 
 MListView* MOutputFormat::profileList() const

@@ -79,7 +79,8 @@ private:
     void folderChosen(const QString& folder);
     void openTarget();
     void applyWidthRule(int width);
-    void showSize(int videoKbps, int channels, int audioKbps);
+    /// The estimated size of currentResult for the duration.
+    void showSize();
     MFormatInfo* selectedProfile() const;
     MEncodeResult* fileTarget() const;
     MEncodeResult* webTarget();

@@ -113,6 +113,21 @@ bool MYouTubeAPI::loadModule(int kind)
     return loadUploadKind(kind, kKinds[kind].module, kKinds[kind].className);
 }
 
+bool MYouTubeAPI::readyFor(int kind, QString* problem)
+{
+    const QString settingsProblem = UploadSettings::problem(kind, usableStoredToken(kind).isEmpty());
+    if (!settingsProblem.isEmpty()) {
+        qInfo().noquote() << QStringLiteral("Upload:not ready:") + withoutSecrets(settingsProblem);
+        *problem = settingsProblem;
+        return false;
+    }
+    if (!loadModule(kind)) {
+        *problem = tr("Sorry,fail to load upload module.Please contact us.");
+        return false;
+    }
+    return true;
+}
+
 void MYouTubeAPI::login()
 {
     QString address;
@@ -135,6 +150,15 @@ void MYouTubeAPI::login()
     loginDlg = new MLoginDlg(1056, 640);
     loginDlg->openUrl(address);
     connect(loginDlg.data(), &MLoginDlg::urlChanged, this, &MYouTubeAPI::onLinkedChanged, Qt::QueuedConnection);
+    MLoginDlg* dialog = loginDlg;
+    connect(dialog, &QObject::destroyed, this, [this, dialog] {
+        // Only the window of the pending sign-in counts: an older one may go after a newer opened.
+        if (loginDlg.data() == dialog && signInPending) {
+            signInPending = false;
+            qInfo() << "Sign-in window closed without an answer";
+            emit signInAbandoned();
+        }
+    });
     signInPending = true;
     loginDlg->show();
 }

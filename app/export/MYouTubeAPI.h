@@ -28,6 +28,10 @@ public:
     /// Makes `apiType` current and imports its module once. False (logged) when the module
     /// cannot be imported or its class cannot be instantiated.
     bool loadModule(int apiType);
+    /// Whether an upload of `kind` can follow an export: the settings allow the sign-in it
+    /// needs (none while a usable token is stored) and the module loads (it becomes current).
+    /// Otherwise `problem` tells the user why, naming the site and the setting.
+    bool readyFor(int kind, QString* problem);
     /// Starts the web sign-in of the current kind; returns at once.
     void login();
     /// Starts an upload of the file on a new thread; returns at once.
@@ -52,6 +56,8 @@ signals:
     void onFinished();
     void onStart();
     void progressSign(int value);
+    /// The sign-in window of a pending sign-in was closed before the site answered.
+    void signInAbandoned();
 
 public slots:
     /// A confirmed Cancel: the module stops before its next part and abandons the upload;

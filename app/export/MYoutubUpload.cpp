@@ -13,7 +13,9 @@
 #include "export/FormatProfiles.h"
 #include "export/MFormatInfo.h"
 #include "export/MYouTubeAPI.h"
+#include "export/TemporaryRenders.h"
 #include "export/UploadPageTexts.h"
+#include "export/UploadSettings.h"
 #include "shell/MPanel.h"
 #include "shell/MProgressDlg.h"
 #include "shell/MessageBoxShortcuts.h"
@@ -55,11 +57,14 @@ MYoutubUpload::MYoutubUpload(int width, int height, int isVimeo, qint64 duration
     connect(signButton, &QPushButton::clicked, this, &MYoutubUpload::signIn);
     connect(api, &MYouTubeAPI::onFailed, this, &MYoutubUpload::uploadFailed);
     connect(api, &MYouTubeAPI::onSucess, this, &MYoutubUpload::uploadSucceeded);
+    connect(api, &MYouTubeAPI::onFinished, this, &MYoutubUpload::releaseRender);
+    connect(api, &MYouTubeAPI::signInAbandoned, this, &MYoutubUpload::releaseRender);
     updateTargetInfo();
 }
 
 MYoutubUpload::~MYoutubUpload()
 {
+    releaseRender();
     if (api)
         api->deleteLater();
 }
@@ -163,12 +168,24 @@ void MYoutubUpload::applyWidthRule()
         widget->setFixedSize(w, int(25 * scale));
 }
 
+bool MYoutubUpload::prepareUpload()
+{
+    QString problem;
+    if (api && api->readyFor(uploadKind(), &problem))
+        return true;
+    if (!api)
+        problem = tr("Sorry,fail to load upload module.Please contact us.");
+    showErrorBox(tr("Can't upload"), problem);
+    return false;
+}
+
 void MYoutubUpload::uploadSlot(QString file)
 {
     fileName = file;
     uploadRequested = true;
     if (!api || !api->loadModule(uploadKind())) {
         showErrorBox(tr("Fail to load upload module."), tr("Sorry,fail to load upload module.Please contact us."));
+        releaseRender();
         return;
     }
     const QString token = MYouTubeAPI::usableStoredToken(uploadKind());
@@ -181,15 +198,27 @@ void MYoutubUpload::uploadSlot(QString file)
 void MYoutubUpload::signIn()
 {
     uploadRequested = false;
-    if (api->loadModule(uploadKind()))
+    const QString problem = UploadSettings::problem(uploadKind(), true);
+    if (!problem.isEmpty())
+        showErrorBox(tr("Can't upload"), problem);
+    else if (api->loadModule(uploadKind()))
         api->login();
     else
         showErrorBox(tr("Fail to load upload module."), tr("Sorry,fail to load upload module.Please contact us."));
 }
 
+void MYoutubUpload::releaseRender()
+{
+    if (fileName.isEmpty())
+        return;
+    TemporaryRenders::release(fileName);
+    fileName.clear();
+}
+
 void MYoutubUpload::getAccessToken(int apiType, QString token)
 {
-    if (!uploadRequested)
+    // Without a file the render is gone (its sign-in was abandoned): the token is stored only.
+    if (!uploadRequested || fileName.isEmpty())
         return;
     const QString title = titleEdit->text();
     const QString description = descriptionEdit->toPlainText();
@@ -219,7 +248,9 @@ void MYoutubUpload::getAccessToken(int apiType, QString token)
 void MYoutubUpload::uploadFailed(QString text)
 {
     isUploading = false;
-    showErrorBox(tr("Upload failed."), text);
+    // A failed sign-in ends the upload too; a failed transfer has already released it.
+    releaseRender();
+    showErrorBox(tr("Upload failed."), UploadSettings::displayName(uploadKind()) + QStringLiteral(": ") + text);
 }
 
 void MYoutubUpload::uploadSucceeded(QString address)

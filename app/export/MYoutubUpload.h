@@ -43,11 +43,17 @@ public:
     QComboBox* viewableBox() const { return viewableCombo; }
     QPushButton* signInButton() const { return signButton; }
 
+    /// Whether the upload that follows an export can run (see MYouTubeAPI::readyFor); if not,
+    /// the user is told why at once, before anything renders.
+    bool prepareUpload();
+
 signals:
     void exportSign();
     void signalFinished(bool status);
 
 public slots:
+    /// Uploads the rendered `fileName`; the render is removed once its upload has ended in
+    /// any way (uploaded, failed, cancelled, sign-in abandoned).
     void uploadSlot(QString fileName);
 
 private slots:
@@ -60,6 +66,7 @@ private slots:
 private:
     int uploadKind() const { return isVimeo ? 2 : 0; }
     void build();
+    void releaseRender();
 
     int isVimeo;
     qint64 duration;

@@ -2,6 +2,7 @@
 
 #include "export/MOutputFormat.h"
 #include "export/MSavePanel.h"
+#include "export/TemporaryRenders.h"
 
 SavePanelTarget* SavePanelTarget::create(int outputType, QWidget* parent)
 {
@@ -42,8 +43,10 @@ bool SavePanelTarget::canBuildTarget() const
     return page && page->canBuildTarget();
 }
 
-void SavePanelTarget::uploadExported(bool exportSucceeded, const QString& file)
+void SavePanelTarget::uploadExported(int outputType, const QString& file)
 {
-    if (MOutputFormat* page = m_panel->currentPage())
-        page->uploadExported(exportSucceeded, file);
+    if (MOutputFormat* page = m_panel->page(outputType))
+        page->uploadExported(true, file);
+    else
+        TemporaryRenders::release(file);
 }

@@ -20,7 +20,7 @@ public:
     void setDuration(qint64 durationMs) override;
     MEncodeResult* getEncodeResult() override;
     bool canBuildTarget() const override;
-    void uploadExported(bool exportSucceeded, const QString& file) override;
+    void uploadExported(int outputType, const QString& file) override;
 
 private:
     explicit SavePanelTarget(MSavePanel* panel);

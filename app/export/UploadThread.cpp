@@ -5,12 +5,43 @@
 
 #include "export/UploadThread.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QEventLoop>
+#include <QMutex>
+#include <QSet>
 
 #include "export/LogRedaction.h"
 #include "export/MYouTubeAPI.h"
 #include "export/PythonRuntime.h"
+
+namespace {
+
+// Every upload thread of the process from construction to destruction.
+QMutex& threadsMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QSet<UploadThread*>& threads()
+{
+    static QSet<UploadThread*> all;
+    return all;
+}
+
+// With the GIL held: breaks the exchanges of every upload under way.
+void abortRunningTransfers()
+{
+    PyObject* core = PyImport_ImportModule("uploadcore");
+    PyObject* result = core ? PyObject_CallMethod(core, "abort_all", nullptr) : nullptr;
+    if (!result)
+        logPythonError(QStringLiteral("Python:abort_all"));
+    Py_XDECREF(result);
+    Py_XDECREF(core);
+}
+
+} // namespace
 
 UploadThread::UploadThread(PyObject* instance, const QString& token, const QString& fileName, const QString& title,
                            const QString& description, const QString& tags, const QString& privacy,
@@ -25,6 +56,51 @@ UploadThread::UploadThread(PyObject* instance, const QString& token, const QStri
     , m_category(category)
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
+    QMutexLocker lock(&threadsMutex());
+    threads().insert(this);
+}
+
+UploadThread::~UploadThread()
+{
+    wait();
+    QMutexLocker lock(&threadsMutex());
+    threads().remove(this);
+}
+
+bool UploadThread::anyRunning()
+{
+    QMutexLocker lock(&threadsMutex());
+    for (UploadThread* thread : threads()) {
+        if (!thread->isFinished())
+            return true;
+    }
+    return false;
+}
+
+bool UploadThread::abortAll(int waitMs)
+{
+    QList<UploadThread*> running;
+    {
+        QMutexLocker lock(&threadsMutex());
+        for (UploadThread* thread : threads()) {
+            if (!thread->isFinished())
+                running.append(thread);
+        }
+    }
+    if (running.isEmpty())
+        return true;
+    for (UploadThread* thread : running)
+        thread->requestCancel();
+    if (pythonRunning()) {
+        PythonGil gil;
+        abortRunningTransfers();
+    }
+    const QDeadlineTimer deadline(waitMs);
+    bool allEnded = true;
+    for (UploadThread* thread : running)
+        allEnded = thread->wait(deadline) && allEnded;
+    qInfo() << "Upload:aborted" << running.size() << "upload(s), all ended:" << allEnded;
+    return allEnded;
 }
 
 int UploadThread::waitForResult()

@@ -19,6 +19,14 @@ public:
     /// `instance` is the module's upload object (borrowed: it lives as long as the interpreter).
     UploadThread(PyObject* instance, const QString& token, const QString& fileName, const QString& title,
                  const QString& description, const QString& tags, const QString& privacy, const QString& category);
+    ~UploadThread() override;
+
+    /// GUI thread: whether an upload of this process has not ended yet.
+    static bool anyRunning();
+    /// GUI thread: cancels every upload of this process at once, breaking the exchange under
+    /// way (a silent site included), and waits up to `waitMs` for their threads to end.
+    /// True when none runs any more.
+    static bool abortAll(int waitMs);
 
     /// Runs a local event loop until onFinished; logs "Exit QEventLoop" and returns resultCode.
     int waitForResult();

@@ -36,6 +36,16 @@ QString text(const char* source)
     return QCoreApplication::translate("MBaseFrame", source);
 }
 
+// A manual check that got no usable answer says so: it must never claim the program is current.
+bool reportCheckFailed(bool manual)
+{
+    if (manual)
+        showErrorBox(text("Update check"),
+                     text("Checking for updates failed: the update server could not be reached or gave no "
+                          "usable answer. Please try again later."));
+    return false;
+}
+
 bool reportUpToDate(bool manual)
 {
     if (manual)
@@ -97,20 +107,25 @@ bool MUpdateCheck::check(bool manual, QString& newVersion, QString& downloadUrl)
     }
 
     const QString version = fileVersionString(QCoreApplication::applicationFilePath());
-    const QString answer = queryUrl(MTraceUrl::update(version, g_config.appId));
-    if (answer.isEmpty())
-        return reportUpToDate(manual);
+    bool answered = false;
+    const QString answer = queryUrl(MTraceUrl::update(version, g_config.appId), QString(),
+                                    kDefaultTransferTimeoutMs, &answered);
+    if (!answered || answer.isEmpty()) {
+        // queryUrl has logged the network error.
+        qInfo() << "checkUpdate: no answer from the update server";
+        return reportCheckFailed(manual);
+    }
 
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(answer.toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         qInfo() << "checkUpdate: unreadable answer:" << parseError.errorString();
-        return false;
+        return reportCheckFailed(manual);
     }
     const QJsonObject object = document.object();
     if (!object.contains(QLatin1String("status"))) {
         qInfo() << "checkUpdate: answer without status";
-        return false;
+        return reportCheckFailed(manual);
     }
     if (object.value(QLatin1String("status")).toInt() != 0)
         return reportUpToDate(manual);

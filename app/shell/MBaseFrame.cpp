@@ -3,14 +3,18 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDebug>
+#include <QDesktopServices>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
+#include "shell/MConfig.h"
 #include "shell/MFrameTracer.h"
 #include "shell/MPanel.h"
 #include "shell/MTitleBar.h"
 #include "shell/MWindowResizer.h"
+#include "shell/MessageBoxShortcuts.h"
 #include "shell/SharedUtils.h"
 
 namespace {
@@ -156,8 +160,31 @@ bool MBaseFrame::checkUpdate(bool manual, QString& newVersion, QString& download
 
 void MBaseFrame::sendLogFile()
 {
+    // The log holds file names and settings of this computer: nothing leaves without a Yes.
+    if (showQuestionBox(tr("Send log file"),
+                        tr("Send today's log of this program to the support server? It lists the files "
+                           "you worked with and the program's settings."))
+        != 1)
+        return;
     if (onlineServices().sendLog)
         onlineServices().sendLog();
+}
+
+void MBaseFrame::openHelpPage(const QString& title)
+{
+    const QUrl address(g_config.helpUrl.trimmed(), QUrl::StrictMode);
+    const bool web = address.isValid() && !address.host().isEmpty()
+        && (address.scheme() == QLatin1String("https") || address.scheme() == QLatin1String("http"));
+    if (!web) {
+        qInfo() << "Help:no usable help address configured";
+        showInfoBox(title, tr("No help address is configured for this program."));
+        return;
+    }
+    if (!QDesktopServices::openUrl(address)) {
+        qInfo() << "Help:cannot open" << address.toString();
+        showErrorBox(title, tr("No web browser could be opened. The help page is at:<br/><b>%1</b>")
+                                .arg(address.toString().toHtmlEscaped()));
+    }
 }
 
 void MBaseFrame::startStopwatch()

@@ -59,9 +59,12 @@ signals:
 public slots:
     /// Reports a user action of the window (the usage events).
     void traceAction(QString appName);
-    /// "Send Log...": posts the day log through the installed service, which tells the user
-    /// the result.
+    /// "Send Log...": asks first; on Yes posts the day log through the installed service,
+    /// which tells the user the result.
     void sendLogFile();
+    /// "Online Help" and "Contact Service": opens the configured help address in the browser;
+    /// tells the user, in a box titled `title`, when there is none or it cannot be opened.
+    void openHelpPage(const QString& title);
     /// The frame's layout, created by the first call (horizontal for Qt::Horizontal, else
     /// vertical); later calls return it whatever the argument.
     QBoxLayout* getLayout(Qt::Orientation orientation = Qt::Vertical);

@@ -17,8 +17,9 @@ QString run(const QStringList& arguments)
 QString findWindow(const QString& pattern, int timeoutMs, qint64 pid)
 {
     QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
+    // xdotool joins several conditions with "or" unless told otherwise.
     if (pid > 0)
-        arguments << QStringLiteral("--pid") << QString::number(pid);
+        arguments << QStringLiteral("--all") << QStringLiteral("--pid") << QString::number(pid);
     arguments << QStringLiteral("--name") << pattern;
     for (int waited = 0; waited < timeoutMs; waited += 100) {
         const QString id = run(arguments).section(QLatin1Char('\n'), 0, 0);

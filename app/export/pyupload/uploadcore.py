@@ -13,7 +13,9 @@ import hashlib
 import json
 import os
 import secrets
+import socket
 import threading
+import types
 import urllib.parse
 
 import vorlin_upload
@@ -21,6 +23,22 @@ import vorlin_upload
 MAX_RETRIES_PER_PART = 3
 DEFAULT_PART_SIZE = 8 * 1024 * 1024
 TIMEOUT_SECONDS = 60
+
+
+# The uploads under way: thread id -> (the upload's flags, its connection). abort_all reaches
+# them from the program's GUI thread while their own threads wait on the network.
+_running_lock = threading.Lock()
+_running = {}
+
+
+def abort_all():
+    """Any thread: every upload under way stops now, even one waiting on a silent site; it
+    ends as cancelled, without telling the site."""
+    with _running_lock:
+        running = list(_running.values())
+    for flags, connection in running:
+        flags.cancelled = True
+        connection.abort()
 
 
 class UploadError(Exception):
@@ -87,6 +105,25 @@ class Connection:
         self.user_agent = user_agent
         self._conn = None
         self._origin = None
+        self._aborted = False
+
+    def timeout(self):
+        try:
+            seconds = float(self.settings.get("timeout", TIMEOUT_SECONDS))
+        except (TypeError, ValueError):
+            seconds = TIMEOUT_SECONDS
+        return seconds if seconds > 0 else TIMEOUT_SECONDS
+
+    def abort(self):
+        """Any thread: breaks the current exchange at once; later ones fail without trying."""
+        self._aborted = True
+        conn = self._conn
+        sock = getattr(conn, "sock", None) if conn is not None else None
+        if sock is not None:
+            try:
+                sock.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
 
     def _context(self):
         import ssl
@@ -103,10 +140,10 @@ class Connection:
             return self._conn
         self.close()
         if parts.scheme == "https":
-            self._conn = http.client.HTTPSConnection(parts.hostname, parts.port, timeout=TIMEOUT_SECONDS,
+            self._conn = http.client.HTTPSConnection(parts.hostname, parts.port, timeout=self.timeout(),
                                                      context=self._context())
         else:
-            self._conn = http.client.HTTPConnection(parts.hostname, parts.port, timeout=TIMEOUT_SECONDS)
+            self._conn = http.client.HTTPConnection(parts.hostname, parts.port, timeout=self.timeout())
         self._origin = origin
         return self._conn
 
@@ -124,6 +161,8 @@ class Connection:
         target = urllib.parse.urlunsplit(("", "", parts.path or "/", parts.query, ""))
         all_headers = {"User-Agent": self.user_agent}
         all_headers.update(headers or {})
+        if self._aborted:
+            raise TransferDropped("aborted")
         conn = self._open(parts)
         try:
             conn.request(method, target, body=body, headers=all_headers)
@@ -238,11 +277,18 @@ class SiteUpload:
 
     def SetCallback(self, reporter):
         self._upload.reporter = reporter
-        self._upload.cancelled = False
+        # A plain object, not the thread-local one: abort_all sets it from another thread.
+        self._upload.flags = types.SimpleNamespace(cancelled=False)
 
     def CancelUpload(self):
         """Called on the upload's own thread: the upload stops before its next part."""
-        self._upload.cancelled = True
+        self.flags().cancelled = True
+
+    def flags(self):
+        flags = getattr(self._upload, "flags", None)
+        if flags is None:
+            flags = self._upload.flags = types.SimpleNamespace(cancelled=False)
+        return flags
 
     def report(self, kind, text):
         reporter = getattr(self._upload, "reporter", None)
@@ -250,7 +296,7 @@ class SiteUpload:
             reporter(kind, text)
 
     def check_cancel(self):
-        if getattr(self._upload, "cancelled", False):
+        if self.flags().cancelled:
             raise UploadCancelled()
 
     def auth_headers(self):
@@ -259,6 +305,8 @@ class SiteUpload:
     def StartUpload(self, file_name, title, description, privacy, tags, category):
         s = self.settings()
         connection = Connection(s, self.user_agent())
+        with _running_lock:
+            _running[threading.get_ident()] = (self.flags(), connection)
         try:
             size = os.path.getsize(file_name)
             with open(file_name, "rb") as media:
@@ -267,7 +315,8 @@ class SiteUpload:
                     "tags": [t.strip() for t in tags.split(",") if t.strip()], "category": category})
             self.report(2, address)
         except UploadCancelled:
-            self.abandon(connection)
+            if not connection._aborted:
+                self.abandon(connection)
         except UploadError as error:
             self.report(3, str(error))
         except TransferDropped as error:
@@ -275,6 +324,8 @@ class SiteUpload:
         except OSError as error:
             self.report(3, "Can't read the video: %s" % error.strerror)
         finally:
+            with _running_lock:
+                _running.pop(threading.get_ident(), None)
             connection.close()
 
     def part_size(self):

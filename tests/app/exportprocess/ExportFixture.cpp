@@ -21,7 +21,7 @@
 bool FakeSystemServices::showInFileManager(const QString& absolutePath, bool)
 {
     revealed << absolutePath;
-    return true;
+    return fileManagerAnswers;
 }
 
 bool FakeSystemServices::powerOff()
@@ -66,9 +66,9 @@ MEncodeResult* FakeTarget::getEncodeResult()
     return copy;
 }
 
-void FakeTarget::uploadExported(bool exportSucceeded, const QString& file)
+void FakeTarget::uploadExported(int outputType, const QString& file)
 {
-    uploads << (exportSucceeded ? QStringLiteral("true:") : QStringLiteral("false:")) + file;
+    uploads << QString::number(outputType) + QLatin1Char(':') + file;
 }
 
 HitRecorder::HitRecorder()

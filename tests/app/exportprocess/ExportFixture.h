@@ -38,6 +38,7 @@ public:
 
     QStringList revealed;
     int powerOffs = 0;
+    bool fileManagerAnswers = true; // false: as on a desktop without a file manager
 };
 
 // A chooser that hands out a copy of the result a test set (or none) and records uploads.
@@ -52,7 +53,7 @@ public:
     void setDuration(qint64 durationMs) override { durations << durationMs; }
     MEncodeResult* getEncodeResult() override;
     bool canBuildTarget() const override { return s_result != nullptr; }
-    void uploadExported(bool exportSucceeded, const QString& file) override;
+    void uploadExported(int outputType, const QString& file) override;
     void announceTargetChanged() { targetChanged(); }
 
     // The result the next getEncodeResult copies; null gives no target.
@@ -60,7 +61,7 @@ public:
     static FakeTarget* s_last;
     QStringList names;
     QList<qint64> durations;
-    QStringList uploads; // "true:/path" per call
+    QStringList uploads; // "<output type>:/path" per call
 };
 
 // Answers analytics hits on 127.0.0.1 from its own thread and keeps their request lines.

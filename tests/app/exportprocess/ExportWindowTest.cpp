@@ -1,4 +1,6 @@
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -47,6 +49,8 @@ TEST_F(ExportWindow, ExportRendersTheFileRevealsItAndCloses)
     auto window = openWindow({pictureItem(&owner, 0, 1000), toneItem(&owner, 0, 1000)}, 20);
     window->btnExport->click();
     EXPECT_FALSE(window->btnExport->isEnabled());
+    // The target is fixed while it renders: no other tab or setting can be chosen.
+    EXPECT_FALSE(window->savePanel->widget()->isEnabled());
     QPointer<MExportPanel> panel = window->exportPanel;
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
@@ -189,6 +193,7 @@ TEST_F(ExportWindow, FinishedReportsFollowTheFinishTable)
         window->exportFinishedSlot(c.status, c.action, QStringLiteral("the text"), result);
 
         EXPECT_EQ(window->isVisible(), c.stays);
+        EXPECT_TRUE(window->savePanel->widget()->isEnabled());
         if (QByteArray(c.boxTitle).isEmpty()) {
             EXPECT_TRUE(boxes.isEmpty());
         } else {
@@ -199,7 +204,7 @@ TEST_F(ExportWindow, FinishedReportsFollowTheFinishTable)
         EXPECT_EQ(services.revealed, c.revealed ? QStringList{result->outputPath} : QStringList());
         EXPECT_EQ(services.powerOffs, c.poweredOff ? 1 : 0);
         EXPECT_EQ(FakeTarget::s_last->uploads,
-                  c.uploaded ? QStringList{QStringLiteral("true:") + result->outputPath} : QStringList());
+                  c.uploaded ? QStringList{QStringLiteral("%1:").arg(c.recordType) + result->outputPath} : QStringList());
         EXPECT_EQ(exportEvents(), eventsBefore + 1);
         if (c.stays && !c.poweredOff) {
             EXPECT_FALSE(window->dataLoaded);
@@ -286,4 +291,26 @@ TEST_F(ExportWindow, LoadProblemsAreListedInOneBox)
     ASSERT_EQ(window->itemLists.size(), 1);
     ASSERT_EQ(window->itemLists.first()->size(), 2);
     EXPECT_EQ(window->itemLists.first()->first()->getFilePath(), gone);
+}
+
+TEST_F(ExportWindow, OpenOutputFolderWithoutAFileManagerSaysWhereTheVideoIs)
+{
+    services.fileManagerAnswers = false;
+    // Without a launcher on PATH the desktop fallback has nothing to start either.
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", folder.path().toUtf8());
+    auto window = openWindow({pictureItem(&owner, 0, 1000)}, 20);
+    auto* result = new MExportData;
+    result->outputPath = folder.filePath(QStringLiteral("done <1>.mp4"));
+    result->outputType = 0;
+    window->exportFinishedSlot(MExportPanel::Finished, 1, QStringLiteral("the text"), result);
+    qputenv("PATH", path);
+
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().title, QStringLiteral("Export successfully"));
+    EXPECT_TRUE(boxes.first().text.contains(folder.filePath(QStringLiteral("done &lt;1&gt;.mp4"))))
+        << boxes.first().text.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), result->outputPath);
+    EXPECT_FALSE(window->isVisible());
+    QTest::qWait(20);
 }

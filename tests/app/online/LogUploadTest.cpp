@@ -34,7 +34,7 @@ protected:
         g_config.userID = QStringLiteral("AB12CD34EF56");
         setMessageBoxAnswererForTest([this](MessageBoxKind kind, const QString& title, const QString& text) {
             boxes.append({kind, title, text});
-            return 0;
+            return kind == MessageBoxKind::Question ? questionAnswer : 0;
         });
         QFile::remove(logFilePath(QString()));
     }
@@ -48,6 +48,7 @@ protected:
     static TestHttpServer& server() { return TestHttpServer::traceServer(); }
 
     QList<ShownBox> boxes;
+    int questionAnswer = 1;
 };
 
 TEST_F(LogUploadTest, MissingDayLogIsReportedAndNothingIsSent)
@@ -70,6 +71,8 @@ TEST_F(LogUploadTest, DayLogIsPostedWithAFreshSupportIdEachTime)
     MBaseFrame frame(false);
     frame.sendLogFile();
     MBaseFrame::setOnlineServices({});
+    ASSERT_FALSE(boxes.isEmpty());
+    EXPECT_EQ(boxes.takeFirst().kind, MessageBoxKind::Question);
     EXPECT_TRUE(MLogUploader::send());
 
     const QList<TestHttpServer::Request> posts = server().requestsTo("/api/trace/uploadlog");
@@ -91,6 +94,24 @@ TEST_F(LogUploadTest, DayLogIsPostedWithAFreshSupportIdEachTime)
         ids.append(fields[0].second);
     }
     EXPECT_NE(ids[0], ids[1]);
+}
+
+TEST_F(LogUploadTest, SendLogAsksFirstAndSendsNothingWithoutYes)
+{
+    ASSERT_TRUE(writeTextFile(QStringLiteral("a line\n"), logFilePath(QString())));
+    MBaseFrame::setOnlineServices({nullptr, [] { MLogUploader::send(); }});
+    MBaseFrame frame(false);
+    for (int answer : {-1, 0}) {
+        SCOPED_TRACE(answer);
+        boxes.clear();
+        questionAnswer = answer;
+        frame.sendLogFile();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes[0].kind, MessageBoxKind::Question);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Send log file"));
+    }
+    MBaseFrame::setOnlineServices({});
+    EXPECT_TRUE(server().requests().isEmpty());
 }
 
 TEST_F(LogUploadTest, FailedPostIsReportedAsFailed)

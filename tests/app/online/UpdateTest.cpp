@@ -108,34 +108,35 @@ TEST_F(UpdateCheckTest, RequestCarriesTheVersionAndTheEncodedApplicationId)
 
 TEST_F(UpdateCheckTest, OnlyANewerDottedVersionWithAnHttpsAddressIsOffered)
 {
+    enum Box { NoBox, UpToDate, CheckFailed };
     struct Case
     {
         const char* name;
         QByteArray json;
         int status; // HTTP status of the answer
         bool offered;
-        bool upToDateBox;
+        Box box; // shown when nothing is offered
     };
     const Case cases[] = {
-        {"newer", R"({"status":0,"new_ver":"8.0.2.0","download_url":"https://dl.example/v.AppImage"})", 200, true, false},
-        {"newer by number", R"({"status":0,"new_ver":"8.0.1.10","download_url":"https://dl.example/v"})", 200, true, false},
-        {"same", R"({"status":0,"new_ver":"8.0.1.6","download_url":"https://dl.example/v"})", 200, false, true},
-        {"same, longer", R"({"status":0,"new_ver":"8.0.1.6.0","download_url":"https://dl.example/v"})", 200, false, true},
-        {"older", R"({"status":0,"new_ver":"8.0.1.5","download_url":"https://dl.example/v"})", 200, false, true},
-        {"status not 0", R"({"status":1,"new_ver":"9.0","download_url":"https://dl.example/v"})", 200, false, true},
-        {"no address", R"({"status":0,"new_ver":"9.0"})", 200, false, true},
-        {"null address", R"({"status":0,"new_ver":"9.0","download_url":null})", 200, false, false},
-        {"no version", R"({"status":0,"download_url":"https://dl.example/v"})", 200, false, false},
-        {"no status", R"({"new_ver":"9.0","download_url":"https://dl.example/v"})", 200, false, false},
-        {"malformed", R"({"status":0,"new_ver":)", 200, false, false},
-        {"not an object", R"([0,"9.0"])", 200, false, false},
-        {"path in version", R"({"status":0,"new_ver":"../../9.0","download_url":"https://dl.example/v"})", 200, false, false},
-        {"version with a slash", R"({"status":0,"new_ver":"9.0/..","download_url":"https://dl.example/v"})", 200, false, false},
-        {"numeric version", R"({"status":0,"new_ver":9,"download_url":"https://dl.example/v"})", 200, false, false},
-        {"http address", R"({"status":0,"new_ver":"9.0","download_url":"http://dl.example/v"})", 200, false, false},
-        {"file address", R"({"status":0,"new_ver":"9.0","download_url":"file:///tmp/v"})", 200, false, false},
-        {"server error", "{}", 500, false, true},
-        {"empty answer", "", 200, false, true},
+        {"newer", R"({"status":0,"new_ver":"8.0.2.0","download_url":"https://dl.example/v.AppImage"})", 200, true, NoBox},
+        {"newer by number", R"({"status":0,"new_ver":"8.0.1.10","download_url":"https://dl.example/v"})", 200, true, NoBox},
+        {"same", R"({"status":0,"new_ver":"8.0.1.6","download_url":"https://dl.example/v"})", 200, false, UpToDate},
+        {"same, longer", R"({"status":0,"new_ver":"8.0.1.6.0","download_url":"https://dl.example/v"})", 200, false, UpToDate},
+        {"older", R"({"status":0,"new_ver":"8.0.1.5","download_url":"https://dl.example/v"})", 200, false, UpToDate},
+        {"status not 0", R"({"status":1,"new_ver":"9.0","download_url":"https://dl.example/v"})", 200, false, UpToDate},
+        {"no address", R"({"status":0,"new_ver":"9.0"})", 200, false, UpToDate},
+        {"null address", R"({"status":0,"new_ver":"9.0","download_url":null})", 200, false, NoBox},
+        {"no version", R"({"status":0,"download_url":"https://dl.example/v"})", 200, false, NoBox},
+        {"no status", R"({"new_ver":"9.0","download_url":"https://dl.example/v"})", 200, false, CheckFailed},
+        {"malformed", R"({"status":0,"new_ver":)", 200, false, CheckFailed},
+        {"not an object", R"([0,"9.0"])", 200, false, CheckFailed},
+        {"path in version", R"({"status":0,"new_ver":"../../9.0","download_url":"https://dl.example/v"})", 200, false, NoBox},
+        {"version with a slash", R"({"status":0,"new_ver":"9.0/..","download_url":"https://dl.example/v"})", 200, false, NoBox},
+        {"numeric version", R"({"status":0,"new_ver":9,"download_url":"https://dl.example/v"})", 200, false, NoBox},
+        {"http address", R"({"status":0,"new_ver":"9.0","download_url":"http://dl.example/v"})", 200, false, NoBox},
+        {"file address", R"({"status":0,"new_ver":"9.0","download_url":"file:///tmp/v"})", 200, false, NoBox},
+        {"server error", "{}", 500, false, CheckFailed},
+        {"empty answer", "", 200, false, CheckFailed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,15 +149,35 @@ TEST_F(UpdateCheckTest, OnlyANewerDottedVersionWithAnHttpsAddressIsOffered)
             EXPECT_EQ(boxes[0].title, QStringLiteral("Update to new version"));
             EXPECT_EQ(boxes[0].text,
                       QStringLiteral("New version <b>%1</b> is found,would you like to update it.").arg(newVersion));
-        } else if (c.upToDateBox) {
+        } else if (c.box == UpToDate) {
             ASSERT_EQ(boxes.size(), 1);
             EXPECT_EQ(boxes[0].kind, MessageBoxKind::Info);
             EXPECT_EQ(boxes[0].title, QStringLiteral("Update check"));
             EXPECT_EQ(boxes[0].text, QStringLiteral("Your software has been updated to the lastest version."));
+        } else if (c.box == CheckFailed) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0].kind, MessageBoxKind::Error);
+            EXPECT_EQ(boxes[0].title, QStringLiteral("Update check"));
+            EXPECT_TRUE(boxes[0].text.startsWith(QStringLiteral("Checking for updates failed")));
         } else {
             EXPECT_TRUE(boxes.isEmpty());
         }
     }
+}
+
+TEST_F(UpdateCheckTest, FailedQueryIsReportedAsFailedWithTheNetworkErrorInTheLog)
+{
+    LogCapture capture;
+    trace().route("/api/trace/update/", Reply::text("Service Unavailable", 503));
+    EXPECT_FALSE(check(true));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].kind, MessageBoxKind::Error);
+    EXPECT_FALSE(boxes[0].text.contains(QStringLiteral("lastest")));
+    EXPECT_TRUE(capture.contains(QStringLiteral("queryUrl failed:")));
+    // An automatic check that fails stays as silent as one that succeeds.
+    boxes.clear();
+    EXPECT_FALSE(check(false));
+    EXPECT_TRUE(boxes.isEmpty());
 }
 
 TEST_F(UpdateCheckTest, RefusedAnswersAreLogged)

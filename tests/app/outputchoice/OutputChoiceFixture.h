@@ -17,6 +17,8 @@
 #include "export/FourCCTable.h"
 #include "export/MFormatInfo.h"
 #include "export/MOutputFormat.h"
+#include "export/PythonRuntime.h"
+#include "export/UploadSettings.h"
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
 #include "shell/MConfig.h"
@@ -34,6 +36,12 @@ protected:
                 loadFormatList(kind);
         }
         loadConfig();
+        // The upload pages build a target only when their site could be signed in to.
+        setUploadModuleFolderForTest(QStringLiteral(VORLIN_UPLOAD_MODULES_DIR));
+        QSettings upload(UploadSettings::filePath(), QSettings::IniFormat);
+        for (const char* site : {"youtube", "facebook", "vimeo"})
+            upload.setValue(QLatin1String(site) + QStringLiteral("/clientId"), QStringLiteral("test-client"));
+        upload.sync();
         setMessageBoxAnswererForTest([this](MessageBoxKind, const QString& title, const QString& text) {
             boxes << title + QStringLiteral(" / ") + text;
             return 1;

@@ -16,6 +16,9 @@
 #include "OutputChoiceFixture.h"
 #include "export/MOutSettingDlg.h"
 #include "export/MSavePanel.h"
+#include "export/MFaceBookUpload.h"
+#include "export/MYoutubUpload.h"
+#include "export/TemporaryRenders.h"
 #include "project/MEncodeResult.h"
 #include "shell/AppFolders.h"
 #include "shell/MFolderTextEdit.h"
@@ -86,6 +89,91 @@ TEST_F(OutputPage, ShowsTheProfilesAsTilesAndTheDescriptionOfTheSelectedOne)
     EXPECT_EQ(page->sizeLabel()->text(), "0.00MB");
 }
 
+TEST_F(OutputPage, SizeFollowsTheDurationGivenAfterTheTileWasPicked)
+{
+    // The export window learns the project's length only after its pages have picked a tile.
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        openPage(kind, 0);
+        EXPECT_EQ(page->sizeLabel()->text(), "0.00MB");
+        page->setDuration(90000);
+        const MEncodeResult* current = page->currentEncodeResult();
+        ASSERT_TRUE(current);
+        const double kilobytes = (current->videoBitrate + current->channels * current->audioBitrate) * 90 * 0.125;
+        EXPECT_GT(kilobytes, 0);
+        EXPECT_EQ(page->sizeLabel()->text(), QString::asprintf("%.2fMB", kilobytes / 1024));
+    }
+}
+
+TEST_F(OutputPage, UploadQualitiesRenderTheSizeAndRateTheirSizeLineShows)
+{
+    struct Case {
+        int kind;
+        int quality;
+        int width;
+        int height;
+    };
+    const Case cases[] = {{2, 0, 640, 480}, {2, 1, 1280, 720}, {2, 2, 1920, 1080}, {3, 0, 640, 480},
+                          {3, 2, 1920, 1080}, {4, 0, 640, 480},  {4, 1, 1280, 720}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("page %1 quality %2").arg(c.kind).arg(c.quality).toStdString());
+        openPage(c.kind, 40000);
+        QComboBox* quality = c.kind == 2 ? page->youtubePage()->qualityBox()
+            : c.kind == 3               ? page->facebookPage()->qualityBox()
+                                        : page->vimeoPage()->qualityBox();
+        quality->setCurrentIndex(c.quality);
+        const auto result = target();
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->resolution, QStringLiteral("%1*%2").arg(c.width).arg(c.height));
+        EXPECT_GT(result->videoBitrate, 0);
+        const QLabel* line = c.kind == 2 ? page->youtubePage()->targetInfoLabel()
+            : c.kind == 3               ? page->facebookPage()->targetInfoLabel()
+                                        : page->vimeoPage()->targetInfoLabel();
+        const double kilobytes = (result->videoBitrate + result->channels * result->audioBitrate) * 40 * 0.125;
+        EXPECT_EQ(line->text(), QStringLiteral("Duration: 00:00:40 \t\t Size: %1MB").arg(kilobytes / 1024, 0, 'f', 2));
+        TemporaryRenders::release(result->outputPath);
+    }
+}
+
+TEST_F(OutputPage, UploadPagesThatCannotSignInSayWhyAndGiveNoTarget)
+{
+    struct Case {
+        const char* name;
+        const char* key;
+        const char* value;
+        const char* told; // a part of the box text
+    };
+    const Case cases[] = {
+        {"no client id", "youtube/clientId", "", "has no client id for YouTube"},
+        {"blank client id", "youtube/clientId", "   ", "has no client id for YouTube"},
+        {"garbage client id", "youtube/clientId", "id with blanks\x01", "is not a valid id"},
+        {"http elsewhere", "youtube/uploadUrl", "http://upload.example/videos", "youtube/uploadUrl"},
+        {"private address", "youtube/authUrl", "http://10.1.2.3/auth", "youtube/authUrl"},
+        {"not an address", "youtube/tokenUrl", "::", "youtube/tokenUrl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QSettings upload(UploadSettings::filePath(), QSettings::IniFormat);
+            upload.setValue("youtube/clientId", "test-client");
+            upload.remove("youtube/uploadUrl");
+            upload.remove("youtube/authUrl");
+            upload.remove("youtube/tokenUrl");
+            upload.setValue(c.key, QString::fromUtf8(c.value));
+        }
+        boxes.clear();
+        openPage(2);
+        EXPECT_EQ(page->getEncodeResult(), nullptr);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes[0].startsWith("Can't upload / ")) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains("YouTube")) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(QString::fromUtf8(c.told))) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains("upload.ini")) << boxes[0].toStdString();
+        // Nothing was set aside for a render.
+        EXPECT_TRUE(QDir(g_config.videoTempDir).entryList(QDir::Files).isEmpty());
+    }
+}
+
 TEST_F(OutputPage, FileTargetsAvoidExistingFilesAndMakeNamesSafe)
 {
     g_config.lastFormatId = "1003";
@@ -148,6 +236,8 @@ TEST_F(OutputPage, WebTargetsGoToTheVideoTempFolderWithATimeStamp)
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^%1_\\d{17}\\.mp4$").arg(c.prefix)).match(file.fileName()).hasMatch())
             << file.fileName().toStdString();
         EXPECT_EQ(result->outputType, c.kind);
+        EXPECT_TRUE(TemporaryRenders::isHeld(result->outputPath));
+        TemporaryRenders::release(result->outputPath);
     }
 }
 

@@ -3,7 +3,11 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,6 +21,9 @@
 #include "export/MLoginDlg.h"
 #include "export/MYouTubeAPI.h"
 #include "export/MYoutubUpload.h"
+#include "export/TemporaryRenders.h"
+#include "export/UploadSettings.h"
+#include "export/UploadThread.h"
 #include "shell/MConfig.h"
 #include "shell/MProgressDlg.h"
 #include "shell/SharedConstants.h"
@@ -33,6 +40,7 @@ protected:
     }
     void SetUp() override
     {
+        loadConfig();
         ASSERT_TRUE(service.isRunning());
         useWebEngineUnderTest();
     }
@@ -187,8 +195,101 @@ TEST_F(MYoutubUploadTest, AFailedUploadShowsTheFailureBox)
     page.uploadSlot(makeUploadFile(QStringLiteral("movie.mp4"), 1));
     ASSERT_TRUE(waitFor([this] { return !service.boxes.isEmpty(); }, 30000));
     EXPECT_EQ(service.boxes.last().title, QStringLiteral("Upload failed."));
-    EXPECT_EQ(service.boxes.last().text, QStringLiteral("Upload video failed X:HTTP 401: Invalid Credentials"));
+    EXPECT_EQ(service.boxes.last().text, QStringLiteral("YouTube: Upload video failed X:HTTP 401: Invalid Credentials"));
     EXPECT_FALSE(isUploading);
+}
+
+// A render made for an upload goes whatever the end: the site failing at once, answering 500,
+// staying silent, or cutting the upload off halfway. The box names the site and what failed.
+TEST_F(MYoutubUploadTest, EveryFailedUploadNamesTheSiteAndRemovesItsRender)
+{
+    struct Case {
+        const char* name;
+        const char* switches;
+        bool cutHalfway;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"refused", "fail401=1", false, "HTTP 401"},
+        {"server error", "perm=1", false, "HTTP 500"},
+        {"silent site", "slow=20000", false, "Connection lost"},
+        {"cut off halfway", "slow=150", true, "HTTP 500"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.control(QStringLiteral("fail401=0&perm=0&slow=0"));
+        service.writeSettings(256 * 1024);
+        QSettings(UploadSettings::filePath(), QSettings::IniFormat).setValue(QStringLiteral("upload/timeout"), 1);
+        service.boxes.clear();
+        storeToken(&MConfig::youtubeToken, &MConfig::youtubeExpired, service.mintToken(QStringLiteral("youtube")),
+                   QDateTime::currentDateTime().addSecs(3600).toString(DATETIME_FORMAT));
+        const QString render = TemporaryRenders::newPath(QStringLiteral("yt"), QStringLiteral(".mp4"));
+        ASSERT_TRUE(QFile::copy(makeUploadFile(QStringLiteral("movie.mp4"), 2), render));
+        MYoutubUpload page(0, 0, 0, 1000);
+        service.control(QString::fromLatin1(c.switches));
+        QElapsedTimer clock;
+        clock.start();
+        page.uploadSlot(render);
+        if (c.cutHalfway) {
+            ASSERT_TRUE(waitFor(
+                [this] {
+                    const QJsonObject uploads = service.state().value(QStringLiteral("uploads")).toObject();
+                    for (const QJsonValue& upload : uploads) {
+                        if (upload.toObject().value(QStringLiteral("parts")).toInt() >= 2)
+                            return true;
+                    }
+                    return false;
+                },
+                30000));
+            service.control(QStringLiteral("perm=1"));
+        }
+        ASSERT_TRUE(waitFor([this] { return !service.boxes.isEmpty(); }, 60000));
+        EXPECT_LT(clock.elapsed(), 30000);
+        EXPECT_EQ(service.boxes.last().title, QStringLiteral("Upload failed."));
+        EXPECT_TRUE(service.boxes.last().text.startsWith(QStringLiteral("YouTube: "))) << service.boxes.last().text.toStdString();
+        EXPECT_TRUE(service.boxes.last().text.contains(QLatin1String(c.told))) << service.boxes.last().text.toStdString();
+        EXPECT_FALSE(QFile::exists(render));
+        EXPECT_FALSE(TemporaryRenders::isHeld(render));
+        EXPECT_FALSE(isUploading);
+        waitFor([] { return !UploadThread::anyRunning(); }, 10000);
+        service.control(QStringLiteral("fail401=0&perm=0&slow=0"));
+    }
+}
+
+TEST_F(MYoutubUploadTest, AbandonedSignInRemovesTheRender)
+{
+    storeToken(&MConfig::youtubeToken, &MConfig::youtubeExpired, QString(), QString());
+    const QString render = TemporaryRenders::newPath(QStringLiteral("yt"), QStringLiteral(".mp4"));
+    ASSERT_TRUE(QFile::copy(makeUploadFile(QStringLiteral("movie.mp4"), 1), render));
+    MYoutubUpload page(0, 0, 0, 1000);
+    page.uploadSlot(render);
+    ASSERT_NE(page.uploadApi()->loginDialog(), nullptr);
+    page.uploadApi()->loginDialog()->close();
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(render); }, 5000));
+    EXPECT_FALSE(TemporaryRenders::isHeld(render));
+}
+
+TEST_F(MYoutubUploadTest, ClosingDuringAnUploadEndsItsThreadAtOnceEvenWithASilentSite)
+{
+    service.writeSettings(256 * 1024);
+    service.control(QStringLiteral("slow=60000"));
+    storeToken(&MConfig::youtubeToken, &MConfig::youtubeExpired, service.mintToken(QStringLiteral("youtube")),
+               QDateTime::currentDateTime().addSecs(3600).toString(DATETIME_FORMAT));
+    const QString render = TemporaryRenders::newPath(QStringLiteral("yt"), QStringLiteral(".mp4"));
+    ASSERT_TRUE(QFile::copy(makeUploadFile(QStringLiteral("movie.mp4"), 1), render));
+    auto* page = new MYoutubUpload(0, 0, 0, 1000);
+    page->uploadSlot(render);
+    ASSERT_TRUE(waitFor([] { return UploadThread::anyRunning() && isUploading; }, 30000));
+    waitFor([] { return false; }, 300);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(UploadThread::abortAll(10000));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_FALSE(UploadThread::anyRunning());
+    waitFor([] { return false; }, 200);
+    delete page;
+    EXPECT_FALSE(QFile::exists(render));
+    service.control(QStringLiteral("slow=0"));
 }
 
 // Cancel in the progress dialog, answered Yes, stops the upload: no box, the site sees it abandoned.

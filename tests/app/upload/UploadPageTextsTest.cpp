@@ -29,14 +29,6 @@ TEST(UploadPageTexts, SuccessAddressIsEscapedAndLinkedOnlyForWebAddresses)
         EXPECT_EQ(uploadSuccessText("MYoutubUpload", item.address), item.expected) << item.address.toStdString();
 }
 
-TEST(UploadPageTexts, RateNumbers)
-{
-    EXPECT_EQ(kbpsNumber(QStringLiteral("10000 kbps")), 10000);
-    EXPECT_EQ(kbpsNumber(QStringLiteral(" 192 KBPS ")), 192);
-    EXPECT_EQ(kbpsNumber(QString()), 0);
-    EXPECT_EQ(kbpsNumber(QStringLiteral("fast")), 0);
-}
-
 TEST(LogRedaction, QueryValuesAndCredentialsNeverSurvive)
 {
     const QString text = withoutSecrets(QStringLiteral(

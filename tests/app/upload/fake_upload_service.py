@@ -6,7 +6,8 @@ upload and Facebook's start/transfer/finish phases. Started by the tests as
     python3 fake_upload_service.py [CERT KEY]
 it prints its port on the first line of standard output. GET /control?name=value sets a
 switch, GET /state answers what it saw as JSON, GET /mint?site=S hands out a valid token
-without a sign-in. Switches:
+without a sign-in. With FAKE_UPLOAD_STORE naming a folder, the bytes each upload keeps are
+also written to <folder>/<upload id>.bin, so a test can read the video back. Switches:
     drop=N     the next N upload parts break mid-transfer (half the part is kept)
     fail500=N  the next N upload parts answer 500
     fail401=1  creating an upload answers 401
@@ -19,6 +20,7 @@ import base64
 import hashlib
 import http.server
 import json
+import os
 import secrets
 import socket
 import ssl
@@ -47,14 +49,23 @@ PAGES = {
 def new_upload(site, meta, size):
     upload_id = secrets.token_hex(6)
     uploads[upload_id] = {"site": site, "meta": meta, "size": size, "received": 0, "parts": 0,
-                          "complete": False, "abandoned": False, "md5": hashlib.md5()}
+                          "complete": False, "abandoned": False, "md5": hashlib.md5(), "id": upload_id,
+                          "first_part_at": 0.0}
     return upload_id
+
+
+def store(record, data):
+    folder = os.environ.get("FAKE_UPLOAD_STORE")
+    if folder:
+        with open(os.path.join(folder, record["id"] + ".bin"), "ab") as kept:
+            kept.write(data)
 
 
 def public_state():
     result = {}
     for key, record in uploads.items():
         item = dict(record)
+        item.pop("id", None)
         item["md5"] = record["md5"].hexdigest()
         result[key] = item
     return {"uploads": result, "tokens": len(tokens)}
@@ -108,6 +119,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         a 500, or (False, text) for a part at the wrong offset. A dropped part keeps its first
         half where the site's protocol resumes inside a part."""
         length = int(self.headers.get("Content-Length", "0") or 0)
+        with lock:
+            if not record["first_part_at"]:
+                record["first_part_at"] = time.time()
         action, slow = self.part_switches()
         if slow:
             time.sleep(slow / 1000.0)
@@ -117,6 +131,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 if keep_partial and offset == record["received"]:
                     record["received"] += len(kept)
                     record["md5"].update(kept)
+                    store(record, kept)
             self.close_connection = True
             self.connection.shutdown(socket.SHUT_RDWR)
             return False, None
@@ -130,6 +145,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             record["received"] += len(data)
             record["parts"] += 1
             record["md5"].update(data)
+            store(record, data)
         return True, data
 
     # --- routing ---------------------------------------------------------------------------
