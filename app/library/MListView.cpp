@@ -47,6 +47,11 @@ bool isUsableRecord(const MItemData& record)
     return record.probeWidth > 0 && record.probeHeight > 0;
 }
 
+bool isSoundOnly(const MItemData& record)
+{
+    return !record.videoFile.isEmpty() && record.mediaInfo.valid && !record.mediaInfo.hasVideo;
+}
+
 // Gives the record its file; false when the file cannot be used. May run on a worker while
 // no other thread touches the record (records themselves are made in the GUI thread: their
 // constructor counts ids).
@@ -417,10 +422,11 @@ void MListView::addVideoItemEx(QString videoFile, qlonglong startTime, qlonglong
     addItem(record, false);
 }
 
-void MListView::importFiles(QStringList files, bool applyToTimeline)
+QStringList MListView::importFiles(QStringList files, bool applyToTimeline)
 {
+    QStringList refused;
     if (files.isEmpty())
-        return;
+        return refused;
     QPointer<MProgressDlg> dialog = new MProgressDlg(this);
     dialog->setTitle(tr("Import file..."));
     dialog->setPercentVisible(false);
@@ -437,11 +443,13 @@ void MListView::importFiles(QStringList files, bool applyToTimeline)
             continue;
         auto* record = new MItemData;
         record->applyToTimeline = applyToTimeline;
-        const bool usable = probeResponsively([record, path] { return loadFile(record, path); });
+        // Sound alone is music, which has a page of its own.
+        const bool usable = probeResponsively([record, path] { return loadFile(record, path) && !isSoundOnly(*record); });
         if (!self || !usable) {
             delete record;
             if (!self)
-                return;
+                return refused;
+            refused << path;
         } else {
             addItem(record, false);
             emit listViewChanged();
@@ -451,7 +459,7 @@ void MListView::importFiles(QStringList files, bool applyToTimeline)
         QCoreApplication::processEvents();
         // The user may close the window that holds the list while events are handled.
         if (!self)
-            return;
+            return refused;
         if (*cancelled)
             break;
         QThread::msleep(5);
@@ -462,6 +470,7 @@ void MListView::importFiles(QStringList files, bool applyToTimeline)
         dialog->deleteLater();
     }
     emit finishedLoadSign();
+    return refused;
 }
 
 void MListView::importVideos(QStringList files)

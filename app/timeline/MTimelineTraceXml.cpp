@@ -9,6 +9,7 @@
 
 #include "shell/MPanel.h"
 #include "timeline/MTimelineItem.h"
+#include "timeline/MTimelineView.h"
 
 QString MTimelineTrace::toXml(QString archieveFolder)
 {
@@ -53,6 +54,8 @@ void MTimelineTrace::fromXmlDom(QDomElement element, QString fileFolder)
             } else {
                 itemList->append(createItem(record, mainRowHeight() - 2 * itemTop, false, mainRow));
             }
+            if (view)
+                view->noteProjectItemLoaded();
         }
         QCoreApplication::processEvents();
     }

@@ -55,10 +55,14 @@ public:
     // Project file, archive and export data.
     QString toXml(const QString& archiveFolder = QString());
     /// Loads a parsed project; `fileFolder` is the folder media of an archive are found in.
+    /// Reports each clip made through projectItemLoaded.
     void fromXmlDom(const QDomNode& root, const QString& fileFolder = QString());
     QString toExportXml(const QString& name);
-    /// Writes the project and its media into a zip; false (logged) leaves an old zip intact.
-    bool archiveProject(const QString& zipPath);
+    /// Writes the project and its media into a zip; false (logged) leaves an old zip intact
+    /// and, when `problem` is given, says there what failed, naming the file.
+    bool archiveProject(const QString& zipPath, QString* problem = nullptr);
+    /// Counts a clip that fromXmlDom made (tracks call it).
+    void noteProjectItemLoaded();
     /// Unpacks an archive into a new work folder; the folder, or empty on any refusal.
     QString extractProjectArchive(const QString& zipPath);
 
@@ -106,6 +110,8 @@ public slots:
 
 signals:
     void scaleChanged(double frameWidth);
+    /// While a project loads: how many of its clips exist so far.
+    void projectItemLoaded(int loaded);
     void onEditItem(MTimelineItem* item, int flag);
     void onSplitItem(MTimelineItem* item);
     void onSelectItem(MTimelineItem* item);
@@ -160,4 +166,5 @@ private:
     QList<QAction*> m_addTrackActions;            // types 1 to 6
     QList<MListView*> m_resourceViews;
     bool m_shown = false;
+    int m_projectItemsLoaded = 0; // while fromXmlDom runs
 };

@@ -3,13 +3,11 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDomElement>
 #include <QFile>
 
 #include "shell/MConfig.h"
-#include "shell/MLoadingDlg.h"
 #include "shell/SharedUtils.h"
 #include "timeline/MProjectArchive.h"
 #include "timeline/MTimelineItem.h"
@@ -60,9 +58,7 @@ QString MTimelineView::toXml(const QString& archiveFolder)
 
 void MTimelineView::fromXmlDom(const QDomNode& root, const QString& fileFolder)
 {
-    auto* loading = new MLoadingDlg(tr("Load Project..."), this);
-    loading->show();
-    QCoreApplication::processEvents();
+    m_projectItemsLoaded = 0;
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QDomElement element = node.toElement();
         if (element.isNull() || element.nodeName() != QLatin1String("Trace"))
@@ -86,7 +82,11 @@ void MTimelineView::fromXmlDom(const QDomNode& root, const QString& fileFolder)
         trace->fromXmlDom(element, fileFolder);
     }
     relayoutTraces();
-    loading->close();
+}
+
+void MTimelineView::noteProjectItemLoaded()
+{
+    emit projectItemLoaded(++m_projectItemsLoaded);
 }
 
 QString MTimelineView::toExportXml(const QString& name)
@@ -106,34 +106,39 @@ QString MTimelineView::toExportXml(const QString& name)
     return text + QStringLiteral("</Project>");
 }
 
-bool MTimelineView::archiveProject(const QString& zipPath)
+bool MTimelineView::archiveProject(const QString& zipPath, QString* problem)
 {
     const QString work = newWorkFolder();
     MProjectArchive archive(work);
     const QList<MItemData*> records = allRecords(*m_traces);
-    bool ok = QDir().mkpath(archive.mediaFolder());
-    if (!ok)
+    QString failure;
+    if (!QDir().mkpath(archive.mediaFolder())) {
         qWarning() << "Archive project: cannot create" << archive.mediaFolder();
-    for (MItemData* record : records) {
-        if (ok)
-            ok = archive.addMedia(record);
+        failure = tr("The folder can not be created:") + archive.mediaFolder();
     }
-    if (ok) {
+    for (MItemData* record : records) {
+        if (failure.isEmpty() && !archive.addMedia(record))
+            failure = tr("A media file of the project is missing or can not be copied:") + record->getFilePath();
+    }
+    if (failure.isEmpty()) {
         const QString projectFile = work + QStringLiteral("/main.mproj");
-        ok = writeTextFile(toXml(work), projectFile);
-        if (!ok)
+        if (!writeTextFile(toXml(work), projectFile)) {
             qWarning() << "Archive project: cannot write" << projectFile;
+            failure = tr("Project file can not be written:") + projectFile;
+        }
     }
     // The live records go back to plain paths whatever happened.
     for (MItemData* record : records) {
         record->archiveFolder.clear();
         record->archiveName.clear();
     }
-    if (ok)
-        ok = archive.writeZip(zipPath);
-    if (!ok)
+    if (failure.isEmpty() && !archive.writeZip(zipPath))
+        failure = tr("The archive can not be written:") + zipPath;
+    if (!failure.isEmpty())
         QDir(work).removeRecursively();
-    return ok;
+    if (problem)
+        *problem = failure;
+    return failure.isEmpty();
 }
 
 QString MTimelineView::extractProjectArchive(const QString& zipPath)
