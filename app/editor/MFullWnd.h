@@ -82,6 +82,8 @@ public:
     QPushButton* timeDisplay() const { return durationLabel; }
     QMenuBar* menus() const { return menuBar; }
     QMenu* recentProjectsMenu() const { return recentMenu; }
+    /// "Archive Project", which no menu shows.
+    QAction* archiveAction() const { return actArchive; }
     qint64 previewDuration() const { return timelineDuration; }
     /// How many preview rebuilds ran since construction.
     int rebuildCount() const { return m_rebuilds; }
