@@ -43,6 +43,13 @@ QCursor pictureCursor(const QString& path)
     return QCursor(QPixmap(path)); // the hot spot defaults to the picture's centre
 }
 
+// Decoded once: every clip of a project shares the one picture instead of its own copy.
+QImage onTrackTextPicture()
+{
+    static const QImage picture(QStringLiteral(":/Skin/Timeline/ontrack_text.png"));
+    return picture;
+}
+
 bool isTrimmableOnLaterTrack(int kind)
 {
     return kind == ItemTypeCaption || kind == ItemTypeFilter || kind == ItemTypeElement;
@@ -62,7 +69,7 @@ MTimelineItem::MTimelineItem(MItemData* data, int height, QWidget* parent)
     m_jobs = ItemJobState::create(jobKey);
     itemJobPool()->setMaxThreadCount(2);
     m_motionBadge = QPixmap(kDefaultMotionBadge);
-    m_onTrackText = QImage(QStringLiteral(":/Skin/Timeline/ontrack_text.png"));
+    m_onTrackText = onTrackTextPicture();
     if (itemData) {
         itemData->setParent(this);
         if (itemData->itemtype == ItemTypeCaption) {
