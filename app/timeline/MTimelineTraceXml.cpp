@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QMoveEvent>
-#include <QCoreApplication>
 #include <QDomElement>
 
 #include "shell/MPanel.h"
@@ -57,7 +56,6 @@ void MTimelineTrace::fromXmlDom(QDomElement element, QString fileFolder)
             if (view)
                 view->noteProjectItemLoaded();
         }
-        QCoreApplication::processEvents();
     }
     refreshUI(false);
     recalDuration();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 
@@ -167,4 +168,5 @@ private:
     QList<MListView*> m_resourceViews;
     bool m_shown = false;
     int m_projectItemsLoaded = 0; // while fromXmlDom runs
+    QElapsedTimer m_projectLoadClock;
 };

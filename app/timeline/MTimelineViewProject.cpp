@@ -1,6 +1,7 @@
 // The stored forms of the timeline: project file, project archive and export data.
 #include "timeline/MTimelineView.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QDir>
@@ -16,6 +17,8 @@
 namespace {
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+// How often a loading project reports its progress and lets events through.
+constexpr qint64 kLoadReportMs = 50;
 
 QList<MItemData*> allRecords(const QList<MTimelineTrace*>& traces)
 {
@@ -59,6 +62,7 @@ QString MTimelineView::toXml(const QString& archiveFolder)
 void MTimelineView::fromXmlDom(const QDomNode& root, const QString& fileFolder)
 {
     m_projectItemsLoaded = 0;
+    m_projectLoadClock.start();
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QDomElement element = node.toElement();
         if (element.isNull() || element.nodeName() != QLatin1String("Trace"))
@@ -86,7 +90,14 @@ void MTimelineView::fromXmlDom(const QDomNode& root, const QString& fileFolder)
 
 void MTimelineView::noteProjectItemLoaded()
 {
-    emit projectItemLoaded(++m_projectItemsLoaded);
+    ++m_projectItemsLoaded;
+    // A report, and the events its receiver lets through, after every clip would repaint the
+    // growing tracks each time: the cost would grow with the square of the clips.
+    if (m_projectLoadClock.elapsed() < kLoadReportMs)
+        return;
+    m_projectLoadClock.restart();
+    emit projectItemLoaded(m_projectItemsLoaded);
+    QCoreApplication::processEvents();
 }
 
 QString MTimelineView::toExportXml(const QString& name)

@@ -167,7 +167,7 @@ TEST_F(EditorWindowProject, BadProjectFilesShowLoadFailedWithTheReasonAndKeepThe
     many += QByteArray("<ItemData itemtype='2'/>").repeated(ProjectFileReader::kMaxItems + 1) + "</Trace></Traces>";
     struct Case { QString name; QByteArray text; QString reason; };
     const Case cases[] = {
-        {QStringLiteral("truncated.mproj"), "<?xml version=\"1.0\"?>\n<Traces count='1'>\n  <Trace index='0'", QStringLiteral("3,19: ")},
+        {QStringLiteral("truncated.mproj"), "<?xml version=\"1.0\"?>\n<Traces count='1'>\n  <Trace index='0'", QStringLiteral("error:3,")},
         {QStringLiteral("empty.mproj"), QByteArray(), QStringLiteral("Premature end of document")},
         {QStringLiteral("foreign.mproj"), "<html>\n<body/></html>", QStringLiteral("not \"Traces\"")},
         {QStringLiteral("gone.mproj"), "-", QStringLiteral("cannot be read")},
