@@ -227,7 +227,9 @@ bool MFullWnd::saveProjectAs()
 
 bool MFullWnd::mayReplaceProjectFile()
 {
-    if (currentProjectFile != m_stampedFile || ProjectFileStamp::of(currentProjectFile) == m_projectFileStamp)
+    // A file another program deleted holds nothing to lose.
+    const ProjectFileStamp now = ProjectFileStamp::of(currentProjectFile);
+    if (currentProjectFile != m_stampedFile || now == m_projectFileStamp || !now.exists())
         return true;
     qInfo() << "Project:changed on disk since it was read" << currentProjectFile;
     return showQuestionBox(tr("Project Changed"),

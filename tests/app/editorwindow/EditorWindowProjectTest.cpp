@@ -207,7 +207,7 @@ TEST_F(EditorWindowProject, ACancelledLoadKeepsTheOpenProject)
     QTimer::singleShot(0, window, [this] {
         auto* progress = window->findChild<MProgressDlg*>(QStringLiteral("LoadProjectProgress"));
         ASSERT_NE(progress, nullptr);
-        EXPECT_EQ(progress->titleLabel()->text(), QStringLiteral("Load Project..."));
+        EXPECT_EQ(progress->windowTitle(), QStringLiteral("Load Project..."));
         boxAnswers = {1};
         progress->cancelTaskButton()->click();
     });
