@@ -49,6 +49,8 @@ bool isUsableRecord(const MItemData& record)
 
 bool isSoundOnly(const MItemData& record)
 {
+    if (isAudioFile(record.getFilePath()))
+        return true;
     return !record.videoFile.isEmpty() && record.mediaInfo.valid && !record.mediaInfo.hasVideo;
 }
 

@@ -51,6 +51,14 @@ protected:
         EXPECT_TRUE(MediaFixtures::makeTone(path));
         return path;
     }
+    QString mp3(const QString& relative)
+    {
+        const QString path = folder.filePath(relative);
+        MediaFixtures::ToneSpec spec;
+        spec.kind = MediaFixtures::AudioKind::Mp3;
+        EXPECT_TRUE(MediaFixtures::makeTone(path, spec));
+        return path;
+    }
     QString bytes(const QString& relative, const QByteArray& content)
     {
         const QString path = folder.filePath(relative);
@@ -102,14 +110,22 @@ TEST_F(MediaImportTest, AFolderImportMatchesItsPatternsWithoutRegardToCase)
     };
 
     // The VRO file is handed to the import, which (going by the program's video suffixes, that
-    // leave VRO out) reads it as a picture and makes no tile of it.
+    // leave VRO out) reads it as a picture, makes no tile of it and names it in a box.
+    QStringList boxes;
+    setMessageBoxAnswererForTest([&](MessageBoxKind, const QString&, const QString& text) {
+        boxes << text;
+        return 0;
+    });
     for (const Case& c : {Case{0, {-1, 0, 0, 1}}, Case{-1, {-1, 1}}}) {
         SCOPED_TRACE(c.setting);
         g_config.importAddTL = c.setting;
         makePanel();
         LogCapture log;
+        boxes.clear();
         prompts.mediaFolder = folder.filePath(QStringLiteral("in"));
         panel->addFolder();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.first().endsWith(QStringLiteral("\n") + folder.filePath(QStringLiteral("in/x.VRO"))));
         ASSERT_TRUE(waitFor([&] { return albumFiles().size() == 2; }));
         QStringList imported = albumFiles();
         imported.sort();
@@ -119,6 +135,7 @@ TEST_F(MediaImportTest, AFolderImportMatchesItsPatternsWithoutRegardToCase)
         EXPECT_EQ(flags(), c.flags);
         TearDown();
     }
+    setMessageBoxAnswererForTest(nullptr);
 }
 
 TEST_F(MediaImportTest, AFolderWithoutMatchingFilesImportsNothingAndSendsNoBracket)
@@ -265,7 +282,7 @@ TEST_F(MediaImportTest, FilesThatCannotBeImportedAreListedInOneBoxAtTheEnd)
     const QString cut = video(QStringLiteral("cut.mp4"));
     QFile::resize(cut, QFileInfo(cut).size() / 2);
     const QStringList refused{cut, bytes(QStringLiteral("zero.png"), QByteArray()),
-                              bytes(QStringLiteral("notes.jpg"), "not a picture\n"), tone(QStringLiteral("song.mp3"))};
+                              bytes(QStringLiteral("notes.jpg"), "not a picture\n"), mp3(QStringLiteral("song.mp3"))};
     prompts.mediaFiles = QStringList{good, refused.at(0), refused.at(1), clip, refused.at(2), refused.at(3)};
     panel->addFile();
     setMessageBoxAnswererForTest(nullptr);
