@@ -490,34 +490,42 @@ void MTimelineItem::startThumbnailJob()
         return;
     const int pictureWidth = int(80 * uiScale());
     const int pictureHeight = m_strip->height() - 2 * m_margin;
-    // The record caches a video's picture in its own lists: only the GUI thread asks it.
-    const QString path = itemData->getThumbnailPath(0);
-    QImageReader reader(path);
-    const QSize target = reader.size().scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio);
-    // A format that decodes at a reduced size (JPEG) skips most of a large photo's pixels.
-    if (reader.supportsOption(QImageIOHandler::ScaledSize) && !target.isEmpty())
-        reader.setScaledSize(target);
-    QImage first = reader.read();
-    if (!first.isNull() && first.size() != target)
-        first = first.scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
-    {
-        QMutexLocker lock(&m_imageLock);
-        m_thumbnail = first;
-    }
-    const bool hasPicture = !first.isNull();
+    // A video's picture is decoded and stored by the job, never on the GUI thread: a project
+    // of many clips would otherwise open one decoder after another before the window answers.
+    // The record caches the result in its own lists, which only the GUI thread touches.
+    const QString known = itemData->knownThumbnailPath(0);
+    const QString source = itemData->getFilePath();
+    const qint64 frame = itemData->thumbnailFrame();
     const bool hasAudioFile = !itemData->audioFile.isEmpty();
+    const bool hasVideoFile = !itemData->videoFile.isEmpty();
     m_thumbnailStarted = true;
-    m_jobs->start([this, path, pictureWidth, pictureHeight, hasPicture, hasAudioFile](ItemJobState&) {
-        if (hasPicture) {
-            QMetaObject::invokeMethod(this, [this] { emit refreshImage(); }, Qt::QueuedConnection);
+    m_jobs->start([this, known, source, frame, hasAudioFile, hasVideoFile, pictureWidth,
+                   pictureHeight](ItemJobState& state) {
+        const QString path = known.isEmpty() ? MItemData::makeThumbnail(source, frame, hasAudioFile, hasVideoFile) : known;
+        if (state.isCancelled())
             return;
-        }
-        QImage picture;
-        if (!MTimelineUtils::scaleImage(picture, path, pictureWidth, pictureHeight, Qt::KeepAspectRatio)) {
+        QImageReader reader(path);
+        const QSize target = reader.size().scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio);
+        // A format that decodes at a reduced size (JPEG) skips most of a large photo's pixels.
+        if (reader.supportsOption(QImageIOHandler::ScaledSize) && !target.isEmpty())
+            reader.setScaledSize(target);
+        QImage picture = reader.read();
+        if (!picture.isNull() && picture.size() != target)
+            picture = picture.scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
+        if (picture.isNull()
+            && !MTimelineUtils::scaleImage(picture, path, pictureWidth, pictureHeight, Qt::KeepAspectRatio)) {
             picture = QImage(hasAudioFile ? QStringLiteral(":/images/Skin/Main/audio_default.png")
                                           : QStringLiteral(":/images/Skin/Main/image_default.png"));
         }
-        QMetaObject::invokeMethod(this, [this, picture] { takeThumbnail(picture); }, Qt::QueuedConnection);
+        const bool made = known.isEmpty();
+        QMetaObject::invokeMethod(
+            this,
+            [this, picture, path, made] {
+                if (made && itemData)
+                    itemData->rememberThumbnail(path);
+                takeThumbnail(picture);
+            },
+            Qt::QueuedConnection);
     });
 }
 
