@@ -296,6 +296,10 @@ QString MItemData::makeThumbnail(const QString& source, qint64 frame, bool hasAu
 
 void MItemData::rememberThumbnail(const QString& path)
 {
+    // Only a made picture of a video or a sound is kept: a picture record's list is its file,
+    // which a default picture must never replace in a saved project.
+    if ((videoFile.isEmpty() && audioFile.isEmpty()) || path.startsWith(QLatin1String(":/")))
+        return;
     if (knownThumbnailPath(0).isEmpty())
         imageFiles.append(path);
 }

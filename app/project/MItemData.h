@@ -69,7 +69,7 @@ public:
     qint64 thumbnailFrame() const;
     /// Makes a thumbnail file of `source` (any thread), or names the default picture of its kind.
     static QString makeThumbnail(const QString& source, qint64 frame, bool hasAudioFile, bool hasVideoFile);
-    /// Keeps a thumbnail made elsewhere as the record's first one, unless it has one.
+    /// Keeps a video's or a sound's thumbnail file made elsewhere, unless the record has one.
     void rememberThumbnail(const QString& path);
     void setMediaInfo(const MediaInfo& info);
     void setTitle(const QString& title);
