@@ -18,6 +18,7 @@
 #include "editor/MMedialProperty.h"
 #include "editor/MStackedLayout.h"
 #include "editor/MTransProperty.h"
+#include "library/MResourcePanel.h"
 #include "preview/MVideoPlayerEx.h"
 #include "project/MTimelineUtils.h"
 #include "shell/MConfig.h"
@@ -326,24 +327,28 @@ void MFullWnd::showEvent(QShowEvent* e)
     timeline->clear();
     markSaved();
     selectLibraryPage(0);
-    // A window closed before its start timers ran neither reloads nor guides.
+    // Read at once, shown after the guide: a window closed before that keeps the list.
+    resourcePanel->readMediaList();
     if (g_config.showStartHint < 0) {
         QTimer::singleShot(200, this, [this] {
             if (isVisible())
                 reloadLibraryMedia();
         });
-    } else {
-        QTimer::singleShot(500, this, [this] {
-            if (!isVisible())
-                return;
-            // The window may be closed and deleted while the guide's own event loop runs; it
-            // then deletes the guide with its other children, so the guide must not live on
-            // this stack frame.
-            QPointer<MHintDlg> guide = new MHintDlg(this);
-            guide->exec();
-            delete guide.data();
-        });
+        return;
     }
+    QTimer::singleShot(500, this, [this] {
+        if (!isVisible())
+            return;
+        // The window may be closed and deleted while the guide's own event loop runs; it
+        // then deletes the guide with its other children, so the guide must not live on
+        // this stack frame.
+        const QPointer<MFullWnd> self(this);
+        QPointer<MHintDlg> guide = new MHintDlg(this);
+        guide->exec();
+        delete guide.data();
+        if (self && isVisible())
+            reloadLibraryMedia();
+    });
 }
 
 void MFullWnd::runDelayedStartTasks()

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include "playback/PlayState.h"
+#include "project/ProjectFileReader.h"
+#include "project/ProjectFileStamp.h"
 #include "shell/MBaseFrame.h"
 #include "timeline/TraceType.h"
 
@@ -20,6 +22,7 @@ class MListView;
 class MListViewItem;
 class MMedialProperty;
 class MPanel;
+class MProgressDlg;
 class MResourcePanel;
 class MStackedLayout;
 class MTimeline;
@@ -79,6 +82,8 @@ public:
     QPushButton* timeDisplay() const { return durationLabel; }
     QMenuBar* menus() const { return menuBar; }
     QMenu* recentProjectsMenu() const { return recentMenu; }
+    /// "Archive Project", which no menu shows.
+    QAction* archiveAction() const { return actArchive; }
     qint64 previewDuration() const { return timelineDuration; }
     /// How many preview rebuilds ran since construction.
     int rebuildCount() const { return m_rebuilds; }
@@ -149,6 +154,15 @@ private:
     bool writeProject();
     void archiveProject();
     void openProjectFile();
+    /// Reads the file behind a progress box with Cancel; the open project is not touched.
+    ProjectFileReader::Result readProjectFile(const QString& projectFile, ProjectFileReader& reader);
+    /// The shown, application-modal "Load Project..." box; it deletes itself once accepted.
+    MProgressDlg* newLoadProgress();
+    /// False when the file to be written was changed by another program since this window
+    /// read or wrote it and the user does not want it replaced.
+    bool mayReplaceProjectFile();
+    /// Remembers how the current project file looks now.
+    void stampProjectFile();
     /// Asks to save a changed project; false when the command that asked must not go on.
     bool confirmDiscardChanges();
     void markSaved();
@@ -156,6 +170,8 @@ private:
     int borderWidth = 5;
     qint64 timelineDuration = 0;
     QString currentProjectFile;
+    QString m_stampedFile;                  // the file m_projectFileStamp describes
+    ProjectFileStamp m_projectFileStamp;
     QPointer<QSplashScreen> splash;
 
     QSplitter* mainSplitter = nullptr;
@@ -215,6 +231,7 @@ private:
     QAction* actAbout = nullptr;
 
     bool m_propertyChanged = false; // a dialog changed an item since the last new, open or save
+    QMetaObject::Connection m_rotateToBox; // the media dialog's rotations to the shown box
     bool m_closeConfirmed = false;
     bool m_shownBefore = false;
     int m_rebuilds = 0;

@@ -15,6 +15,8 @@
 
 #include "editor/MFullWnd.h"
 #include "preview/MVideoPlayerEx.h"
+#include "project/ProjectFileStamp.h"
+#include "shell/MProgressDlg.h"
 #include "shell/AppFolders.h"
 #include "shell/FileDialogShortcuts.h"
 #include "shell/MAbout.h"
@@ -31,6 +33,8 @@ namespace {
 
 const QString kProjectFilter = QStringLiteral("Project file(*.mproj)");
 const QString kArchiveFilter = QStringLiteral("Archive file(*.zip)");
+const QString kProjectSuffix = QStringLiteral("mproj");
+const QString kArchiveSuffix = QStringLiteral("zip");
 
 } // namespace
 
@@ -116,6 +120,7 @@ void MFullWnd::newProject(int aspect)
     player->setAspectRatio(aspect);
     timeline->clear();
     currentProjectFile.clear();
+    stampProjectFile();
     timeline->showStatusText(aspect == 169 ? tr("New Project (16:9)") : tr("New Project (4:3)"), 0);
     markSaved();
 }
@@ -129,41 +134,76 @@ void MFullWnd::openProject(QString projectFile)
 {
     if (projectFile.isEmpty())
         return;
-    QDomDocument document;
-    QString error;
-    int line = 0;
-    int column = 0;
-    const bool parsed = document.setContent(readTextFile(projectFile), &error, &line, &column);
-    const QDomElement root = document.documentElement();
-    // A well-formed file of another kind would load as an empty project over the user's work.
-    if (parsed && root.tagName() != QLatin1String("Traces")) {
-        line = root.lineNumber();
-        column = root.columnNumber();
-    }
-    if (!parsed || document.isNull() || root.tagName() != QLatin1String("Traces")) {
-        qInfo() << "Project:cannot load" << projectFile << error;
-        showErrorBox(tr("Load Failed"), tr("Project file is incorrect,error:") + QString::number(line)
-                                            + QStringLiteral(",") + QString::number(column));
+    // The open project stays untouched until the new file is read whole.
+    ProjectFileReader reader;
+    const ProjectFileStamp stamp = ProjectFileStamp::of(projectFile);
+    const ProjectFileReader::Result result = readProjectFile(projectFile, reader);
+    if (result == ProjectFileReader::Result::Cancelled)
+        return;
+    if (result == ProjectFileReader::Result::Failed) {
+        qInfo() << "Project:cannot load" << projectFile << reader.error();
+        showErrorBox(tr("Load Failed"), tr("Project file is incorrect,error:") + reader.error());
         return;
     }
     if (!confirmDiscardChanges())
         return;
+    QPointer<MProgressDlg> progress = newLoadProgress();
+    progress->setCancelVisible(false);
+    progress->setProgressMax(qMax(1, reader.itemCount()));
+    const QMetaObject::Connection link = connect(timelineView(), &MTimelineView::projectItemLoaded, progress.data(),
+                                                 &MProgressDlg::setProgress);
     timeline->clear();
-    timelineView()->fromXmlDom(root);
+    timelineView()->fromXmlDom(reader.root());
+    disconnect(link);
+    reader.clear();
     timeline->zoomTimelineFit();
     setPlayTimelineSync(true);
-    document.clear();
     currentProjectFile = projectFile;
+    m_stampedFile = projectFile;
+    m_projectFileStamp = stamp;
     timeline->showStatusText(projectName(projectFile), 0);
     markSaved();
+    if (progress)
+        progress->accept();
     player->openPause();
+}
+
+MProgressDlg* MFullWnd::newLoadProgress()
+{
+    auto* progress = new MProgressDlg(tr("Load Project..."), this);
+    progress->setObjectName(QStringLiteral("LoadProjectProgress"));
+    progress->setPercentVisible(true);
+    // The load lets events through to keep the box painted; the editor must not take clicks
+    // meanwhile.
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->exec();
+    return progress;
+}
+
+ProjectFileReader::Result MFullWnd::readProjectFile(const QString& projectFile, ProjectFileReader& reader)
+{
+    QPointer<MProgressDlg> progress = newLoadProgress();
+    progress->setProgressMax(100);
+    bool cancelled = false;
+    const QMetaObject::Connection link =
+        connect(progress.data(), &MProgressDlg::cancelSignal, this, [&cancelled] { cancelled = true; });
+    const ProjectFileReader::Result result = reader.read(projectFile, [&](int percent) {
+        if (progress)
+            progress->setProgress(percent);
+        QCoreApplication::processEvents();
+        return !cancelled;
+    });
+    disconnect(link);
+    if (progress)
+        progress->accept();
+    return cancelled ? ProjectFileReader::Result::Cancelled : result;
 }
 
 bool MFullWnd::saveProject()
 {
     const QString previous = currentProjectFile;
     if (currentProjectFile.isEmpty())
-        currentProjectFile = askSaveFileName(this, tr("Save Project"), projectDir(), kProjectFilter);
+        currentProjectFile = askSaveFileName(this, tr("Save Project"), projectDir(), kProjectFilter, kProjectSuffix);
     if (currentProjectFile.isEmpty())
         return false;
     if (writeProject())
@@ -175,7 +215,7 @@ bool MFullWnd::saveProject()
 bool MFullWnd::saveProjectAs()
 {
     const QString previous = currentProjectFile;
-    currentProjectFile = askSaveFileName(this, tr("Save Project As..."), projectDir(), kProjectFilter);
+    currentProjectFile = askSaveFileName(this, tr("Save Project As..."), projectDir(), kProjectFilter, kProjectSuffix);
     if (currentProjectFile.isEmpty())
         return false;
     if (writeProject())
@@ -185,14 +225,30 @@ bool MFullWnd::saveProjectAs()
     return false;
 }
 
+bool MFullWnd::mayReplaceProjectFile()
+{
+    // A file another program deleted holds nothing to lose.
+    const ProjectFileStamp now = ProjectFileStamp::of(currentProjectFile);
+    if (currentProjectFile != m_stampedFile || now == m_projectFileStamp || !now.exists())
+        return true;
+    qInfo() << "Project:changed on disk since it was read" << currentProjectFile;
+    return showQuestionBox(tr("Project Changed"),
+                           tr("The project file was changed by another program after it was opened or saved here. "
+                              "Do you want to replace it with this project?"))
+        == 1;
+}
+
 bool MFullWnd::writeProject()
 {
+    if (!mayReplaceProjectFile())
+        return false;
     const QString text = timelineView()->toXml(QString());
     if (!writeTextFile(text, currentProjectFile)) {
         qInfo() << "Project:cannot write" << currentProjectFile;
         showErrorBox(tr("Save Failed"), tr("Project file can not be written:") + currentProjectFile);
         return false;
     }
+    stampProjectFile();
     addRecentProject(currentProjectFile);
     timeline->showStatusText(projectName(currentProjectFile), 0);
     timeline->showStatusText(QStringLiteral("Save project finished..."), 2);
@@ -201,11 +257,22 @@ bool MFullWnd::writeProject()
     return true;
 }
 
+void MFullWnd::stampProjectFile()
+{
+    m_stampedFile = currentProjectFile;
+    m_projectFileStamp = ProjectFileStamp::of(currentProjectFile);
+}
+
 void MFullWnd::archiveProject()
 {
-    const QString path = askSaveFileName(this, tr("Archive Project"), projectDir(), kArchiveFilter);
-    if (!path.isEmpty())
-        timelineView()->archiveProject(path);
+    const QString path = askSaveFileName(this, tr("Archive Project"), projectDir(), kArchiveFilter, kArchiveSuffix);
+    if (path.isEmpty())
+        return;
+    QString problem;
+    if (timelineView()->archiveProject(path, &problem))
+        return;
+    qInfo() << "Project:cannot archive to" << path << problem;
+    showErrorBox(tr("Archive Failed"), problem);
 }
 
 void MFullWnd::createNewRectMenu()

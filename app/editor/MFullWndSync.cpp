@@ -84,6 +84,11 @@ void MFullWnd::connectParts()
     connect(transProperty, SIGNAL(applyAllDur(qlonglong, bool)), this, SLOT(applyToAllDurSlot(qint64, bool)));
     connect(transProperty, SIGNAL(transModeChangedSignal(int)), this, SLOT(transModeChangedSlot(int)));
     connect(mediaProperty, SIGNAL(propertyChangedSignal(MItemData*)), this, SLOT(propertyChangedSlot(MItemData*)));
+    // Rotate, flip and reset change the record without a property signal.
+    connect(mediaProperty, &MMedialProperty::onRotateSignal, this, [this] {
+        if (!mediaProperty->loading)
+            m_propertyChanged = true;
+    });
 
     connect(timeline, SIGNAL(onEditItem(MTimelineItem*, int)), this, SLOT(editTimelineItemslot(MTimelineItem*, int)));
     connect(timeline, SIGNAL(onSelectItem(MTimelineItem*)), this, SLOT(selectItemDataSlot(MTimelineItem*)));
@@ -290,6 +295,9 @@ void MFullWnd::editItem(MTimelineItem* data, TraceType traceType, bool force, in
         connect(captionProperty, &MCaptionProperty::onTextChanged, this, [this, guarded](const QString& assContent) {
             if (!guarded)
                 return;
+            // Picking another line rewrites the same script; only a different one is an edit.
+            if (guarded->assContent != assContent)
+                m_propertyChanged = true;
             guarded->assContent = assContent;
             player->pause(true);
             emit guarded->valuedChanged(QStringLiteral("ass"));
@@ -321,9 +329,13 @@ void MFullWnd::showSizePanel(MTimelineItem* item, bool seekStart)
         if (!panel)
             return;
         QPointer<MItemData> guarded(data);
-        connect(panel, &MSizePanel::sizeAndPosChangedSignal, this, [guarded](int width, int height, int x, int y) {
-            if (guarded)
-                guarded->setOverlayRect(width, height, x, y, true);
+        connect(panel, &MSizePanel::sizeAndPosChangedSignal, this, [this, guarded](int width, int height, int x, int y) {
+            if (!guarded)
+                return;
+            if (guarded->overlayMaxW != width || guarded->overlayMaxH != height || guarded->overlayPosX != x
+                || guarded->overlayPosY != y)
+                m_propertyChanged = true;
+            guarded->setOverlayRect(width, height, x, y, true);
         });
         QPointer<MTimelineItem> guardedItem(item);
         connect(panel, &MSizePanel::onDbClick, this, [this, guardedItem] {
@@ -332,9 +344,9 @@ void MFullWnd::showSizePanel(MTimelineItem* item, bool seekStart)
             showPage(propertyPage);
             showMediaDialog(guardedItem, TraceType(1), 0);
         });
-        disconnect(mediaProperty, SIGNAL(onRotateSignal(int)), nullptr, nullptr);
+        disconnect(m_rotateToBox);
         QPointer<MSizePanel> guardedPanel(panel);
-        connect(mediaProperty, &MMedialProperty::onRotateSignal, this, [guardedPanel](int cmd) {
+        m_rotateToBox = connect(mediaProperty, &MMedialProperty::onRotateSignal, this, [guardedPanel](int cmd) {
             if (guardedPanel)
                 guardedPanel->setRotate(cmd);
         });

@@ -27,7 +27,6 @@
 #include "project/MTimelineUtils.h"
 #include "readers/LocalInput.h"
 #include "shell/MProgressDlg.h"
-#include "shell/MessageBoxShortcuts.h"
 #include "shell/SharedUtils.h"
 
 namespace {
@@ -47,6 +46,13 @@ bool isUsableRecord(const MItemData& record)
     if (!record.videoFile.isEmpty() || !record.audioFile.isEmpty())
         return record.mediaInfo.valid && (record.mediaInfo.hasVideo || record.mediaInfo.hasAudio);
     return record.probeWidth > 0 && record.probeHeight > 0;
+}
+
+bool isSoundOnly(const MItemData& record)
+{
+    if (isAudioFile(record.getFilePath()))
+        return true;
+    return !record.videoFile.isEmpty() && record.mediaInfo.valid && !record.mediaInfo.hasVideo;
 }
 
 // Gives the record its file; false when the file cannot be used. May run on a worker while
@@ -419,9 +425,9 @@ void MListView::addVideoItemEx(QString videoFile, qlonglong startTime, qlonglong
     addItem(record, false);
 }
 
-void MListView::importFiles(QStringList files, bool applyToTimeline)
+QStringList MListView::importFiles(QStringList files, bool applyToTimeline)
 {
-    // A pipe, device or socket would hold its probe in open() for good: named, not imported.
+    // A pipe, device or socket would hold its probe in open() for good: refused unopened.
     QStringList refused;
     for (auto it = files.begin(); it != files.end();) {
         const QString reason = refusedMediaPath(*it);
@@ -430,13 +436,11 @@ void MListView::importFiles(QStringList files, bool applyToTimeline)
             continue;
         }
         qInfo().noquote() << "Import: refused," << reason;
-        refused << reason;
+        refused << *it;
         it = files.erase(it);
     }
-    if (!refused.isEmpty())
-        showInfoBox(tr("Import"), tr("These files were not imported:") + QLatin1Char('\n') + refused.join(QLatin1Char('\n')));
     if (files.isEmpty())
-        return;
+        return refused;
     QPointer<MProgressDlg> dialog = new MProgressDlg(this);
     dialog->setTitle(tr("Import file..."));
     dialog->setPercentVisible(false);
@@ -453,11 +457,13 @@ void MListView::importFiles(QStringList files, bool applyToTimeline)
             continue;
         auto* record = new MItemData;
         record->applyToTimeline = applyToTimeline;
-        const bool usable = probeResponsively([record, path] { return loadFile(record, path); });
+        // Sound alone is music, which has a page of its own.
+        const bool usable = probeResponsively([record, path] { return loadFile(record, path) && !isSoundOnly(*record); });
         if (!self || !usable) {
             delete record;
             if (!self)
-                return;
+                return refused;
+            refused << path;
         } else {
             addItem(record, false);
             emit listViewChanged();
@@ -467,7 +473,7 @@ void MListView::importFiles(QStringList files, bool applyToTimeline)
         QCoreApplication::processEvents();
         // The user may close the window that holds the list while events are handled.
         if (!self)
-            return;
+            return refused;
         if (*cancelled)
             break;
         QThread::msleep(5);
@@ -478,6 +484,7 @@ void MListView::importFiles(QStringList files, bool applyToTimeline)
         dialog->deleteLater();
     }
     emit finishedLoadSign();
+    return refused;
 }
 
 void MListView::importVideos(QStringList files)

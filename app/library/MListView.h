@@ -143,7 +143,9 @@ public:
     /// records belong to the view as they arrive; records that never reach it are freed.
     void addItemsAsync(QList<MItemData*>* list);
     /// Adds the files in list order in the GUI thread under a progress dialog with Cancel.
-    void importFiles(QStringList files, bool applyToTimeline);
+    /// Returns the files that could not be imported (unreadable, no picture or video in
+    /// them); the user cancelling leaves the rest neither imported nor refused.
+    QStringList importFiles(QStringList files, bool applyToTimeline);
     /// Adds the videos with their whole lengths under a progress dialog without Cancel.
     void importVideos(QStringList files);
 

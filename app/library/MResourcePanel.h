@@ -56,8 +56,13 @@ public:
 
     /// The list of a page (types 0 to 6), null for any other value.
     MListView* getListView(ResType resType);
-    /// Writes the user's imported media, in tile order, to "image_video.log".
-    void saveMediaList();
+    /// Writes the user's imported media, in tile order, to "image_video.log", after the
+    /// entries read from it that have not become tiles yet. A failed write keeps the previous
+    /// file, is reported in a box and returns false.
+    bool saveMediaList();
+    /// Reads "image_video.log" once, without showing anything: a save before the list is
+    /// loaded then keeps its entries.
+    void readMediaList();
     /// Reads "image_video.log" back into the media page; reloaded media are never placed.
     void loadMediaList();
     /// Raises or lowers the use counter of the first media tile whose record key is `key`.
@@ -263,6 +268,9 @@ private:
     QPushButton* m_elementApplyButton = nullptr;
 
     std::unique_ptr<LibraryPrompts> m_prompts;
+    // "image_video.log" entries of earlier runs that are not tiles (yet).
+    QStringList m_unloadedMediaList;
+    bool m_mediaListRead = false;
     // Running downloads by tile; a tile leaves the map when its finish was handled.
     QMap<MListViewItem*, MDownloadThread*> m_downloads;
 };

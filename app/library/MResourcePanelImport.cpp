@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QStandardPaths>
@@ -18,6 +19,7 @@
 #include "library/MListViewItem.h"
 #include "shell/AppFolders.h"
 #include "shell/MConfig.h"
+#include "shell/MessageBoxShortcuts.h"
 #include "shell/SharedConstants.h"
 #include "shell/SharedUtils.h"
 
@@ -65,8 +67,19 @@ void MResourcePanel::importAddTLToggled(bool checked)
 void MResourcePanel::importWithBracket(const QStringList& files)
 {
     emit addToTimelineSignal(nullptr, -1);
-    m_mediaList->importFiles(files, g_config.importAddTL >= 0);
+    const QPointer<MResourcePanel> self(this);
+    const QStringList refused = m_mediaList->importFiles(files, g_config.importAddTL >= 0);
+    if (!self)
+        return;
     emit addToTimelineSignal(nullptr, 1);
+    if (refused.isEmpty())
+        return;
+    QStringList names;
+    for (const QString& file : refused)
+        names << QDir::toNativeSeparators(file);
+    qInfo().noquote() << "MResourcePanel: not imported" << names.join(QStringLiteral(", "));
+    showErrorBox(tr("Import Failed"),
+                 tr("These files can not be imported as pictures or videos:") + QLatin1Char('\n') + names.join(QLatin1Char('\n')));
 }
 
 void MResourcePanel::addFile()
@@ -132,24 +145,65 @@ void MResourcePanel::addMusicFile()
     emit m_musicCategory->itemClicked(m_myMusicItem);
 }
 
-void MResourcePanel::saveMediaList()
+bool MResourcePanel::saveMediaList()
 {
-    QString text;
+    QStringList files;
     for (MListViewItem* tile : *m_mediaList->getItems(false)) {
         if (tile->itemData && isSameText(tile->itemData->groupText, m_albumItem->data(Qt::UserRole).toString()))
-            text += tile->itemData->getFilePath() + QStringLiteral("\r\n");
+            files << tile->itemData->getFilePath();
     }
-    if (!writeTextFile(text, mediaListPath()))
-        qInfo().noquote() << "MResourcePanel: cannot write" << mediaListPath();
+    // Entries of earlier runs that have not come back as tiles yet (the list was never
+    // loaded, or its load was interrupted) stay in the list, ahead of this run's imports.
+    QStringList kept;
+    for (const QString& file : qAsConst(m_unloadedMediaList)) {
+        if (!files.contains(file))
+            kept << file;
+    }
+    files = kept + files;
+    QString text;
+    for (const QString& file : qAsConst(files))
+        text += file + QStringLiteral("\r\n");
+    if (writeTextFile(text, mediaListPath()))
+        return true;
+    qInfo().noquote() << "MResourcePanel: cannot write" << mediaListPath();
+    showErrorBox(tr("Save Failed"), tr("The list of imported media can not be written:") + mediaListPath());
+    return false;
+}
+
+void MResourcePanel::readMediaList()
+{
+    if (m_mediaListRead)
+        return;
+    m_mediaListRead = true;
+    m_unloadedMediaList = readTextLines(mediaListPath());
 }
 
 void MResourcePanel::loadMediaList()
 {
+    readMediaList();
     QStringList files;
-    for (const QString& line : readTextLines(mediaListPath())) {
+    for (const QString& line : qAsConst(m_unloadedMediaList)) {
         // A line naming a folder or a vanished file would only cost a failed probe.
         if (QFileInfo(line).isFile())
             files << line;
     }
-    m_mediaList->importFiles(files, false);
+    const QPointer<MResourcePanel> self(this);
+    const QStringList refused = m_mediaList->importFiles(files, false);
+    if (!self)
+        return;
+    // What did not come back (refused, or the user cancelled) is kept for a later run only
+    // when it was simply not reached; a file that can no longer be read leaves the list.
+    QStringList shown;
+    for (MListViewItem* tile : *m_mediaList->getItems(false)) {
+        if (tile->itemData)
+            shown << tile->itemData->getFilePath();
+    }
+    QStringList unloaded;
+    for (const QString& file : qAsConst(files)) {
+        if (!shown.contains(file) && !refused.contains(file))
+            unloaded << file;
+    }
+    m_unloadedMediaList = unloaded;
+    if (!refused.isEmpty())
+        qInfo().noquote() << "MResourcePanel: earlier imports no longer readable" << refused.join(QStringLiteral(", "));
 }

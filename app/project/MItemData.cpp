@@ -280,6 +280,16 @@ QString MItemData::getFilePath() const
 
 QString MItemData::getThumbnailPath(int index)
 {
+    const QString known = knownThumbnailPath(index);
+    if (!known.isEmpty())
+        return known;
+    const QString thumbnail = makeThumbnail(getFilePath(), thumbnailFrame(), !audioFile.isEmpty(), !videoFile.isEmpty());
+    imageFiles.append(thumbnail);
+    return thumbnail;
+}
+
+QString MItemData::knownThumbnailPath(int index) const
+{
     if (videoFile.isEmpty() && audioFile.isEmpty() && !imageFiles.isEmpty()) {
         // A pipe or a device would hold whoever reads the picture in open() for good.
         if (!refusedMediaPath(imageFiles.first()).isEmpty())
@@ -289,25 +299,37 @@ QString MItemData::getThumbnailPath(int index)
     const QString candidate = index < imageFiles.size() ? imageFiles.at(index) : QString();
     if (!candidate.isEmpty() && QFile::exists(candidate))
         return candidate;
-    const QString source = getFilePath();
-    qint64 frame = 3;
-    if (!isAudioFile(source)) {
-        const qint64 third = qint64(getClipDuration() / 3.0);
-        frame = msToFrame(third);
-        if (frame <= 0)
-            frame = 2;
-    }
+    return QString();
+}
+
+qint64 MItemData::thumbnailFrame() const
+{
+    if (isAudioFile(getFilePath()))
+        return 3;
+    const qint64 frame = msToFrame(qint64(getClipDuration() / 3.0));
+    return frame <= 0 ? 2 : frame;
+}
+
+QString MItemData::makeThumbnail(const QString& source, qint64 frame, bool hasAudioFile, bool hasVideoFile)
+{
     QString thumbnail = source.isEmpty() ? QString() : MTimelineUtils::getVideoThumbnail(source, frame, 0, 0);
-    if (thumbnail.isEmpty() || !QFile::exists(thumbnail)) {
-        if (!audioFile.isEmpty())
-            thumbnail = QStringLiteral(":/images/Skin/Main/audio_default.png");
-        else if (!videoFile.isEmpty())
-            thumbnail = QStringLiteral(":/images/Skin/Main/video_default.png");
-        else
-            thumbnail = QStringLiteral(":/images/Skin/Main/image_default.png");
-    }
-    imageFiles.append(thumbnail);
-    return thumbnail;
+    if (!thumbnail.isEmpty() && QFile::exists(thumbnail))
+        return thumbnail;
+    if (hasAudioFile)
+        return QStringLiteral(":/images/Skin/Main/audio_default.png");
+    if (hasVideoFile)
+        return QStringLiteral(":/images/Skin/Main/video_default.png");
+    return QStringLiteral(":/images/Skin/Main/image_default.png");
+}
+
+void MItemData::rememberThumbnail(const QString& path)
+{
+    // Only a made picture of a video or a sound is kept: a picture record's list is its file,
+    // which a default picture must never replace in a saved project.
+    if ((videoFile.isEmpty() && audioFile.isEmpty()) || path.startsWith(QLatin1String(":/")))
+        return;
+    if (knownThumbnailPath(0).isEmpty())
+        imageFiles.append(path);
 }
 
 void MItemData::setMediaInfo(const MediaInfo& info)

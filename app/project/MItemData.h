@@ -67,6 +67,14 @@ public:
     QString getFilePath() const;
     /// A picture showing the item; video thumbnails are made once and cached in imageFiles.
     QString getThumbnailPath(int index);
+    /// The thumbnail getThumbnailPath gives without making one; empty when it would make one.
+    QString knownThumbnailPath(int index) const;
+    /// The source frame a made thumbnail shows.
+    qint64 thumbnailFrame() const;
+    /// Makes a thumbnail file of `source` (any thread), or names the default picture of its kind.
+    static QString makeThumbnail(const QString& source, qint64 frame, bool hasAudioFile, bool hasVideoFile);
+    /// Keeps a video's or a sound's thumbnail file made elsewhere, unless the record has one.
+    void rememberThumbnail(const QString& path);
     void setMediaInfo(const MediaInfo& info);
     void setTitle(const QString& title);
 

@@ -191,6 +191,8 @@ void MItemData::fromXml(const QDomNode& node)
             if (MCaption* entry = findEntry(captionList, itemid, &MCaption::id)) {
                 tag = entry;
                 captionHasDuration = entry->hasDuration;
+                // The file names the template's thumbnail, whose name is no label.
+                title = entry->name;
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace {
@@ -32,6 +33,26 @@ QString askSaveFileName(QWidget* parent, const QString& title, const QString& fo
     if (answerer())
         return answerer()(FileDialogKind::Save, title, folder, filter);
     return QFileDialog::getSaveFileName(parent, title, folder, filter);
+}
+
+QString askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                        const QString& suffix)
+{
+    if (answerer())
+        return withDefaultSuffix(answerer()(FileDialogKind::Save, title, folder, filter), suffix);
+    auto* dialog = new QFileDialog(parent, title, folder, filter);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    // The dialog completes the name itself before it asks about replacing a file.
+    dialog->setDefaultSuffix(suffix);
+    const QStringList chosen = runOpenDialog(dialog);
+    return withDefaultSuffix(chosen.value(0), suffix);
+}
+
+QString withDefaultSuffix(const QString& path, const QString& suffix)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + suffix;
 }
 
 QString askExistingFolder(QWidget* parent, const QString& title, const QString& folder,

@@ -13,6 +13,12 @@ class QWidget;
 
 QString askOpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
 QString askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
+/// A save dialog whose answer gets `suffix` (without its dot) when the typed name has no
+/// extension of its own; the dialog's overwrite question concerns that completed name.
+QString askSaveFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter,
+                        const QString& suffix);
+/// `path` with "." + `suffix` added when its file name has no extension; empty stays empty.
+QString withDefaultSuffix(const QString& path, const QString& suffix);
 /// `options` are Qt's dialog options (by default only folders are shown).
 QString askExistingFolder(QWidget* parent, const QString& title, const QString& folder,
                           QFileDialog::Options options = QFileDialog::ShowDirsOnly);

@@ -509,7 +509,9 @@ bool writeBinaryFile(const QByteArray& bytes, const QString& path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (file.write(bytes) != bytes.size()) {
+    // The buffered bytes are flushed here, not by commit: Qt's commit renames a temporary
+    // file that a full disk cut short as if its flush had worked.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         file.cancelWriting();
         return false;
     }

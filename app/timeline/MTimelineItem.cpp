@@ -42,6 +42,13 @@ QCursor pictureCursor(const QString& path)
     return QCursor(QPixmap(path)); // the hot spot defaults to the picture's centre
 }
 
+// Decoded once: every clip of a project shares the one picture instead of its own copy.
+QImage onTrackTextPicture()
+{
+    static const QImage picture(QStringLiteral(":/Skin/Timeline/ontrack_text.png"));
+    return picture;
+}
+
 bool isTrimmableOnLaterTrack(int kind)
 {
     return kind == ItemTypeCaption || kind == ItemTypeFilter || kind == ItemTypeElement;
@@ -61,7 +68,7 @@ MTimelineItem::MTimelineItem(MItemData* data, int height, QWidget* parent)
     m_jobs = ItemJobState::create(jobKey);
     itemJobPool()->setMaxThreadCount(2);
     m_motionBadge = QPixmap(kDefaultMotionBadge);
-    m_onTrackText = QImage(QStringLiteral(":/Skin/Timeline/ontrack_text.png"));
+    m_onTrackText = onTrackTextPicture();
     if (itemData) {
         itemData->setParent(this);
         if (itemData->itemtype == ItemTypeCaption) {
@@ -486,31 +493,40 @@ void MTimelineItem::startThumbnailJob()
         return;
     const int pictureWidth = int(80 * uiScale());
     const int pictureHeight = m_strip->height() - 2 * m_margin;
-    // The record caches a video's picture in its own lists: only the GUI thread asks it.
-    const QString path = itemData->getThumbnailPath(0);
-    // A format that decodes at a reduced size (JPEG) skips most of a large photo's pixels.
-    QImage first = readUprightImage(path, QSize(pictureWidth, pictureHeight));
-    const QSize target = first.size().scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio);
-    if (!first.isNull() && first.size() != target)
-        first = first.scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
-    {
-        QMutexLocker lock(&m_imageLock);
-        m_thumbnail = first;
-    }
-    const bool hasPicture = !first.isNull();
+    // A video's picture is decoded and stored by the job, never on the GUI thread: a project
+    // of many clips would otherwise open one decoder after another before the window answers.
+    // The record caches the result in its own lists, which only the GUI thread touches.
+    const QString known = itemData->knownThumbnailPath(0);
+    const QString source = itemData->getFilePath();
+    const qint64 frame = itemData->thumbnailFrame();
     const bool hasAudioFile = !itemData->audioFile.isEmpty();
+    const bool hasVideoFile = !itemData->videoFile.isEmpty();
     m_thumbnailStarted = true;
-    m_jobs->start([this, path, pictureWidth, pictureHeight, hasPicture, hasAudioFile](ItemJobState&) {
-        if (hasPicture) {
-            QMetaObject::invokeMethod(this, [this] { emit refreshImage(); }, Qt::QueuedConnection);
+    m_jobs->start([this, known, source, frame, hasAudioFile, hasVideoFile, pictureWidth,
+                   pictureHeight](ItemJobState& state) {
+        const QString path = known.isEmpty() ? MItemData::makeThumbnail(source, frame, hasAudioFile, hasVideoFile) : known;
+        if (state.isCancelled())
             return;
-        }
-        QImage picture;
-        if (!MTimelineUtils::scaleImage(picture, path, pictureWidth, pictureHeight, Qt::KeepAspectRatio)) {
+        // Upright by the picture's orientation; a format that decodes at a reduced size (JPEG)
+        // skips most of a large photo's pixels.
+        QImage picture = readUprightImage(path, QSize(pictureWidth, pictureHeight));
+        const QSize target = picture.size().scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio);
+        if (!picture.isNull() && picture.size() != target)
+            picture = picture.scaled(pictureWidth, pictureHeight, Qt::KeepAspectRatio, Qt::FastTransformation);
+        if (picture.isNull()
+            && !MTimelineUtils::scaleImage(picture, path, pictureWidth, pictureHeight, Qt::KeepAspectRatio)) {
             picture = QImage(hasAudioFile ? QStringLiteral(":/images/Skin/Main/audio_default.png")
                                           : QStringLiteral(":/images/Skin/Main/image_default.png"));
         }
-        QMetaObject::invokeMethod(this, [this, picture] { takeThumbnail(picture); }, Qt::QueuedConnection);
+        const bool made = known.isEmpty();
+        QMetaObject::invokeMethod(
+            this,
+            [this, picture, path, made] {
+                if (made && itemData)
+                    itemData->rememberThumbnail(path);
+                takeThumbnail(picture);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -4,12 +4,12 @@
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QMoveEvent>
-#include <QCoreApplication>
 #include <QDomElement>
 
 #include "project/LoadReport.h"
 #include "shell/MPanel.h"
 #include "timeline/MTimelineItem.h"
+#include "timeline/MTimelineView.h"
 
 QString MTimelineTrace::toXml(QString archieveFolder)
 {
@@ -58,8 +58,9 @@ void MTimelineTrace::fromXmlDom(QDomElement element, QString fileFolder, LoadRep
             } else {
                 itemList->append(createItem(record, mainRowHeight() - 2 * itemTop, false, mainRow));
             }
+            if (view)
+                view->noteProjectItemLoaded();
         }
-        QCoreApplication::processEvents();
     }
     refreshUI(false);
     recalDuration();

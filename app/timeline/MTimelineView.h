@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPointer>
 
@@ -56,11 +57,15 @@ public:
     QString toXml(const QString& archiveFolder = QString());
     /// Loads a parsed project; `fileFolder` is the folder media of an archive are found in.
     /// Values out of range are corrected or their items skipped, items whose media files are
-    /// missing stay: one box afterwards lists all of it (LoadReport).
+    /// missing stay: one box afterwards lists all of it (LoadReport). Reports each clip made
+    /// through projectItemLoaded.
     void fromXmlDom(const QDomNode& root, const QString& fileFolder = QString());
     QString toExportXml(const QString& name);
-    /// Writes the project and its media into a zip; false (logged) leaves an old zip intact.
-    bool archiveProject(const QString& zipPath);
+    /// Writes the project and its media into a zip; false (logged) leaves an old zip intact
+    /// and, when `problem` is given, says there what failed, naming the file.
+    bool archiveProject(const QString& zipPath, QString* problem = nullptr);
+    /// Counts a clip that fromXmlDom made (tracks call it).
+    void noteProjectItemLoaded();
     /// Unpacks an archive into a new work folder; the folder, or empty on any refusal.
     QString extractProjectArchive(const QString& zipPath);
 
@@ -117,6 +122,8 @@ public slots:
 
 signals:
     void scaleChanged(double frameWidth);
+    /// While a project loads: how many of its clips exist so far.
+    void projectItemLoaded(int loaded);
     void onEditItem(MTimelineItem* item, int flag);
     void onSplitItem(MTimelineItem* item);
     void onSelectItem(MTimelineItem* item);
@@ -174,4 +181,6 @@ private:
     QList<MListView*> m_resourceViews;
     bool m_shown = false;
     int m_openSteps = 0;                          // step macros open on the undo stack
+    int m_projectItemsLoaded = 0;                 // while fromXmlDom runs
+    QElapsedTimer m_projectLoadClock;
 };

@@ -1,16 +1,15 @@
 // The stored forms of the timeline: project file, project archive and export data.
 #include "timeline/MTimelineView.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
-#include <QCoreApplication>
 #include <QDir>
 #include <QDomElement>
 #include <QFile>
 
 #include "project/LoadReport.h"
 #include "shell/MConfig.h"
-#include "shell/MLoadingDlg.h"
 #include "shell/SharedUtils.h"
 #include "timeline/MProjectArchive.h"
 #include "timeline/MTimelineItem.h"
@@ -19,6 +18,8 @@
 namespace {
 
 const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+// How often a loading project reports its progress and lets events through.
+constexpr qint64 kLoadReportMs = 50;
 
 QList<MItemData*> allRecords(const QList<MTimelineTrace*>& traces)
 {
@@ -62,9 +63,8 @@ QString MTimelineView::toXml(const QString& archiveFolder)
 void MTimelineView::fromXmlDom(const QDomNode& root, const QString& fileFolder)
 {
     LoadReport report;
-    auto* loading = new MLoadingDlg(tr("Load Project..."), this);
-    loading->show();
-    QCoreApplication::processEvents();
+    m_projectItemsLoaded = 0;
+    m_projectLoadClock.start();
     for (QDomNode node = root.firstChild(); !node.isNull(); node = node.nextSibling()) {
         const QDomElement element = node.toElement();
         if (element.isNull() || element.nodeName() != QLatin1String("Trace"))
@@ -88,8 +88,19 @@ void MTimelineView::fromXmlDom(const QDomNode& root, const QString& fileFolder)
         trace->fromXmlDom(element, fileFolder, &report);
     }
     relayoutTraces();
-    loading->close();
     report.show(tr("Project loaded with problems"));
+}
+
+void MTimelineView::noteProjectItemLoaded()
+{
+    ++m_projectItemsLoaded;
+    // A report, and the events its receiver lets through, after every clip would repaint the
+    // growing tracks each time: the cost would grow with the square of the clips.
+    if (m_projectLoadClock.elapsed() < kLoadReportMs)
+        return;
+    m_projectLoadClock.restart();
+    emit projectItemLoaded(m_projectItemsLoaded);
+    QCoreApplication::processEvents();
 }
 
 QString MTimelineView::toExportXml(const QString& name)
@@ -109,34 +120,39 @@ QString MTimelineView::toExportXml(const QString& name)
     return text + QStringLiteral("</Project>");
 }
 
-bool MTimelineView::archiveProject(const QString& zipPath)
+bool MTimelineView::archiveProject(const QString& zipPath, QString* problem)
 {
     const QString work = newWorkFolder();
     MProjectArchive archive(work);
     const QList<MItemData*> records = allRecords(*m_traces);
-    bool ok = QDir().mkpath(archive.mediaFolder());
-    if (!ok)
+    QString failure;
+    if (!QDir().mkpath(archive.mediaFolder())) {
         qWarning() << "Archive project: cannot create" << archive.mediaFolder();
-    for (MItemData* record : records) {
-        if (ok)
-            ok = archive.addMedia(record);
+        failure = tr("The folder can not be created:") + archive.mediaFolder();
     }
-    if (ok) {
+    for (MItemData* record : records) {
+        if (failure.isEmpty() && !archive.addMedia(record))
+            failure = tr("A media file of the project is missing or can not be copied:") + record->getFilePath();
+    }
+    if (failure.isEmpty()) {
         const QString projectFile = work + QStringLiteral("/main.mproj");
-        ok = writeTextFile(toXml(work), projectFile);
-        if (!ok)
+        if (!writeTextFile(toXml(work), projectFile)) {
             qWarning() << "Archive project: cannot write" << projectFile;
+            failure = tr("Project file can not be written:") + projectFile;
+        }
     }
     // The live records go back to plain paths whatever happened.
     for (MItemData* record : records) {
         record->archiveFolder.clear();
         record->archiveName.clear();
     }
-    if (ok)
-        ok = archive.writeZip(zipPath);
-    if (!ok)
+    if (failure.isEmpty() && !archive.writeZip(zipPath))
+        failure = tr("The archive can not be written:") + zipPath;
+    if (!failure.isEmpty())
         QDir(work).removeRecursively();
-    return ok;
+    if (problem)
+        *problem = failure;
+    return failure.isEmpty();
 }
 
 QString MTimelineView::extractProjectArchive(const QString& zipPath)

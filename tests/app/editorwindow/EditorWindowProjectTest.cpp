@@ -5,10 +5,21 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 
 #include "EditorWindowFixture.h"
 #include "UrlCatcher.h"
+#include "editor/MCaptionProperty.h"
+#include "editor/MMedialProperty.h"
+#include "preview/MSizePanel.h"
+#include "project/ProjectFileReader.h"
 #include "shell/MImageButton.h"
+#include "shell/MProgressDlg.h"
 #include "shell/RecentProjects.h"
 #include "shell/SharedUtils.h"
 
@@ -145,31 +156,191 @@ TEST_F(EditorWindowProject, SavedProjectOpensWithTheSameItems)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
-TEST_F(EditorWindowProject, BadProjectFilesShowLoadFailedAndKeepTheWork)
+TEST_F(EditorWindowProject, BadProjectFilesShowLoadFailedWithTheReasonAndKeepTheWork)
 {
     window->applyToTimeLine(pictureList(2));
-    struct Case { QString name; QString text; QString ending; };
+    // 100 000 nested elements in a few hundred kilobytes: refused before any parser descends.
+    QByteArray deep = "<?xml version=\"1.0\"?>\n<Traces count='1'>";
+    deep += QByteArray("<a>").repeated(100000) + QByteArray("</a>").repeated(100000) + "</Traces>";
+    // One clip more than the editor opens.
+    QByteArray many = "<Traces count='1'><Trace index='0' type='0'>";
+    many += QByteArray("<ItemData itemtype='2'/>").repeated(ProjectFileReader::kMaxItems + 1) + "</Trace></Traces>";
+    struct Case { QString name; QByteArray text; QString reason; };
     const Case cases[] = {
-        {QStringLiteral("truncated.mproj"), QStringLiteral("<?xml version=\"1.0\"?>\n<Traces count='1'>\n  <Trace index='0'"), QStringLiteral("3,19")},
-        {QStringLiteral("empty.mproj"), QString(), QString()},
-        {QStringLiteral("foreign.mproj"), QStringLiteral("<html>\n<body/></html>"), QStringLiteral("1,6")},
-        {QStringLiteral("gone.mproj"), QStringLiteral("-"), QString()},
+        {QStringLiteral("truncated.mproj"), "<?xml version=\"1.0\"?>\n<Traces count='1'>\n  <Trace index='0'", QStringLiteral("error:3,")},
+        {QStringLiteral("empty.mproj"), QByteArray(), QStringLiteral("Premature end of document")},
+        {QStringLiteral("foreign.mproj"), "<html>\n<body/></html>", QStringLiteral("not \"Traces\"")},
+        {QStringLiteral("gone.mproj"), "-", QStringLiteral("cannot be read")},
+        {QStringLiteral("deep.mproj"), deep, QStringLiteral("nested deeper than 256 levels")},
+        {QStringLiteral("many.mproj"), many, QStringLiteral("more than 10000 clips")},
     };
     for (const Case& c : cases) {
         boxes.clear();
         const QString file = path(c.name);
-        if (c.text != QStringLiteral("-"))
-            ASSERT_TRUE(writeTextFile(c.text, file));
+        if (c.text != "-") {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(c.text);
+        }
         fileAnswers = QStringList{file};
         trigger(QStringLiteral("&Open Project"));
         ASSERT_EQ(boxes.size(), 1) << c.name.toStdString();
         EXPECT_EQ(boxes.first().title, QStringLiteral("Load Failed"));
         EXPECT_TRUE(boxes.first().text.startsWith(QStringLiteral("Project file is incorrect,error:")));
-        if (!c.ending.isEmpty())
-            EXPECT_TRUE(boxes.first().text.endsWith(c.ending)) << boxes.first().text.toStdString();
+        EXPECT_TRUE(boxes.first().text.contains(c.reason, Qt::CaseInsensitive)) << boxes.first().text.toStdString();
         EXPECT_EQ(itemCount(), 2) << c.name.toStdString();
         EXPECT_TRUE(window->currentProject().isEmpty());
+        EXPECT_TRUE(window->hasUnsavedChanges());
     }
+}
+
+TEST_F(EditorWindowProject, ACancelledLoadKeepsTheOpenProject)
+{
+    window->applyToTimeLine(pictureList(3));
+    const QString file = path(QStringLiteral("Three.mproj"));
+    fileAnswers = QStringList{file};
+    trigger(QStringLiteral("&Save Project"));
+    trigger(QStringLiteral("16:9"));
+    window->applyToTimeLine(pictureList(1));
+
+    // The load's box comes up while the file is read: its Cancel, confirmed, ends the load.
+    QTimer::singleShot(0, window, [this] {
+        auto* progress = window->findChild<MProgressDlg*>(QStringLiteral("LoadProjectProgress"));
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->windowTitle(), QStringLiteral("Load Project..."));
+        boxAnswers = {1};
+        progress->cancelTaskButton()->click();
+    });
+    boxes.clear();
+    fileAnswers = QStringList{file};
+    trigger(QStringLiteral("&Open Project"));
+    EXPECT_EQ(boxTitles(), QStringList{QStringLiteral("Cancel")}) << "only the cancel question";
+    EXPECT_EQ(itemCount(), 1);
+    EXPECT_TRUE(window->currentProject().isEmpty());
+    EXPECT_TRUE(window->hasUnsavedChanges());
+
+    // Not cancelled, the same file opens.
+    boxAnswers = {-1};
+    fileAnswers = QStringList{file};
+    trigger(QStringLiteral("&Open Project"));
+    EXPECT_EQ(itemCount(), 3);
+    EXPECT_EQ(window->currentProject(), file);
+}
+
+TEST_F(EditorWindowProject, SaveDialogsAddTheExtensionAndTheRecentEntryOpensThatFile)
+{
+    window->applyToTimeLine(pictureList(2));
+    fileAnswers = QStringList{path(QStringLiteral("roadtest"))};
+    trigger(QStringLiteral("&Save Project"));
+    const QString file = path(QStringLiteral("roadtest.mproj"));
+    EXPECT_EQ(window->currentProject(), file);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("roadtest"))));
+
+    fileAnswers = QStringList{path(QStringLiteral("second"))};
+    trigger(QStringLiteral("&Save Project AS..."));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("second.mproj"))));
+    fileAnswers = QStringList{path(QStringLiteral("kept.MPROJ"))};
+    trigger(QStringLiteral("&Save Project AS..."));
+    EXPECT_EQ(window->currentProject(), path(QStringLiteral("kept.MPROJ"))) << "a typed extension stays";
+
+    trigger(QStringLiteral("16:9"));
+    const QList<QAction*> recent = window->recentProjectsMenu()->actions();
+    QAction* roadtest = nullptr;
+    for (QAction* action : recent) {
+        if (action->text() == QStringLiteral("roadtest"))
+            roadtest = action;
+    }
+    ASSERT_NE(roadtest, nullptr);
+    roadtest->trigger();
+    EXPECT_EQ(window->currentProject(), file);
+    EXPECT_EQ(itemCount(), 2);
+}
+
+TEST_F(EditorWindowProject, AnArchiveThatCannotBeMadeNamesTheFileInABox)
+{
+    QList<MItemData*>* pictures = pictureList(2);
+    const QString missing = pictures->at(1)->getFilePath();
+    window->applyToTimeLine(pictures);
+    g_config.videExtractDir = path(QStringLiteral("extract"));
+    fileAnswers = QStringList{path(QStringLiteral("pack"))};
+    window->archiveAction()->trigger();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files.first().filter, QStringLiteral("Archive file(*.zip)"));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral("pack.zip"))));
+    EXPECT_TRUE(boxes.isEmpty());
+
+    QFile::remove(missing);
+    fileAnswers = QStringList{path(QStringLiteral("broken"))};
+    window->archiveAction()->trigger();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().title, QStringLiteral("Archive Failed"));
+    EXPECT_TRUE(boxes.first().text.endsWith(missing)) << boxes.first().text.toStdString();
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("broken.zip"))));
+}
+
+TEST_F(EditorWindowProject, AProjectFileChangedOnDiskIsReplacedOnlyWhenTheUserSaysSo)
+{
+    window->applyToTimeLine(pictureList(2));
+    const QString file = path(QStringLiteral("Shared.mproj"));
+    fileAnswers = QStringList{file};
+    trigger(QStringLiteral("&Save Project"));
+    ASSERT_TRUE(boxes.isEmpty());
+
+    // Another program writes the file; this window then saves its own changes.
+    const QByteArray theirs = "<?xml version=\"1.0\"?><Traces count='0'></Traces>";
+    {
+        QFile other(file);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write(theirs);
+    }
+    QFile(file).setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    window->applyToTimeLine(pictureList(1));
+    boxAnswers = {-1};
+    trigger(QStringLiteral("&Save Project"));
+    EXPECT_EQ(boxTitles(), QStringList{QStringLiteral("Project Changed")});
+    EXPECT_EQ(readTextFile(file).toUtf8(), theirs) << "their file is kept whole";
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_EQ(itemCount(), 3);
+
+    // Asked again, Yes replaces it; the save after that asks nothing.
+    boxAnswers = {1};
+    trigger(QStringLiteral("&Save Project"));
+    EXPECT_EQ(boxes.size(), 2);
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    EXPECT_NE(readTextFile(file).toUtf8(), theirs);
+    window->applyToTimeLine(pictureList(1));
+    trigger(QStringLiteral("&Save Project"));
+    EXPECT_EQ(boxes.size(), 2);
+}
+
+TEST_F(EditorWindowProject, AFullDiskKeepsThePreviousFileAndTheProject)
+{
+    window->applyToTimeLine(pictureList(2));
+    const QString file = path(QStringLiteral("Full.mproj"));
+    fileAnswers = QStringList{file};
+    trigger(QStringLiteral("&Save Project"));
+    const QString saved = readTextFile(file);
+    ASSERT_FALSE(saved.isEmpty());
+
+    // A file size limit below the project's size fails its writes as a full disk does.
+    window->applyToTimeLine(pictureList(2));
+    struct rlimit previous {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = previous;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    trigger(QStringLiteral("&Save Project"));
+    setrlimit(RLIMIT_FSIZE, &previous);
+    signal(SIGXFSZ, oldHandler);
+
+    EXPECT_EQ(boxTitles(), QStringList{QStringLiteral("Save Failed")});
+    EXPECT_EQ(readTextFile(file), saved);
+    EXPECT_TRUE(window->hasUnsavedChanges());
+    EXPECT_EQ(itemCount(), 4);
+    QStringList leftovers = QDir(media.path()).entryList({QStringLiteral("Full.mproj*")}, QDir::Files | QDir::Hidden);
+    EXPECT_EQ(leftovers, QStringList{QStringLiteral("Full.mproj")});
 }
 
 TEST_F(EditorWindowProject, UnsavedChangesAreOfferedForSaving)
@@ -210,6 +381,89 @@ TEST_F(EditorWindowProject, UnsavedChangesAreOfferedForSaving)
     boxes.clear();
     trigger(QStringLiteral("4:3"));
     EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(EditorWindowProject, CaptionRotationAndBoxEditsAreUnsavedChangesButShowingTheBoxIsNot)
+{
+    // A picture on the first track, one on an overlay track, and a caption record.
+    window->applyToTimeLine(pictureList(1));
+    trace(1)->setSelected(true, true);
+    std::unique_ptr<MItemData> overlay(pictureRecord(QStringLiteral("pip.png"), Qt::magenta));
+    ASSERT_TRUE(timeline()->insertItem(overlay.get(), -1, true));
+    window->setPlayTimelineSync(true);
+    MTimelineItem* main = clips(0).value(0);
+    MTimelineItem* pip = trace(1)->findChildren<MTimelineItem*>().value(0);
+    ASSERT_TRUE(main && pip);
+    MItemData captionRecord;
+    captionRecord.itemtype = ItemTypeCaption;
+    captionRecord.assContent = QStringLiteral("[Script Info]\nold");
+    MTimelineItem caption(captionRecord.clone(true), 30);
+
+    const QString file = path(QStringLiteral("Edits.mproj"));
+    auto save = [&] {
+        fileAnswers = QStringList{file};
+        trigger(QStringLiteral("&Save Project"));
+        ASSERT_FALSE(window->hasUnsavedChanges());
+    };
+    save();
+    const QString recentFile = path(QStringLiteral("Recent.mproj"));
+    ASSERT_TRUE(QFile::copy(file, recentFile));
+    addRecentProject(recentFile);
+    QMetaObject::invokeMethod(window, "createNewRectMenu");
+
+    // Showing the box writes its place back into the record: no edit.
+    emit timeline()->onSelectItem(pip);
+    ASSERT_TRUE(window->previewPlayer()->isSizePanelVisible());
+    EXPECT_FALSE(window->hasUnsavedChanges());
+    emit timeline()->onEditItem(&caption, 0);
+    emit window->captionDialog()->onTextChanged(caption.itemData->assContent);
+    EXPECT_FALSE(window->hasUnsavedChanges()) << "the same script again";
+
+    struct Edit { const char* name; std::function<void()> make; };
+    const Edit edits[] = {
+        {"caption text", [&] { emit window->captionDialog()->onTextChanged(caption.itemData->assContent + "!"); }},
+        {"rotate", [&] {
+             emit timeline()->onEditItem(main, 0);
+             window->mediaDialog()->rotate90BButton->click();
+         }},
+        {"flip", [&] {
+             emit timeline()->onEditItem(main, 0);
+             window->mediaDialog()->flipHButton->click();
+         }},
+        {"box move", [&] {
+             emit timeline()->onSelectItem(pip);
+             QWidget* box = window->previewPlayer()->sizePanel();
+             box->move(box->pos() + QPoint(7, 5));
+         }},
+        {"box size", [&] {
+             emit timeline()->onSelectItem(pip);
+             QWidget* box = window->previewPlayer()->sizePanel();
+             box->resize(box->size() - QSize(20, 12));
+         }},
+    };
+    struct Command { const char* name; std::function<void()> run; };
+    const Command commands[] = {
+        {"new", [&] { trigger(QStringLiteral("16:9")); }},
+        {"open", [&] {
+             fileAnswers = QStringList{file};
+             trigger(QStringLiteral("&Open Project"));
+         }},
+        {"recent", [&] { window->recentProjectsMenu()->actions().last()->trigger(); }},
+        {"close", [&] { EXPECT_FALSE(window->close()); }},
+    };
+    for (const Edit& edit : edits) {
+        for (const Command& command : commands) {
+            save();
+            edit.make();
+            EXPECT_TRUE(window->hasUnsavedChanges()) << edit.name;
+            boxes.clear();
+            boxAnswers = {0}; // the box closed: the command is abandoned
+            command.run();
+            EXPECT_EQ(boxTitles(), QStringList{QStringLiteral("Save Project")}) << edit.name << " / " << command.name;
+            EXPECT_EQ(itemCount(), 2) << edit.name << " / " << command.name;
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
 }
 
 TEST_F(EditorWindowProject, ClosingWithChangesAsksAndCanBeRefused)

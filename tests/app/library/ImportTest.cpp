@@ -172,7 +172,7 @@ TEST_F(ImportFiles, BadFilesGiveNoTileAndLoseNothing)
 }
 
 // A pipe or a device among the chosen files would hold the import in open() for good: it is
-// left out and named in one box, and the rest is imported.
+// left out unopened and handed back with the other refused files, and the rest is imported.
 TEST_F(ImportFiles, FilesThatAreNoRegularFilesAreNamedAndLeftOut)
 {
     const QString good = picture(QStringLiteral("good.png"));
@@ -186,12 +186,10 @@ TEST_F(ImportFiles, FilesThatAreNoRegularFilesAreNamedAndLeftOut)
         return 1;
     });
     MListView view(ItemTypeVideo);
-    view.importFiles({pipe, good, QStringLiteral("/dev/zero"), link}, false);
+    const QStringList refused = view.importFiles({pipe, good, QStringLiteral("/dev/zero"), link}, false);
     EXPECT_EQ(filePaths(view), (QStringList{good, link}));
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Import|"))) << boxes.first().toStdString();
-    EXPECT_TRUE(boxes.first().contains(pipe)) << boxes.first().toStdString();
-    EXPECT_TRUE(boxes.first().contains(QStringLiteral("/dev/zero"))) << boxes.first().toStdString();
+    EXPECT_EQ(refused, (QStringList{pipe, QStringLiteral("/dev/zero")}));
+    EXPECT_TRUE(boxes.isEmpty()) << "the panel names them in its one box";
 }
 
 TEST_F(ImportFiles, VideosWithTheirWholeLength)

@@ -16,6 +16,7 @@
 #include "library/MListViewItem.h"
 #include "shell/AppFolders.h"
 #include "shell/MConfig.h"
+#include "shell/MessageBoxShortcuts.h"
 
 namespace {
 
@@ -48,6 +49,14 @@ protected:
     {
         const QString path = folder.filePath(relative);
         EXPECT_TRUE(MediaFixtures::makeTone(path));
+        return path;
+    }
+    QString mp3(const QString& relative)
+    {
+        const QString path = folder.filePath(relative);
+        MediaFixtures::ToneSpec spec;
+        spec.kind = MediaFixtures::AudioKind::Mp3;
+        EXPECT_TRUE(MediaFixtures::makeTone(path, spec));
         return path;
     }
     QString bytes(const QString& relative, const QByteArray& content)
@@ -101,14 +110,22 @@ TEST_F(MediaImportTest, AFolderImportMatchesItsPatternsWithoutRegardToCase)
     };
 
     // The VRO file is handed to the import, which (going by the program's video suffixes, that
-    // leave VRO out) reads it as a picture and makes no tile of it.
+    // leave VRO out) reads it as a picture, makes no tile of it and names it in a box.
+    QStringList boxes;
+    setMessageBoxAnswererForTest([&](MessageBoxKind, const QString&, const QString& text) {
+        boxes << text;
+        return 0;
+    });
     for (const Case& c : {Case{0, {-1, 0, 0, 1}}, Case{-1, {-1, 1}}}) {
         SCOPED_TRACE(c.setting);
         g_config.importAddTL = c.setting;
         makePanel();
         LogCapture log;
+        boxes.clear();
         prompts.mediaFolder = folder.filePath(QStringLiteral("in"));
         panel->addFolder();
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_TRUE(boxes.first().endsWith(QStringLiteral("\n") + folder.filePath(QStringLiteral("in/x.VRO"))));
         ASSERT_TRUE(waitFor([&] { return albumFiles().size() == 2; }));
         QStringList imported = albumFiles();
         imported.sort();
@@ -118,6 +135,7 @@ TEST_F(MediaImportTest, AFolderImportMatchesItsPatternsWithoutRegardToCase)
         EXPECT_EQ(flags(), c.flags);
         TearDown();
     }
+    setMessageBoxAnswererForTest(nullptr);
 }
 
 TEST_F(MediaImportTest, AFolderWithoutMatchingFilesImportsNothingAndSendsNoBracket)
@@ -247,6 +265,88 @@ TEST_F(MediaImportTest, BadLinesInTheMediaListYieldNoTiles)
     ASSERT_TRUE(waitFor([&] { return !albumFiles().isEmpty(); }));
     waitFor([] { return false; }, 200);
     EXPECT_EQ(albumFiles(), QStringList{good});
+}
+
+TEST_F(MediaImportTest, FilesThatCannotBeImportedAreListedInOneBoxAtTheEnd)
+{
+    QStringList boxes;
+    setMessageBoxAnswererForTest([&](MessageBoxKind, const QString& title, const QString& text) {
+        boxes << title + QStringLiteral("|") + text;
+        return 0;
+    });
+    g_config.importAddTL = -1;
+    makePanel();
+    const QString good = picture(QStringLiteral("good.png"));
+    const QString clip = video(QStringLiteral("clip.mp4"));
+    // An MP4 cut off before its index, as a copy that broke off leaves it.
+    const QString cut = video(QStringLiteral("cut.mp4"));
+    QFile::resize(cut, QFileInfo(cut).size() / 2);
+    const QStringList refused{cut, bytes(QStringLiteral("zero.png"), QByteArray()),
+                              bytes(QStringLiteral("notes.jpg"), "not a picture\n"), mp3(QStringLiteral("song.mp3"))};
+    prompts.mediaFiles = QStringList{good, refused.at(0), refused.at(1), clip, refused.at(2), refused.at(3)};
+    panel->addFile();
+    setMessageBoxAnswererForTest(nullptr);
+    EXPECT_EQ(albumFiles(), (QStringList{good, clip}));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Import Failed|"))) << boxes.first().toStdString();
+    for (const QString& file : refused)
+        EXPECT_TRUE(boxes.first().contains(file)) << file.toStdString();
+    EXPECT_FALSE(boxes.first().contains(good));
+
+    // Everything readable: no box.
+    boxes.clear();
+    setMessageBoxAnswererForTest([&](MessageBoxKind, const QString& title, const QString&) {
+        boxes << title;
+        return 0;
+    });
+    prompts.mediaFiles = QStringList{picture(QStringLiteral("more.png"))};
+    panel->addFile();
+    setMessageBoxAnswererForTest(nullptr);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(MediaImportTest, EarlierImportsThatWereNotShownYetSurviveASave)
+{
+    const QString earlier = picture(QStringLiteral("earlier.png"));
+    writeAppData(QStringLiteral("image_video.log"), earlier.toUtf8() + "\r\n");
+    makePanel();
+    // Read at the start, not yet shown (a start guide is up) when the window closes.
+    panel->readMediaList();
+    const QString now = picture(QStringLiteral("now.png"));
+    panel->importMediaFiles({now});
+    ASSERT_TRUE(waitFor([&] { return albumFiles().size() == 1; }));
+    EXPECT_TRUE(panel->saveMediaList());
+    EXPECT_EQ(mediaListBytes(), (earlier + QStringLiteral("\r\n") + now + QStringLiteral("\r\n")).toUtf8());
+    TearDown();
+
+    // The next run shows both, and a tile the user removes then leaves the list.
+    makePanel();
+    panel->loadMediaList();
+    ASSERT_TRUE(waitFor([&] { return albumFiles().size() == 2; }));
+    EXPECT_EQ(albumFiles(), (QStringList{earlier, now}));
+    tiles(ResTypeMedia).first()->remove(false);
+    ASSERT_TRUE(waitFor([&] { return albumFiles().size() == 1; }));
+    EXPECT_TRUE(panel->saveMediaList());
+    EXPECT_EQ(mediaListBytes(), (now + QStringLiteral("\r\n")).toUtf8());
+}
+
+TEST_F(MediaImportTest, AMediaListThatCannotBeWrittenIsReportedAndKept)
+{
+    makePanel();
+    panel->importMediaFiles({picture(QStringLiteral("one.png"))});
+    ASSERT_TRUE(waitFor([&] { return albumFiles().size() == 1; }));
+    // A folder standing where the file goes: no write can replace it, whatever the rights.
+    const QString target = appDataDir(QString()) + QStringLiteral("image_video.log");
+    ASSERT_TRUE(QDir().mkpath(target));
+    QStringList boxes;
+    setMessageBoxAnswererForTest([&](MessageBoxKind, const QString& title, const QString& text) {
+        boxes << title + QStringLiteral("|") + text;
+        return 0;
+    });
+    EXPECT_FALSE(panel->saveMediaList());
+    setMessageBoxAnswererForTest(nullptr);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Save Failed|The list of imported media can not be written:") + target});
+    EXPECT_TRUE(QFileInfo(target).isDir());
 }
 
 TEST_F(MediaImportTest, TheOpenDialogMatchesUpperCaseFiltersWithoutRegardToCase)

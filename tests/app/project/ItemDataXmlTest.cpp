@@ -317,14 +317,20 @@ TEST_F(ItemDataXmlTest, CatalogueTagsResolveByKind)
     sepia.filterId = QStringLiteral("Sepia");
     MCaption title;
     title.id = QStringLiteral("cap7");
+    title.name = QStringLiteral("Opening Title");
     title.hasDuration = true;
+    // A caption's file is its template's thumbnail, whose name must not become the label.
+    QTemporaryDir folder;
+    const QString thumbnail = folder.filePath(QStringLiteral("Thumb.png"));
+    ASSERT_TRUE(MediaFixtures::makePicture(thumbnail, QSize(16, 9), Qt::blue));
     transitionList.append(&fade);
     filterList.append(&sepia);
     captionList.append(&title);
 
     std::unique_ptr<MItemData> transition(readBack(QStringLiteral("<ItemData itemtype='6' itemid=' fade '/>")));
     std::unique_ptr<MItemData> filter(readBack(QStringLiteral("<ItemData itemtype='7' itemid='SEPIA'/>")));
-    std::unique_ptr<MItemData> caption(readBack(QStringLiteral("<ItemData itemtype='5' itemid='Cap7'/>")));
+    std::unique_ptr<MItemData> caption(
+        readBack(QStringLiteral("<ItemData itemtype='5' itemid='Cap7' filepath='%1'/>").arg(thumbnail)));
     std::unique_ptr<MItemData> otherKind(readBack(QStringLiteral("<ItemData itemtype='11' itemid='FADE'/>")));
     std::unique_ptr<MItemData> unknown(readBack(QStringLiteral("<ItemData itemtype='6' itemid='wipe'/>")));
 
@@ -336,6 +342,7 @@ TEST_F(ItemDataXmlTest, CatalogueTagsResolveByKind)
     EXPECT_EQ(filter->tag, &sepia);
     EXPECT_EQ(caption->tag, &title);
     EXPECT_TRUE(caption->captionHasDuration);
+    EXPECT_EQ(caption->title, QStringLiteral("Opening Title"));
     EXPECT_EQ(otherKind->tag, nullptr);
     EXPECT_EQ(unknown->tag, nullptr);
 }
