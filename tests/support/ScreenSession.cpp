@@ -12,7 +12,7 @@ constexpr int kStartTimeoutMs = 15000;
 
 // One line of `xwininfo -tree`: id, "name" (or "(has no name)"), then WxH+x+y  +absX+absY.
 const QRegularExpression kTreeLine(
-    QStringLiteral(R"(^\s*(0x[0-9a-f]+) (?:"((?:[^"\\]|\\.)*)"|\(has no name\)).*?(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+([+-]-?\d+)([+-]-?\d+)\s*$)"));
+    QString::fromLatin1(R"re(^\s*(0x[0-9a-f]+) (?:"((?:[^"\\]|\\.)*)"|\(has no name\)).*?(\d+)x(\d+)[+-]-?\d+[+-]-?\d+\s+([+-]-?\d+)([+-]-?\d+)\s*$)re"));
 
 int signedNumber(const QString& text)
 {
