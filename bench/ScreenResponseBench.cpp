@@ -5,7 +5,8 @@
 //   export_ms: from the click on the export window's Export button to the first painted
 //              "Exporting..." box (goal: under 300 ms).
 // Each figure is the median of 3 runs, each with a fresh display and program. The clicks are
-// sent with xdotool, so each time includes starting it (a few milliseconds).
+// sent with xdotool, so each time includes starting it (a few milliseconds); the screen is read
+// from Xvfb's frame buffer, a few milliseconds a look.
 // Run: taskset -c 6,7 build/bench/bench_ScreenResponseBench
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,7 +23,6 @@
 
 #include "BenchApplication.h"
 #include "ProgramOnScreen.h"
-#include "RootReader.h"
 #include "ScreenChecks.h"
 #include "ScreenSession.h"
 
@@ -46,14 +46,14 @@ bool makeClip(const QString& path)
 
 // Milliseconds from `act` until `rect` of the screen differs from what it showed before; -1
 // when it never changes.
-double untilChanged(RootReader& reader, const QRect& rect, const std::function<void()>& act)
+double untilChanged(const ScreenSession& session, const QRect& rect, const std::function<void()>& act)
 {
-    const QImage before = reader.read(rect);
+    const QImage before = session.grab(rect);
     QElapsedTimer clock;
     clock.start();
     act();
     while (clock.elapsed() < kGiveUpMs) {
-        const QImage now = reader.read(rect);
+        const QImage now = session.grab(rect);
         if (!now.isNull() && now != before)
             return clock.nsecsElapsed() / 1e6;
     }
@@ -73,7 +73,6 @@ Run measure(Desktop desktop, const QString& folder)
         std::fprintf(stderr, "%s\n", qPrintable(session.error()));
         return run;
     }
-    RootReader reader(session.display());
     ProgramOnScreen vorlin(session, QStringLiteral(VORLIN_PROGRAM));
     if (vorlin.waitForEditor(60000).isEmpty() || !vorlin.importMedia(folder, {QStringLiteral("clip.mp4")}))
         return run;
@@ -86,7 +85,7 @@ Run measure(Desktop desktop, const QString& folder)
     QTest::qWait(500);
     // The picture above the bar.
     const QRect preview(play.left() - 80, play.top() - 200, 560, 170);
-    run.playMs = untilChanged(reader, preview, [&] { session.click(play.center()); });
+    run.playMs = untilChanged(session, preview, [&] { session.click(play.center()); });
     QTest::qWait(1000);
     session.click(play.center());
 
@@ -108,7 +107,7 @@ Run measure(Desktop desktop, const QString& folder)
         if (id.isEmpty())
             continue;
         box = session.windowRect(id);
-        if (!ScreenChecks::isUniform(reader.read(box), QRect(QPoint(0, 0), box.size())))
+        if (!ScreenChecks::isUniform(session.grab(box), QRect(QPoint(0, 0), box.size())))
             run.exportMs = clock.nsecsElapsed() / 1e6;
     }
     return run;

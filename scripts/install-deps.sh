@@ -21,8 +21,8 @@ packages=(
     # tests that drive the export process's window with synthesized X input
     xdotool
     # tests that judge the real screen: a display of their own with a window manager and a
-    # compositor, the root window read with xwd, windows listed with xwininfo and xprop
-    openbox xcompmgr x11-apps x11-utils libxcb1-dev
+    # compositor, its windows listed with xwininfo and xprop
+    openbox xcompmgr x11-utils
     fonts-dejavu-core fonts-wqy-microhei locales
 )
 

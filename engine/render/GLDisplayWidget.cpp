@@ -151,6 +151,7 @@ void GLDisplayWidget::closeEvent(QCloseEvent* event)
 
 void GLDisplayWidget::showEvent(QShowEvent* event)
 {
+    keepInNativeParent(this);
     QWidget::showEvent(event);
 }
 

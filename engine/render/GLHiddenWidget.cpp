@@ -56,6 +56,8 @@ GLHiddenWidget::GLHiddenWidget(QGLFormat format, QWidget* parent)
     for (int i = 0; i < kMaxTexturesCnt; ++i)
         samplerNames[i] = QStringLiteral("mSample%1").arg(i).toUtf8();
     adoptNativeGLWindow(this, parent);
+    // Never shown, so never mapped: its window only carries the context.
+    hide();
 }
 
 GLHiddenWidget::~GLHiddenWidget()
@@ -878,6 +880,7 @@ void GLHiddenWidget::paintEvent(QPaintEvent*)
 
 void GLHiddenWidget::showEvent(QShowEvent*)
 {
+    keepInNativeParent(this);
     setVisible(false);
 }
 

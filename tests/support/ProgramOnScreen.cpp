@@ -29,8 +29,21 @@ qint64 ProgramOnScreen::pid() const
 
 QString ProgramOnScreen::waitForEditor(int timeoutMs)
 {
-    m_window = m_session.findWindow(QStringLiteral("FULL FUNCTION"), pid(), timeoutMs);
-    return m_window;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        m_window = m_session.findWindow(QStringLiteral("FULL FUNCTION"), pid(), 200);
+        if (!m_window.isEmpty())
+            return m_window;
+        // Another copy of the program runs on this machine (another test, another user's
+        // session): the program asks whether to go on, and a user would say Yes.
+        const QString question = m_session.findWindow(QStringLiteral("^Running$"), pid(), 0);
+        if (!question.isEmpty()) {
+            m_session.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), question});
+            m_session.xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+        }
+    }
+    return QString();
 }
 
 void ProgramOnScreen::typeLine(const QString& text)

@@ -44,7 +44,7 @@ QImage fail(QString* error, const QString& text)
 
 } // namespace
 
-QImage fromXwd(const QByteArray& xwd, QString* error)
+QImage fromXwd(const QByteArray& xwd, const QRect& region, QString* error)
 {
     if (xwd.size() < FieldCount * 4)
         return fail(error, QStringLiteral("XWD dump shorter than its header"));
@@ -66,13 +66,16 @@ QImage fromXwd(const QByteArray& xwd, QString* error)
     const bool bigEndian = h[ByteOrder] != 0;
     const quint32 masks[3] = {h[RedMask], h[GreenMask], h[BlueMask]};
     const int shifts[3] = {shiftOf(masks[0]), shiftOf(masks[1]), shiftOf(masks[2])};
-    QImage image(width, height, QImage::Format_RGB32);
+    const QRect area = region.isNull() ? QRect(0, 0, width, height) : region & QRect(0, 0, width, height);
+    if (area.isEmpty())
+        return fail(error, QStringLiteral("region outside the screen"));
+    QImage image(area.size(), QImage::Format_RGB32);
     const auto* bytes = reinterpret_cast<const uchar*>(xwd.constData() + start);
-    for (int y = 0; y < height; ++y) {
-        const uchar* row = bytes + qint64(y) * bytesPerLine;
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar* row = bytes + qint64(area.top() + y) * bytesPerLine;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const uchar* p = row + x * bytesPerPixel;
+        for (int x = 0; x < area.width(); ++x) {
+            const uchar* p = row + (area.left() + x) * bytesPerPixel;
             quint32 v = 0;
             for (int b = 0; b < bytesPerPixel; ++b)
                 v |= quint32(p[b]) << (8 * (bigEndian ? bytesPerPixel - 1 - b : b));

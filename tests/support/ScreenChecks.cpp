@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QPainter>
+#include <QTest>
 
 #include <cstdlib>
 
@@ -10,6 +11,9 @@
 namespace ScreenChecks {
 
 namespace {
+
+// Longer than the program's dialogs take to fade in.
+constexpr int kFadeInMs = 450;
 
 QString describe(const QString& id, const QString& name, const QRect& r)
 {
@@ -66,10 +70,15 @@ bool waitForPaintedWindow(const ScreenSession& session, const QString& pattern, 
 {
     QElapsedTimer clock;
     clock.start();
+    bool seen = false;
     while (clock.elapsed() < timeoutMs) {
         const QString id = session.findWindow(pattern, pid, 100);
         if (id.isEmpty())
             continue;
+        // Dialogs fade in: under a compositor a box half faded in shows what lies beneath it.
+        if (!seen)
+            QTest::qWait(kFadeInMs);
+        seen = true;
         *where = session.windowRect(id);
         if (!isUniform(session.grab(), *where))
             return true;

@@ -1,6 +1,7 @@
 #include "ScreenSession.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -57,8 +58,8 @@ bool ScreenSession::startXvfb(QSize size)
     server->setProcessChannelMode(QProcess::SeparateChannels);
     server->start(QStringLiteral("Xvfb"),
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp"), QStringLiteral("-noreset")});
+                   QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-fbdir"),
+                   m_frameBuffer.path(), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     QProcess* xvfb = server.get();
     m_processes.push_back(std::move(server));
     QElapsedTimer clock;
@@ -174,13 +175,12 @@ void ScreenSession::click(QPoint screenPoint) const
              QString::number(screenPoint.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
-QImage ScreenSession::grab() const
+QImage ScreenSession::grab(const QRect& region) const
 {
-    QProcess process;
-    process.setProcessEnvironment(environment());
-    process.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
-    process.waitForFinished(20000);
-    return RootShot::fromXwd(process.readAllStandardOutput());
+    QFile screen(m_frameBuffer.filePath(QStringLiteral("Xvfb_screen0")));
+    if (!screen.open(QIODevice::ReadOnly))
+        return QImage();
+    return RootShot::fromXwd(screen.readAll(), region);
 }
 
 QStringList ScreenSession::windowsOf(qint64 pid) const

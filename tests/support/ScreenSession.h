@@ -8,14 +8,19 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
 
 // A private X display for judging what a user sees: an Xvfb of its own (the suite's shared
 // display must not get a window manager), with openbox and xcompmgr running on it for the
-// Composited desktop. Programs started through it, and the tools that drive (xdotool) and read
-// it (xwd, xwininfo), talk to this display only. Everything it started ends with it.
+// Composited desktop. Programs started through it, and the tools that drive (xdotool) and list
+// (xwininfo) its windows, talk to this display only. Everything it started ends with it.
+//
+// What the screen shows is read from the server's own frame buffer, which Xvfb keeps as an
+// XWD file: `xwd -root` rebuilds the picture window by window from their visuals, and on
+// Xvfb's DirectColor root it returns black for dialogs that the screen does show.
 class ScreenSession
 {
 public:
@@ -59,8 +64,8 @@ public:
     QRect windowRect(const QString& id) const;
     // Moves the pointer to the screen point and clicks the left button.
     void click(QPoint screenPoint) const;
-    // The whole screen, as the root window shows it now.
-    QImage grab() const;
+    // The screen as it shows now; only `region` of it when one is given (null: the whole).
+    QImage grab(const QRect& region = QRect()) const;
     // The visible windows of process `pid` that a user can see (its top-level windows).
     QStringList windowsOf(qint64 pid) const;
     // Every window below window `id` (its native child windows), depth and map state included.
@@ -73,5 +78,6 @@ private:
     Desktop m_desktop;
     QString m_display;
     QString m_error;
+    QTemporaryDir m_frameBuffer; // Xvfb writes the screen here
     std::vector<std::unique_ptr<QProcess>> m_processes; // started here, ended in reverse order
 };
