@@ -33,41 +33,39 @@ QString ProgramOnScreen::waitForEditor(int timeoutMs)
     clock.start();
     while (clock.elapsed() < timeoutMs) {
         m_window = m_session.findWindow(QStringLiteral("FULL FUNCTION"), pid(), 200);
-        if (!m_window.isEmpty())
+        if (!m_window.isEmpty()) {
+            closeStartGuide();
             return m_window;
+        }
         // Another copy of the program runs on this machine (another test, another user's
         // session): the program asks whether to go on, and a user would say Yes.
         const QString question = m_session.findWindow(QStringLiteral("^Running$"), pid(), 0);
         if (!question.isEmpty()) {
-            m_session.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), question});
+            m_session.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
             m_session.xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
         }
     }
     return QString();
 }
 
-void ProgramOnScreen::typeLine(const QString& text)
+void ProgramOnScreen::closeStartGuide()
 {
-    m_session.xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("2"), text});
-    m_session.xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-}
-
-bool ProgramOnScreen::importMedia(const QString& folder, const QStringList& names)
-{
-    m_session.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), m_window});
-    m_session.xdotool({QStringLiteral("key"), QStringLiteral("alt+f"), QStringLiteral("i"), QStringLiteral("i"),
-                       QStringLiteral("Return")});
-    const QString dialog = m_session.findWindow(QStringLiteral("Import"), pid(), 10000);
-    if (dialog.isEmpty())
-        return false;
-    m_session.xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), dialog});
-    typeLine(folder);
-    QTest::qWait(300);
-    QStringList quoted;
-    for (const QString& name : names)
-        quoted << QLatin1Char('"') + name + QLatin1Char('"');
-    typeLine(quoted.join(QLatin1Char(' ')));
-    return true;
+    // The guide opens half a second after the editor, over it, and holds the input until the
+    // user closes it. It is the 566 x 450 box without a title; its Close button lies 100, 380
+    // into it (at the scale of 100 dpi, which these tests use).
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        for (const QString& window : m_session.windowsOf(pid())) {
+            const QRect guide = m_session.windowRect(window);
+            if (window == m_window || guide.size() != QSize(566, 450))
+                continue;
+            m_session.click(guide.topLeft() + QPoint(100, 380));
+            QTest::qWait(300);
+            return;
+        }
+        QTest::qWait(200);
+    }
 }
 
 QRect ProgramOnScreen::findPlayButton(int timeoutMs)

@@ -185,8 +185,9 @@ QImage ScreenSession::grab(const QRect& region) const
 
 QStringList ScreenSession::windowsOf(qint64 pid) const
 {
+    // By class: every window of a Qt program has one, while some have no name.
     return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                    QString::number(pid), QStringLiteral("--name"), QStringLiteral(".*")})
+                    QString::number(pid), QStringLiteral("--class"), QStringLiteral(".*")})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 

@@ -2,15 +2,12 @@
 // wizard), shown by the test host on a display of the test's own and judged on the screen.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
-#include "MediaFixtures.h"
 #include "ScreenChecks.h"
 #include "ScreenSession.h"
 
@@ -62,12 +59,10 @@ class HostedWindowScreenTest : public ::testing::TestWithParam<Desktop>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(media.isValid());
         session = std::make_unique<ScreenSession>(GetParam());
         ASSERT_TRUE(session->isReady()) << session->error().toStdString();
     }
 
-    QTemporaryDir media;
     std::unique_ptr<ScreenSession> session;
 };
 
