@@ -20,7 +20,6 @@
 #include "main/Startup.h"
 #include "shell/FileDialogShortcuts.h"
 #include "shell/MImageButton.h"
-#include "shell/MessageBoxShortcuts.h"
 #include "videoeditor/MVideoEditor.h"
 
 namespace {
