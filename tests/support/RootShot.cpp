@@ -56,8 +56,7 @@ QImage fromXwd(const QByteArray& xwd, const QRect& region, QString* error)
     const int width = int(h[PixmapWidth]);
     const int height = int(h[PixmapHeight]);
     const int bytesPerLine = int(h[BytesPerLine]);
-    // Xvfb's depth-24 screens store a pixel in 4 bytes while the dump may say 24 bits.
-    const int bytesPerPixel = bytesPerLine >= width * 4 ? 4 : 3;
+    const int bytesPerPixel = int(h[BitsPerPixel]) / 8;
     const qint64 start = qint64(h[HeaderSize]) + qint64(h[ColourCount]) * kColourEntryBytes;
     if (width <= 0 || height <= 0 || bytesPerLine < width * bytesPerPixel
         || start + qint64(bytesPerLine) * height > xwd.size())
