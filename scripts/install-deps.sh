@@ -20,6 +20,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth openssl
     # tests that drive the export process's window with synthesized X input
     xdotool
+    # tests that judge the real screen: a display of their own with a window manager and a
+    # compositor, its windows listed with xwininfo and xprop
+    openbox xcompmgr x11-utils
     fonts-dejavu-core fonts-wqy-microhei locales
 )
 

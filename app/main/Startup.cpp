@@ -150,6 +150,10 @@ void setEarlyAttributes()
     QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
     // The web view of the sign-in and theme pages shares its GL context with Qt's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // A GL display's native window would otherwise turn its sibling panels into native windows
+    // too; translucent ones get a 32-bit window that the window's backing store cannot be
+    // copied into, and the screen never shows them.
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     // Chromium refuses to start as root with its sandbox on; everyone else keeps the sandbox.
     if (geteuid() == 0) {
         QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");

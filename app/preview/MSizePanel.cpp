@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QSizeGrip>
 #include <QStyleOption>
 #include <QtMath>
@@ -189,6 +190,7 @@ void MSizePanel::setText(QString)
 void MSizePanel::setIsText(bool isText)
 {
     this->isText = isText;
+    updateSeeThroughMask();
 }
 
 bool MSizePanel::IsText()
@@ -249,6 +251,59 @@ void MSizePanel::layoutHandles()
     m_topRightGrip->move(w - s, 0);
     m_bottomRightGrip->move(w - s, h - s);
     m_bottomLeftGrip->move(0, h - s);
+    updateSeeThroughMask();
+}
+
+bool MSizePanel::isOverNativeWindow() const
+{
+    return !isWindow() && internalWinId() != 0;
+}
+
+void MSizePanel::updateSeeThroughMask()
+{
+    if (!isOverNativeWindow() || rangeMode) {
+        clearMask();
+        return;
+    }
+    const QRect whole = rect();
+    QRegion painted = QRegion(whole).subtracted(QRegion(whole.adjusted(handleSize, handleSize, -handleSize, -handleSize)));
+    const QRect content = m_content->geometry();
+    if (!shownImage.isNull() && !isText)
+        painted += content;
+    if (!centerPixmap.isNull())
+        painted += QRect(QPoint((content.width() - centerPixmap.width()) / 2, (content.height() - centerPixmap.height()) / 2),
+                         centerPixmap.size());
+    setMask(painted);
+    if (m_watchedParent != parentWidget()) {
+        if (m_watchedParent)
+            m_watchedParent->removeEventFilter(this);
+        m_watchedParent = parentWidget();
+        if (m_watchedParent)
+            m_watchedParent->installEventFilter(this);
+    }
+}
+
+bool MSizePanel::forwardFromParent(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    const QPoint local = m_content->mapFrom(m_watchedParent, mouse->localPos().toPoint());
+    if (type == QEvent::MouseButtonPress) {
+        if (!isVisible() || !isEnabled() || !m_content->rect().contains(local))
+            return false;
+        m_dragFromParent = true;
+    } else if (!m_dragFromParent) {
+        return false;
+    }
+    if (type == QEvent::MouseButtonRelease)
+        m_dragFromParent = false;
+    QMouseEvent onContent(type, local, mouse->windowPos(), mouse->screenPos(), mouse->button(), mouse->buttons(),
+                          mouse->modifiers());
+    eventFilter(m_content, &onContent);
+    mouse->accept();
+    return true;
 }
 
 void MSizePanel::showEvent(QShowEvent* event)
@@ -321,11 +376,11 @@ void MSizePanel::moveEvent(QMoveEvent* event)
 
 void MSizePanel::rescaleImage()
 {
-    if (sourceImage.isNull()) {
+    if (sourceImage.isNull())
         shownImage = QImage();
-        return;
-    }
-    shownImage = sourceImage.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation);
+    else
+        shownImage = sourceImage.scaled(size(), Qt::KeepAspectRatio, Qt::FastTransformation);
+    updateSeeThroughMask();
 }
 
 // --- Mouse
@@ -375,6 +430,8 @@ bool MSizePanel::isEdgeHandle(QObject* watched) const
 
 bool MSizePanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_watchedParent && watched != nullptr)
+        return forwardFromParent(event);
     const bool grip = isGrip(watched);
     if (!grip && watched != m_content && !isEdgeHandle(watched))
         return QWidget::eventFilter(watched, event);

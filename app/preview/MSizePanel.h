@@ -131,8 +131,16 @@ private:
     bool dragStep(QWidget* watched, QMouseEvent* event);
     /// The recorded font size converted back to canvas points.
     int canvasFontSize() const;
+    /// Over a GL display the box is a window of its own, where nothing shows through: it is
+    /// cut to what it paints (frame, grips, marker, picture), and presses on the cut-out middle
+    /// reach the display, which hands them back here as presses on the content area.
+    bool isOverNativeWindow() const;
+    void updateSeeThroughMask();
+    bool forwardFromParent(QEvent* event);
 
     int m_resizesFinished = 0; // tells a resize handler whether a nested one did its work
+    QWidget* m_watchedParent = nullptr; // the parent whose presses may belong to the cut-out middle
+    bool m_dragFromParent = false;      // a content drag that started on the cut-out middle
 
     QWidget* m_inner;
     QWidget* m_content;

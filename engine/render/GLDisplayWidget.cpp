@@ -8,9 +8,11 @@
 #include "render/ExportPaintHook.h"
 #include "render/GLFormatPolicy.h"
 #include "render/GLHiddenWidget.h"
+#include "render/NativeGLWindow.h"
 
 GLDisplayWidget::GLDisplayWidget(QGLFormat& format, GLHiddenWidget* shareWidget, QWidget* parent, bool exportFlag)
-    : QGLWidget(GLFormatPolicy::compatible(format, "GLDisplayWidget::GLDisplayWidget"), parent, shareWidget)
+    // Built without a parent and adopted below: see NativeGLWindow.h.
+    : QGLWidget(GLFormatPolicy::compatible(format, "GLDisplayWidget::GLDisplayWidget"), nullptr, shareWidget)
     , m_shareWidget(shareWidget)
     , m_exportFlag(exportFlag)
     , m_format(GLFormatPolicy::compatible(format, nullptr))
@@ -19,6 +21,7 @@ GLDisplayWidget::GLDisplayWidget(QGLFormat& format, GLHiddenWidget* shareWidget,
         qInfo() << "GLDisplayWidget::GLDisplayWidget shareWidget is null";
     setAutoBufferSwap(false);
     doneCurrent();
+    adoptNativeGLWindow(this, parent);
 }
 
 GLDisplayWidget::~GLDisplayWidget()
@@ -148,6 +151,7 @@ void GLDisplayWidget::closeEvent(QCloseEvent* event)
 
 void GLDisplayWidget::showEvent(QShowEvent* event)
 {
+    keepInNativeParent(this);
     QWidget::showEvent(event);
 }
 

@@ -14,6 +14,7 @@
 #include "render/GLDisplayWidget.h"
 #include "render/GLFormatPolicy.h"
 #include "render/GLShareGroup.h"
+#include "render/NativeGLWindow.h"
 #include "render/OvGlobalContext.h"
 #include "render/ProgramCache.h"
 
@@ -43,7 +44,8 @@ bool readText(const QString& path, QByteArray& text)
 } // namespace
 
 GLHiddenWidget::GLHiddenWidget(QGLFormat format, QWidget* parent)
-    : QGLWidget(GLFormatPolicy::compatible(format, "GLHiddenWidget::GLHiddenWidget"), parent, GLShareGroup::root())
+    // Built without a parent and adopted below: see NativeGLWindow.h.
+    : QGLWidget(GLFormatPolicy::compatible(format, "GLHiddenWidget::GLHiddenWidget"), nullptr, GLShareGroup::root())
 {
     setAutoBufferSwap(false);
     // Initialise the context (and so the GL function table) now: the widget is never shown, so
@@ -53,6 +55,9 @@ GLHiddenWidget::GLHiddenWidget(QGLFormat format, QWidget* parent)
     doneCurrent();
     for (int i = 0; i < kMaxTexturesCnt; ++i)
         samplerNames[i] = QStringLiteral("mSample%1").arg(i).toUtf8();
+    adoptNativeGLWindow(this, parent);
+    // Never shown, so never mapped: its window only carries the context.
+    hide();
 }
 
 GLHiddenWidget::~GLHiddenWidget()
@@ -875,6 +880,7 @@ void GLHiddenWidget::paintEvent(QPaintEvent*)
 
 void GLHiddenWidget::showEvent(QShowEvent*)
 {
+    keepInNativeParent(this);
     setVisible(false);
 }
 

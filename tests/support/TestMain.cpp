@@ -15,8 +15,10 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
 
     TestEnvironment environment;
-    // As in the program: the web view shares its GL context with Qt's.
+    // As in the program: the web view shares its GL context with Qt's, and a GL display's
+    // siblings stay ordinary widgets.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
     useCNumericLocale();
     QApplication::setApplicationName(QStringLiteral("Vorlin"));

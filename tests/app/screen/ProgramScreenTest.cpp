@@ -1,0 +1,80 @@
+// The program as a user sees it on a real X screen: a display of the test's own, plain and
+// with a window manager and a compositor; driven with synthesized X input, judged by the root
+// window's pixels.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QTest>
+
+#include <memory>
+
+#include "ProgramOnScreen.h"
+#include "ScreenChecks.h"
+#include "ScreenSession.h"
+
+namespace {
+
+using Desktop = ScreenSession::Desktop;
+
+// Saves a shot that a check judged into the folder VORLIN_SCREEN_SHOTS names, if it names one:
+// what the screen showed when a check failed can then be looked at.
+void keep(const QImage& shot, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VORLIN_SCREEN_SHOTS");
+    if (!folder.isEmpty())
+        shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+class ProgramScreenTest : public ::testing::TestWithParam<Desktop>
+{
+protected:
+    void SetUp() override
+    {
+        session = std::make_unique<ScreenSession>(GetParam());
+        ASSERT_TRUE(session->isReady()) << session->error().toStdString();
+    }
+
+    std::unique_ptr<ScreenSession> session;
+};
+
+TEST_P(ProgramScreenTest, EditorBarsArePaintedAndItsPlayButtonAnswers)
+{
+    ProgramOnScreen vorlin(*session, QStringLiteral(VORLIN_PROGRAM));
+    ASSERT_FALSE(vorlin.waitForEditor(60000).isEmpty()) << "no editor window";
+    QTest::qWait(1000);
+    EXPECT_EQ(ScreenChecks::unpaintedBars(*session, vorlin.pid()), QStringList());
+
+    // The preview's control bar shows its Play button; a click on it shows Pause in its place.
+    const QRect play = vorlin.findPlayButton(20000);
+    if (play.isNull())
+        keep(session->grab(), QStringLiteral("no-play-button"));
+    ASSERT_FALSE(play.isNull()) << "no Play button on the screen";
+    session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"), QStringLiteral("0")});
+    QTest::qWait(300);
+    const QImage before = session->grab();
+    session->click(play.center());
+    QTest::qWait(1000);
+    session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"), QStringLiteral("0")});
+    QTest::qWait(300);
+    const QImage after = session->grab();
+    keep(after, QStringLiteral("after-play"));
+    EXPECT_GT(ScreenChecks::changedPixels(before, after, play), play.width() * play.height() / 10)
+        << "the Play button did not turn into Pause on the screen";
+    EXPECT_EQ(ScreenChecks::unpaintedBars(*session, vorlin.pid()), QStringList());
+}
+
+TEST_P(ProgramScreenTest, EditorFitsTheScreenAtDpi150)
+{
+    ProgramOnScreen vorlin(*session, QStringLiteral(VORLIN_PROGRAM), {}, {QStringLiteral("QT_FONT_DPI=150")});
+    ASSERT_FALSE(vorlin.waitForEditor(60000).isEmpty()) << "no editor window";
+    QTest::qWait(1000);
+    EXPECT_EQ(ScreenChecks::windowsOutside(*session, vorlin.pid(), QRect(0, 0, 1920, 1080)), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ProgramScreenTest, ::testing::Values(Desktop::Plain, Desktop::Composited),
+                         [](const ::testing::TestParamInfo<Desktop>& info) {
+                             return ScreenSession::desktopName(info.param).toStdString();
+                         });
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "ProgramOnScreen.h"
+
+#include <QColor>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+#include "ScreenChecks.h"
+#include "ScreenSession.h"
+
+namespace {
+
+// The control bar's background, under its buttons' pictures.
+const QColor kControlBarColour(25, 30, 34);
+
+} // namespace
+
+ProgramOnScreen::ProgramOnScreen(ScreenSession& session, const QString& program, const QStringList& arguments,
+                                 const QStringList& environment)
+    : m_session(session)
+    , m_process(session.start(program, arguments, environment))
+{
+}
+
+qint64 ProgramOnScreen::pid() const
+{
+    return m_process->processId();
+}
+
+QString ProgramOnScreen::waitForEditor(int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        m_window = m_session.findWindow(QStringLiteral("FULL FUNCTION"), pid(), 200);
+        if (!m_window.isEmpty()) {
+            closeStartGuide();
+            return m_window;
+        }
+        // Another copy of the program runs on this machine (another test, another user's
+        // session): the program asks whether to go on, and a user would say Yes.
+        const QString question = m_session.findWindow(QStringLiteral("^Running$"), pid(), 0);
+        if (!question.isEmpty()) {
+            m_session.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), question});
+            m_session.xdotool({QStringLiteral("key"), QStringLiteral("alt+y")});
+        }
+    }
+    return QString();
+}
+
+void ProgramOnScreen::closeStartGuide()
+{
+    // The guide opens half a second after the editor, over it, and holds the input until the
+    // user closes it. It is the 566 x 450 box without a title; its Close button lies 100, 380
+    // into it (at the scale of 100 dpi, which these tests use).
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        for (const QString& window : m_session.windowsOf(pid())) {
+            const QRect guide = m_session.windowRect(window);
+            if (window == m_window || guide.size() != QSize(566, 450))
+                continue;
+            m_session.click(guide.topLeft() + QPoint(100, 380));
+            QTest::qWait(300);
+            return;
+        }
+        QTest::qWait(200);
+    }
+}
+
+QRect ProgramOnScreen::findPlayButton(int timeoutMs)
+{
+    const QImage picture(QStringLiteral(":/Skin/Player/play_0.png"));
+    if (picture.isNull())
+        return QRect();
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        const QRect found = ScreenChecks::find(m_session.grab(), picture, kControlBarColour);
+        if (!found.isNull())
+            return found;
+        QTest::qWait(200);
+    } while (clock.elapsed() < timeoutMs);
+    return QRect();
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+class ScreenSession;
+
+// The built program on a ScreenSession, driven as a user drives it: its windows found by
+// name, its buttons found by their pictures on the screen and clicked.
+class ProgramOnScreen
+{
+public:
+    // `environment` holds NAME=value lines added to the program's environment.
+    ProgramOnScreen(ScreenSession& session, const QString& program, const QStringList& arguments = {},
+                    const QStringList& environment = {});
+
+    qint64 pid() const;
+    // The editor window once it is shown (its start guide closed), waiting up to timeoutMs;
+    // empty if it never came.
+    QString waitForEditor(int timeoutMs);
+    // Where the preview's Play button is shown, waiting up to timeoutMs; null if nowhere.
+    QRect findPlayButton(int timeoutMs);
+
+private:
+    void closeStartGuide();
+
+    ScreenSession& m_session;
+    QProcess* m_process;
+    QString m_window;
+};

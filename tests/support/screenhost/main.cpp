@@ -1,0 +1,110 @@
+// Shows a window of the program that its own start-up cannot open (the video editor, the
+// easy-mode wizard) on the display it is given, for tests that judge that window on the
+// screen. It says "ready" once the window is shown, then answers lines on its standard input:
+//   where NAME   ->  NAME x y width height visible   (screen pixels; "NAME none" if absent)
+// NAME is a widget's object name, or "nav:TEXT" for the video editor's tab labelled TEXT.
+// Open dialogs are answered with the files given after the window's name.
+#include <QApplication>
+#include <QLabel>
+#include <QPoint>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "easymode/MainWindow.h"
+#include "main/Startup.h"
+#include "shell/FileDialogShortcuts.h"
+#include "shell/MImageButton.h"
+#include "videoeditor/MVideoEditor.h"
+
+namespace {
+
+QWidget* findWidget(QWidget* window, const QString& name)
+{
+    if (name.startsWith(QLatin1String("nav:"))) {
+        auto* editor = qobject_cast<MVideoEditor*>(window);
+        if (!editor)
+            return nullptr;
+        for (MImageButton* button : editor->navButtons()) {
+            if (button->textLabel()->text() == name.mid(4))
+                return button;
+        }
+        return nullptr;
+    }
+    if (window->objectName() == name)
+        return window;
+    // The shown one first: pages of a stack share object names.
+    QWidget* hidden = nullptr;
+    for (QWidget* widget : window->findChildren<QWidget*>(name)) {
+        if (widget->isVisible())
+            return widget;
+        if (!hidden)
+            hidden = widget;
+    }
+    return hidden;
+}
+
+void answer(QWidget* window, const QString& line)
+{
+    const QString name = line.section(QLatin1Char(' '), 1).trimmed();
+    QWidget* widget = line.startsWith(QLatin1String("where ")) ? findWidget(window, name) : nullptr;
+    QString reply = name + QStringLiteral(" none");
+    if (widget) {
+        const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+        reply = QStringLiteral("%1 %2 %3 %4 %5 %6")
+                    .arg(name)
+                    .arg(origin.x())
+                    .arg(origin.y())
+                    .arg(widget->width())
+                    .arg(widget->height())
+                    .arg(widget->isVisible() ? 1 : 0);
+    }
+    std::cout << reply.toStdString() << std::endl;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setEarlyAttributes();
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Vorlin"));
+    const QStringList arguments = QCoreApplication::arguments();
+    const QString which = arguments.value(1);
+    const QStringList files = arguments.mid(2);
+    loadResources(false);
+    setFileListDialogAnswererForTest([files](const QString&, const QString&, bool) { return files; });
+    setFileDialogAnswererForTest(
+        [files](FileDialogKind, const QString&, const QString&, const QString&) { return files.value(0); });
+
+    QWidget* window = nullptr;
+    if (which == QLatin1String("videoeditor"))
+        window = new MVideoEditor(nullptr);
+    else if (which == QLatin1String("wizard"))
+        window = new MainWindow(nullptr);
+    if (!window) {
+        std::cerr << "screenhost: videoeditor or wizard, then the files open dialogs choose" << std::endl;
+        return 2;
+    }
+    window->show();
+    QTimer::singleShot(0, [] { std::cout << "ready" << std::endl; });
+
+    QSocketNotifier input(fileno(stdin), QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            input.setEnabled(false);
+            QCoreApplication::quit();
+            return;
+        }
+        answer(window, QString::fromStdString(line));
+    });
+    const int result = app.exec();
+    delete window;
+    return result;
+}
