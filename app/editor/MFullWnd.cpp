@@ -104,6 +104,8 @@ void MFullWnd::buildPlayArea()
     player->setShowVol(false);
     player->setShowSnapshot(false);
     player->setShowSetStartEnd(false);
+    // The project being edited has the configured aspect (it is saved with it).
+    player->setAspectRatio(g_config.defaultAspect);
     playPanel->addWidget(player);
 }
 
@@ -224,7 +226,7 @@ void MFullWnd::buildMenus()
     fileMenu->addSeparator();
     actSettings = addMenuEntry(fileMenu, tr("&Settings"));
     importMenu = fileMenu->addMenu(tr("&Import Media"));
-    actImportMedia = addMenuEntry(importMenu, tr("&Import Image&Video"));
+    actImportMedia = addMenuEntry(importMenu, tr("&Import Image&&Video"));
     actImportFolder = addMenuEntry(importMenu, tr("&Import Folder"));
     importMenu->addSeparator();
     actImportMusic = addMenuEntry(importMenu, tr("&Import Music"));

@@ -149,6 +149,13 @@ void MFullWnd::openProject(QString projectFile)
     if (!confirmDiscardChanges())
         return;
     timeline->clear();
+    // The project keeps the aspect it was made with; its preview and its export follow it.
+    const int aspect = root.attribute(QStringLiteral("aspect")).toInt();
+    if ((aspect == 169 || aspect == 43) && aspect != g_config.defaultAspect) {
+        g_config.defaultAspect = aspect;
+        saveConfig(QString(), true);
+    }
+    player->setAspectRatio(g_config.defaultAspect);
     timelineView()->fromXmlDom(root);
     timeline->zoomTimelineFit();
     setPlayTimelineSync(true);

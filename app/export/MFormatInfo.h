@@ -20,6 +20,9 @@ public:
     /// A new record of the profile's defaults for `quality` (0 low, 2 high, anything else the
     /// default); the caller owns it. A side without an encoder element keeps its initial values.
     MEncodeResult* toEncodeResult(int quality) const;
+    /// The frame size offered first: the profile's default size, or the size of the project's
+    /// shape (the configured aspect) that VideoEncoderList::resolutionFor picks.
+    QString offeredResolution() const;
 
     QString id; // "1003", "youtube"
     QString icon; // picture name without folder and extension

@@ -265,7 +265,7 @@ void MOutputFormat::itemSelected(MListViewItem* item)
     QString resolution;
     if (profile->videoList->enabled && profile->videoList->current) {
         videoKbps = profileInt(profile->videoList->current->defVideoBitrate, QStringLiteral("kbps"));
-        resolution = profile->videoList->defResolution;
+        resolution = profile->offeredResolution();
     }
     int channels = 2;
     int audioKbps = 0;
