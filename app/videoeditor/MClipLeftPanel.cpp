@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCursor>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedLayout>
