@@ -140,6 +140,9 @@ void MFullWnd::buildLeftArea()
     playPanel->setMaximumWidth(uiScaled(1280));
     playPanel->setMaximumHeight(uiScaled(720));
 
+    // On a short screen the upper area gives way first: the timeline below keeps its minimum,
+    // and with it the track rows and "Add Track".
+    host->setMinimumHeight(uiScaled(120));
     topSplitter->addWidget(host);
     topSplitter->addWidget(playPanel);
     topSplitter->setStretchFactor(0, 3);
