@@ -96,10 +96,9 @@ QString MCaptionProperty::assText(const QString& typedText)
 
 void MCaptionProperty::clearTable()
 {
+    // clear() would drop the header labels as well, leaving the column numbers.
     lineTable->clearContents();
-    for (int row = lineTable->rowCount() - 1; row >= 0; --row)
-        lineTable->removeRow(row);
-    lineTable->clear();
+    lineTable->setRowCount(0);
 }
 
 void MCaptionProperty::setImageData(MItemData* item, int type)

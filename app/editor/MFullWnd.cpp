@@ -105,6 +105,8 @@ void MFullWnd::buildPlayArea()
     player->setShowVol(false);
     player->setShowSnapshot(false);
     player->setShowSetStartEnd(false);
+    // The project being edited has the configured aspect (it is saved with it).
+    player->setAspectRatio(g_config.defaultAspect);
     playPanel->addWidget(player);
 }
 
@@ -139,6 +141,9 @@ void MFullWnd::buildLeftArea()
     playPanel->setMaximumWidth(uiScaled(1280));
     playPanel->setMaximumHeight(uiScaled(720));
 
+    // On a short screen the upper area gives way first: the timeline below keeps its minimum,
+    // and with it the track rows and "Add Track".
+    host->setMinimumHeight(uiScaled(120));
     topSplitter->addWidget(host);
     topSplitter->addWidget(playPanel);
     topSplitter->setStretchFactor(0, 3);
@@ -225,7 +230,7 @@ void MFullWnd::buildMenus()
     fileMenu->addSeparator();
     actSettings = addMenuEntry(fileMenu, tr("&Settings"));
     importMenu = fileMenu->addMenu(tr("&Import Media"));
-    actImportMedia = addMenuEntry(importMenu, tr("&Import Image&Video"));
+    actImportMedia = addMenuEntry(importMenu, tr("&Import Image&&Video"));
     actImportFolder = addMenuEntry(importMenu, tr("&Import Folder"));
     importMenu->addSeparator();
     actImportMusic = addMenuEntry(importMenu, tr("&Import Music"));

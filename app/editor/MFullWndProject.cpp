@@ -153,6 +153,13 @@ void MFullWnd::openProject(QString projectFile)
     const QMetaObject::Connection link = connect(timelineView(), &MTimelineView::projectItemLoaded, progress.data(),
                                                  &MProgressDlg::setProgress);
     timeline->clear();
+    // The project keeps the aspect it was made with; its preview and its export follow it.
+    const int aspect = reader.root().attribute(QStringLiteral("aspect")).toInt();
+    if ((aspect == 169 || aspect == 43) && aspect != g_config.defaultAspect) {
+        g_config.defaultAspect = aspect;
+        saveConfig(QString(), true);
+    }
+    player->setAspectRatio(g_config.defaultAspect);
     timelineView()->fromXmlDom(reader.root());
     disconnect(link);
     reader.clear();

@@ -2,6 +2,7 @@
 
 #include "export/ProfileValues.h"
 #include "project/MEncodeResult.h"
+#include "shell/MConfig.h"
 
 namespace {
 
@@ -32,6 +33,11 @@ MFormatInfo::~MFormatInfo()
     delete audioList;
 }
 
+QString MFormatInfo::offeredResolution() const
+{
+    return videoList->resolutionFor(g_config.defaultAspect);
+}
+
 MEncodeResult* MFormatInfo::toEncodeResult(int quality) const
 {
     auto* result = new MEncodeResult;
@@ -39,8 +45,11 @@ MEncodeResult* MFormatInfo::toEncodeResult(int quality) const
         result->videoCodec = videoList->defEncoder;
         // The default size is the profile's even when no entry has it: the entry only lends
         // its rates.
-        result->resolution = videoList->defResolution;
-        if (const VideoEncParam* entry = videoList->current) {
+        result->resolution = offeredResolution();
+        const VideoEncParam* entry = result->resolution == videoList->defResolution
+            ? videoList->current
+            : videoList->find(videoList->defEncoder, result->resolution);
+        if (entry) {
             result->videoBitrate = profileInt(videoBitrateFor(*entry, quality), kBitrateUnit);
             result->frameRate = profileDouble(entry->defFrameRate, kFrameRateUnit);
         }

@@ -27,6 +27,9 @@ public:
     MEncodeResult* toUploadEncodeResult(int quality) const;
     /// The frame size of an upload quality: "640*480", "1280*720" or "1920*1080".
     static QString uploadResolution(int quality);
+    /// The frame size offered first: the profile's default size, or the size of the project's
+    /// shape (the configured aspect) that VideoEncoderList::resolutionFor picks.
+    QString offeredResolution() const;
 
     QString id; // "1003", "youtube"
     QString icon; // picture name without folder and extension

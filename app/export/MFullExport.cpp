@@ -40,6 +40,7 @@ MFullExport::MFullExport(int outputType, QWidget* parent)
     footPanel->setObjectName(QStringLiteral("ExportDlgFootPanel"));
     footPanel->setFixedHeight(scaled(60));
     btnClose = new QPushButton(tr("Close"), footPanel);
+    btnClose->setObjectName(QStringLiteral("ExportClose"));
     btnExport = new QPushButton(tr("Export"), footPanel);
     btnExport->setObjectName(QStringLiteral("btnExport"));
     for (QPushButton* button : {btnClose, btnExport}) {

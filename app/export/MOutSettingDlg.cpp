@@ -179,7 +179,7 @@ void MOutSettingDlg::setFormatInfo(MFormatInfo* formatInfo)
         appendUnique(resolutionBox, entry->resolution);
     }
     selectText(videoEncoderBox, video->defEncoder);
-    selectText(resolutionBox, video->defResolution);
+    selectText(resolutionBox, profile->offeredResolution());
     connect(videoEncoderBox, &QComboBox::currentTextChanged, this, &MOutSettingDlg::currentTextChanged);
     connect(resolutionBox, &QComboBox::currentTextChanged, this, &MOutSettingDlg::currentTextChanged);
     emit videoEncoderBox->currentTextChanged(videoEncoderBox->currentText());
@@ -244,7 +244,7 @@ void MOutSettingDlg::resetToDefaults()
     if (!profile)
         return;
     selectText(videoEncoderBox, profile->videoList->defEncoder);
-    selectText(resolutionBox, profile->videoList->defResolution);
+    selectText(resolutionBox, profile->offeredResolution());
     selectText(audioEncoderBox, profile->audioList->defEncoder);
     selectText(channelBox, QString::number(profile->audioList->defChannel));
 }

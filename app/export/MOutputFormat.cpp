@@ -262,7 +262,7 @@ void MOutputFormat::itemSelected(MListViewItem* item)
     currentResult = profile->toEncodeResult(1);
     showSize();
     const QString resolution = profile->videoList->enabled && profile->videoList->current
-        ? profile->videoList->defResolution
+        ? profile->offeredResolution()
         : QString();
     durationValue->setText(msToShortTimeString(duration, false));
     resolutionValue->setText(resolution);

@@ -28,6 +28,11 @@ public:
     /// The first entry whose encoder and resolution both equal the arguments, letter case
     /// ignored; the first entry when none does; null when there are no entries.
     VideoEncParam* find(const QString& encoder, const QString& resolution) const;
+    /// The frame size to offer first for a project of `aspect` (169 or 43). A 4:3 project gets
+    /// the default size when it is 4:3, otherwise the tallest 4:3 size of the default encoder's
+    /// entries that is no taller than the default, or the default when there is none; any other
+    /// project gets the default size.
+    QString resolutionFor(int aspect) const;
 
     QString defEncoder; // FFmpeg name of the default encoder
     QString defResolution; // the default frame size; may have no entry of its own

@@ -91,6 +91,8 @@ void MPreviewPlayerBase::buildBars(QWidget* screen, int spacing, int leading)
     m_startLabel = new QLabel(centre);
     m_startLabel->setObjectName(QStringLiteral("lbDuration"));
     labels->addWidget(m_startLabel);
+    // However narrow the column, the two times never run into one another.
+    labels->addSpacing(static_cast<int>(12 * s));
     labels->addStretch(1);
     m_durationLabel = new QLabel(centre);
     m_durationLabel->setObjectName(QStringLiteral("lbDuration"));

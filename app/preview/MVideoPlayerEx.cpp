@@ -181,8 +181,14 @@ void MVideoPlayerEx::setAspectRatio(int aspect)
         return;
     m_aspectRatio = ratio;
     g_config.previewSize(canvasWidth, canvasHeight);
-    if (m_display && timeline)
+    // The canvas takes the display's shape, whatever aspect the settings hold: a 16:9 canvas
+    // shown in a 4:3 display would squeeze every picture and text.
+    canvasHeight = qRound(canvasWidth * ratio);
+    if (m_display && timeline) {
+        timeline->setSize(canvasWidth, canvasHeight);
+        timeline->updateOpenGlSize(true);
         fitScreen();
+    }
 }
 
 // --- Engine reports

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "shell/MTitleBar.h"
+#include "shell/ScreenFit.h"
 #include "shell/SharedUtils.h"
 
 MBaseDialog::MBaseDialog(QWidget* parent)
@@ -201,6 +202,15 @@ void MBaseDialog::btnClick()
     } else {
         close();
     }
+}
+
+void MBaseDialog::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!isWindow())
+        return;
+    ScreenFit::boundSize(this);
+    ScreenFit::keepOnScreen(this);
 }
 
 void MBaseDialog::mousePressEvent(QMouseEvent* e)

@@ -60,6 +60,8 @@ public slots:
     void btnClick();
 
 protected:
+    /// A dialog shown as a window is kept inside the available area of its screen.
+    void showEvent(QShowEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;

@@ -15,6 +15,7 @@
 #include "shell/MTitleBar.h"
 #include "shell/MWindowResizer.h"
 #include "shell/MessageBoxShortcuts.h"
+#include "shell/ScreenFit.h"
 #include "shell/SharedUtils.h"
 
 namespace {
@@ -119,7 +120,9 @@ void MBaseFrame::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     if (m_shownOnce)
         return;
+    ScreenFit::boundSize(this);
     centerOnScreen(this);
+    ScreenFit::keepOnScreen(this);
     m_shownOnce = true;
     startGATrace(true);
     // No context object: the new-user check runs even when this window is gone by then.

@@ -88,7 +88,7 @@ void MHintDlg::paintEvent(QPaintEvent* e)
 
 void MHintDlg::showEvent(QShowEvent* e)
 {
-    QDialog::showEvent(e);
+    MBaseDialog::showEvent(e);
     const double s = uiScale();
     m_messagePanel->move((width() - m_messagePanel->width()) / 2, int(155 * s));
     m_buttonPanel->resize(width(), int(50 * s));

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPixmapCache>
 
 #include "shell/SharedUtils.h"
 
@@ -12,6 +13,26 @@ namespace {
 const QString kIconStyle = QStringLiteral("background-image: url(%1);");
 const QString kIconStyleBlank = QStringLiteral(" background-image: url(%1);");
 const QString kTextStyle = QStringLiteral("color:%1;");
+
+// The picture at the widgets' scale: the skin is drawn for 100 dpi, and at a larger scale the
+// pictures grow with the text beside them.
+QPixmap scaledPicture(const QString& image, double scale)
+{
+    const QString key = QStringLiteral("MImageButton:%1@%2").arg(image).arg(scale);
+    QPixmap picture;
+    if (QPixmapCache::find(key, &picture))
+        return picture;
+    picture = QPixmap(image);
+    if (!picture.isNull())
+        picture = picture.scaled(picture.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmapCache::insert(key, picture);
+    return picture;
+}
+
+bool atUnitScale()
+{
+    return qFuzzyCompare(uiScale(), 1.0);
+}
 } // namespace
 
 MImageButton::MImageButton(int type, int hSpacing, int vSpacing, QWidget* parent)
@@ -68,13 +89,13 @@ void MImageButton::setImages(const QString& normalImage, const QString& checkedI
     m_checkedImage = checkedImage.isEmpty() ? normalImage : checkedImage;
     m_disabledImage = disabledImage.isEmpty() ? normalImage : disabledImage;
 
-    m_iconLabel->setStyleSheet(kIconStyle.arg(m_normalImage));
     m_textLabel->setStyleSheet(kTextStyle.arg(normalTextColor));
     m_textLabel->setText(text);
 
+    showPicture(kIconStyle, m_normalImage);
     const QPixmap picture(m_normalImage);
     if (!picture.isNull())
-        setIconSize(picture.width() + 4, picture.height() + 4);
+        setIconSize(int(picture.width() * uiScale()) + 4, int(picture.height() * uiScale()) + 4);
     m_iconLabel->repaint();
 }
 
@@ -88,9 +109,20 @@ void MImageButton::setIconSize(int width, int height)
     }
 }
 
+void MImageButton::showPicture(const QString& iconStyle, const QString& image)
+{
+    if (atUnitScale()) {
+        m_iconLabel->setStyleSheet(iconStyle.arg(image));
+        return;
+    }
+    m_iconLabel->setStyleSheet(QString());
+    m_iconLabel->setAlignment(Qt::AlignCenter);
+    m_iconLabel->setPixmap(scaledPicture(image, uiScale()));
+}
+
 void MImageButton::applyLook(const QString& iconStyle, const QString& image, const QString& color)
 {
-    m_iconLabel->setStyleSheet(iconStyle.arg(image));
+    showPicture(iconStyle, image);
     m_textLabel->setStyleSheet(kTextStyle.arg(color));
     m_iconLabel->repaint();
 }

@@ -49,6 +49,8 @@ protected:
 
 private:
     void applyLook(const QString& iconStyle, const QString& image, const QString& color);
+    /// The picture as the label's background at a scale of 1, else drawn enlarged by uiScale.
+    void showPicture(const QString& iconStyle, const QString& image);
 
     int m_type;
     QLabel* m_iconLabel;

@@ -576,8 +576,33 @@ bool loadStyleSheet(QWidget* widget, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    widget->setStyleSheet(QString::fromUtf8(file.readAll()));
+    widget->setStyleSheet(scaledStyleSheet(QString::fromUtf8(file.readAll()), uiScale()));
     return true;
+}
+
+QString scaledStyleSheet(const QString& sheet, double scale)
+{
+    if (qFuzzyCompare(scale, 1.0))
+        return sheet;
+    // The sheets' boxes, paddings and borders are pixel lengths for a 100 dpi screen; fonts
+    // in points grow with the dpi by themselves, so unscaled boxes would clip their text.
+    static const QRegularExpression length(QStringLiteral("(?<![\\w.#])(\\d+(?:\\.\\d+)?)px\\b"));
+    QString out;
+    out.reserve(sheet.size());
+    int copied = 0;
+    QRegularExpressionMatchIterator it = length.globalMatch(sheet);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const double value = match.captured(1).toDouble();
+        int scaled = qRound(value * scale);
+        if (value > 0 && scaled < 1)
+            scaled = 1;
+        out += sheet.midRef(copied, match.capturedStart() - copied);
+        out += QString::number(scaled) + QStringLiteral("px");
+        copied = match.capturedEnd();
+    }
+    out += sheet.midRef(copied);
+    return out;
 }
 
 void centerOnScreen(QWidget* widget)

@@ -158,8 +158,12 @@ int uiScaled(double pixels);
 /// Runs a move drag of `mime` from `source` with the program's drag cursor; returns when the
 /// drag is over. The drag takes `mime`, and Qt deletes the drag afterwards.
 void runMoveDrag(QObject* source, QMimeData* mime);
-/// Sets the file's text as the widget's style sheet. False when the file cannot be read.
+/// Sets the file's text, its pixel lengths scaled by uiScale(), as the widget's style sheet.
+/// False when the file cannot be read.
 bool loadStyleSheet(QWidget* widget, const QString& path);
+/// The style sheet with every length in "px" multiplied by `scale` and rounded, a length
+/// above 0 staying at least 1px; unchanged at a scale of 1.
+QString scaledStyleSheet(const QString& sheet, double scale);
 /// Moves the widget to the middle of the whole desktop area.
 void centerOnScreen(QWidget* widget);
 /// Reads a picture turned upright by its EXIF orientation, as the engine shows it. With a

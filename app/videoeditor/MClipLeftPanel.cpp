@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCursor>
+#include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStackedLayout>
@@ -134,7 +135,9 @@ void MClipLeftPanel::listViewCheck()
         const QString text = merge             ? tr("Add files here to merge")
                              : m_trimType == 1 ? tr("Add videos here to trim")
                                                : tr("Add video here to trim");
-        m_addButton->setImages(kAddImage, kAddImage, text, kAddImage);
+        // Only the caption changes: setting the pictures again would size the picture to
+        // the image and undo the button's own picture height.
+        m_addButton->textLabel()->setText(text);
         m_addButton->setChecked(true);
         emit actionChanged(!merge, true);
     } else {

@@ -7,6 +7,7 @@
 #include "library/MListViewItem.h"
 #include "preview/MVideoPlayerMPV.h"
 #include "shell/MPanel.h"
+#include "shell/ScreenFit.h"
 #include "shell/SharedUtils.h"
 #include "videoeditor/MClipLeftPanel.h"
 #include "videoeditor/MClipRightPanel.h"
@@ -19,7 +20,9 @@ MTrimPanel::MTrimPanel(int trimType, QWidget* parent)
 
     m_centerPanel = new MPanel(Qt::Horizontal, this);
     m_centerPanel->setObjectName(QStringLiteral("centerPanel"));
-    m_centerPanel->setMinimumHeight(uiScaled(600));
+    // Within two thirds of the screen's height, so the tool bar above and the footer with
+    // Export below stay on a short screen or at a large font DPI.
+    m_centerPanel->setMinimumHeight(qMin(uiScaled(600), ScreenFit::availableArea(nullptr).height() * 2 / 3));
     m_centerPanel->setMarginAndSpaceing(0, 1);
 
     const int columnWidth = uiScaled(400);

@@ -133,7 +133,11 @@ QWidget* emptyMusicPage()
 QWidget* downloadingCaption()
 {
     MResourcePanel* panel = panelOn(ResTypeCaption);
-    MListViewItem* tile = panel->getListView(ResTypeCaption)->getItems(false)->first();
+    // Without the built content there is no caption to show downloading.
+    const QList<MListViewItem*>* tiles = panel->getListView(ResTypeCaption)->getItems(false);
+    if (!tiles || tiles->isEmpty())
+        return panel;
+    MListViewItem* tile = tiles->first();
     tile->setDownloaded(false);
     tile->setItemEnabled(false);
     tile->showProgressBar(true);

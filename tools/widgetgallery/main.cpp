@@ -1,6 +1,9 @@
-// widgetgallery [--shots DIR] [--only NAME]
+// widgetgallery [--shots DIR] [--screen] [--only NAME]
 // Without --shots: a list of the exhibits; choosing one opens it. With --shots: every
 // exhibit (or the one named) is shown, saved as DIR/<name>.png, and the program exits.
+// With --screen as well, each shot is read from the X root window, so it holds what the
+// display server really shows (window manager frame, compositor, native child windows)
+// rather than what the widget paints into an off-screen pixmap.
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -31,7 +34,20 @@ QPixmap shotOf(QWidget* widget)
     return widget->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
 }
 
-int saveShots(const QString& folder, const QString& only)
+// The settled window as the screen shows it: the root window's pixels under the window's
+// frame, cut to the screen. A part lying off the screen is missing from the shot, and said so.
+QPixmap screenShotOf(const QString& name, QWidget* widget)
+{
+    QScreen* screen = widget->screen();
+    const QRect frame = widget->frameGeometry();
+    const QRect visible = frame.intersected(screen->geometry());
+    if (!screen->availableGeometry().contains(frame))
+        std::fprintf(stderr, "widgetgallery: %s lies outside the available screen: %dx%d at %d,%d\n",
+                     qPrintable(name), frame.width(), frame.height(), frame.x(), frame.y());
+    return screen->grabWindow(0, visible.x(), visible.y(), visible.width(), visible.height());
+}
+
+int saveShots(const QString& folder, const QString& only, bool fromScreen)
 {
     QDir().mkpath(folder);
     int saved = 0;
@@ -45,9 +61,15 @@ int saveShots(const QString& folder, const QString& only)
         }
         if (!QTest::qWaitForWindowExposed(widget))
             std::fprintf(stderr, "widgetgallery: %s was not exposed\n", qPrintable(exhibit.name));
-        QTest::qWait(100);
+        if (fromScreen) {
+            widget->raise();
+            widget->activateWindow();
+        }
+        // A window manager and a compositor need longer than the widget to show the window.
+        QTest::qWait(fromScreen ? 600 : 100);
         const QString path = QDir(folder).filePath(exhibit.name + QStringLiteral(".png"));
-        if (shotOf(widget).save(path)) {
+        const QPixmap shot = fromScreen ? screenShotOf(exhibit.name, widget) : shotOf(widget);
+        if (shot.save(path)) {
             std::printf("%s\n", qPrintable(path));
             ++saved;
         }
@@ -75,12 +97,15 @@ int main(int argc, char** argv)
     QCommandLineOption shots(QStringLiteral("shots"), QStringLiteral("Save screenshots into <dir> and exit."),
                              QStringLiteral("dir"));
     QCommandLineOption only(QStringLiteral("only"), QStringLiteral("Only the exhibit <name>."), QStringLiteral("name"));
+    QCommandLineOption screen(QStringLiteral("screen"),
+                              QStringLiteral("Take the shots from the screen (the X root window)."));
     parser.addOption(shots);
     parser.addOption(only);
+    parser.addOption(screen);
     parser.process(app);
 
     if (parser.isSet(shots))
-        return saveShots(parser.value(shots), parser.value(only));
+        return saveShots(parser.value(shots), parser.value(only), parser.isSet(screen));
 
     const QVector<GalleryExhibit> exhibits = galleryExhibits();
     QListWidget list;

@@ -105,7 +105,7 @@ TEST(MCaptionPropertyText, DisplayAndStoredForms)
         EXPECT_EQ(MCaptionProperty::assText(QString::fromUtf8(c.typed)), QString::fromUtf8(c.stored)) << c.typed;
 }
 
-TEST_F(CaptionPage, LoadsOneRowPerNonEmptyLineWithoutHeaders)
+TEST_F(CaptionPage, LoadsOneRowPerNonEmptyLineKeepingTheHeaderLabels)
 {
     EXPECT_EQ(page.lineTable->horizontalHeaderItem(0)->text(), QStringLiteral("Subtitle"));
     QSignalSpy announced(&page, &MCaptionProperty::onTextChanged);
@@ -116,12 +116,21 @@ TEST_F(CaptionPage, LoadsOneRowPerNonEmptyLineWithoutHeaders)
     EXPECT_EQ(page.lineTable->item(0, 1)->text(), QStringLiteral("30"));
     EXPECT_EQ(page.lineTable->item(1, 0)->text(), QStringLiteral("First\nSecond"));
     EXPECT_EQ(page.lineTable->item(1, 0)->data(Qt::UserRole).toInt(), 3);
-    EXPECT_EQ(page.lineTable->horizontalHeaderItem(0), nullptr) << "the first clear removes the header labels";
     EXPECT_EQ(page.editor->getText(), QStringLiteral("Hello World"));
     EXPECT_EQ(page.editor->fontInfo.family, QStringLiteral("DejaVu Sans"));
     EXPECT_TRUE(page.editor->fontInfo.bold);
     EXPECT_EQ(page.editor->fontInfo.colour, QColor(255, 0, 0));
     EXPECT_EQ(announced.count(), 0) << "loading announces nothing";
+
+    // Shown twice: each load empties the table first, and the labels must outlive that.
+    MItemData other;
+    other.assContent = script({QStringLiteral("Again")});
+    page.setImageData(&other, TraceTypeText);
+    ASSERT_EQ(page.lineTable->rowCount(), 1);
+    ASSERT_NE(page.lineTable->horizontalHeaderItem(0), nullptr);
+    ASSERT_NE(page.lineTable->horizontalHeaderItem(1), nullptr);
+    EXPECT_EQ(page.lineTable->horizontalHeaderItem(0)->text(), QStringLiteral("Subtitle"));
+    EXPECT_EQ(page.lineTable->horizontalHeaderItem(1)->text(), QStringLiteral("Font Size"));
 }
 
 TEST_F(CaptionPage, FirstEditAnnouncesTheWholeScriptWithOverrideTags)

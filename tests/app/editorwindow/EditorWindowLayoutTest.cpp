@@ -137,7 +137,7 @@ TEST_F(EditorWindowLayout, MenusInOrderWithTheirKeys)
                            "-", "&Settings|", "&Import Media>", "-", "&Exit|" + key(QKeySequence::Quit)}));
     EXPECT_EQ(entriesOf(file->actions().at(0)->menu()), (QStringList{"16:9|", "4:3|"}));
     EXPECT_EQ(entriesOf(file->actions().at(8)->menu()),
-              (QStringList{"&Import Image&Video|", "&Import Folder|", "-", "&Import Music|"}));
+              (QStringList{"&Import Image&&Video|", "&Import Folder|", "-", "&Import Music|"}));
     EXPECT_EQ(entriesOf(bar.at(1)->menu()),
               (QStringList{"&Create Video...|", "&Export to Devices...|", "-", "&Upload to Youtube...|",
                            "&Upload to Facebook...|", "&Upload to Vimeo...|"}));

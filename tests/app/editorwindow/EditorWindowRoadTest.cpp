@@ -113,7 +113,7 @@ TEST_F(EditorWindowRoad, ImportPlayEditSaveReopenAndExport)
                          if (isMain)
                              lengthText = window->timeDisplay()->text();
                      });
-    trigger(QStringLiteral("&Import Image&Video"));
+    trigger(QStringLiteral("&Import Image&&Video"));
     MListView* media = window->libraryPanel()->getListView(ResTypeMedia);
     ASSERT_TRUE(QTest::qWaitFor([media] { return media->getItems(false)->size() == 3; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([this] { return itemCount() == 3; }, 10000));

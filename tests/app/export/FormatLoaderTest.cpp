@@ -14,6 +14,7 @@
 #include "export/MFormatInfo.h"
 #include "export/ProfileValues.h"
 #include "project/MEncodeResult.h"
+#include "shell/MConfig.h"
 
 namespace {
 
@@ -219,6 +220,49 @@ TEST_F(FormatLoader, ADefaultSizeWithoutAnEntryBorrowsTheFirstEntrysRates)
     EXPECT_EQ(result->resolution, QStringLiteral("640*360"));
     EXPECT_EQ(result->videoBitrate, 1200);
     EXPECT_EQ(result->frameRate, 30.0);
+}
+
+TEST_F(FormatLoader, AFourByThreeProjectIsOfferedAFourByThreeSizeFirst)
+{
+    MFormatInfo* p = only(profile(QStringLiteral("mp4-like"),
+        videoEnc(QStringLiteral("H264"), QStringLiteral("1280*720"),
+            videoEntry(QStringLiteral("H264"), QStringLiteral("640*480"), QStringLiteral("1200 kbps"))
+                + videoEntry(QStringLiteral("H264"), QStringLiteral("960*720"), QStringLiteral("2500 kbps"),
+                    QStringLiteral("25 fps"))
+                + videoEntry(QStringLiteral("WMV2"), QStringLiteral("1200*900"))
+                + videoEntry(QStringLiteral("H264"), QStringLiteral("1024*768"))
+                + videoEntry(QStringLiteral("H264"), QStringLiteral("1280*720")))
+            + ordinaryAudio()));
+    ASSERT_NE(p, nullptr);
+    const int configured = g_config.defaultAspect;
+    const struct {
+        int aspect;
+        const char* offered;
+        double frameRate;
+    } cases[] = {
+        // The tallest 4:3 size of the default encoder that is no taller than the default.
+        {43, "960*720", 25.0},
+        {169, "1280*720", 30.0},
+        {0, "1280*720", 30.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.aspect);
+        g_config.defaultAspect = c.aspect;
+        EXPECT_EQ(p->offeredResolution(), QString::fromLatin1(c.offered));
+        std::unique_ptr<MEncodeResult> result(p->toEncodeResult(1));
+        EXPECT_EQ(result->resolution, QString::fromLatin1(c.offered));
+        EXPECT_EQ(result->frameRate, c.frameRate) << "the rates come from the offered size's entry";
+    }
+    g_config.defaultAspect = configured;
+
+    VideoEncoderList wide;
+    wide.defEncoder = QStringLiteral("h264");
+    wide.defResolution = QStringLiteral("1280*720");
+    wide.entries << new VideoEncParam{QStringLiteral("h264"), QStringLiteral("854*480")};
+    EXPECT_EQ(wide.resolutionFor(43), QStringLiteral("1280*720")) << "no 4:3 size: the default stays";
+    wide.defResolution = QStringLiteral("640*480");
+    EXPECT_EQ(wide.resolutionFor(43), QStringLiteral("640*480"));
+    EXPECT_EQ(wide.resolutionFor(169), QStringLiteral("640*480")) << "a 16:9 project keeps every profile's default";
 }
 
 TEST_F(FormatLoader, QualityPicksLowDefaultOrHighBitRate)

@@ -295,7 +295,9 @@ TEST_F(Preview, AspectRatioChoosesTheDisplayProportions)
     ASSERT_FALSE(ratios.isEmpty());
     MPlayerWidget* display = preview->displayWidget();
     EXPECT_NEAR(double(display->height()) / display->width(), 0.75, 0.01);
-    EXPECT_DOUBLE_EQ(ratios.last().at(1).toDouble(), display->height() / 360.0);
+    EXPECT_EQ(preview->getTimeline()->info.width, 640);
+    EXPECT_EQ(preview->getTimeline()->info.height, 480) << "the canvas has the display's shape";
+    EXPECT_DOUBLE_EQ(ratios.last().at(1).toDouble(), display->height() / 480.0);
     const int fits = ratios.count();
     preview->setAspectRatio(43);
     EXPECT_EQ(ratios.count(), fits) << "the same ratio again does nothing";
@@ -304,7 +306,7 @@ TEST_F(Preview, AspectRatioChoosesTheDisplayProportions)
     EXPECT_EQ(ratios.count(), fits) << "no refit";
     preview->resize(900, 600);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ratios.count() > fits; }, 3000));
-    EXPECT_NEAR(double(display->height()) / display->width(), 360.0 / 640.0, 0.01) << "the timeline's own";
+    EXPECT_NEAR(double(display->height()) / display->width(), 480.0 / 640.0, 0.01) << "the timeline's own";
     EXPECT_DOUBLE_EQ(ratios.last().at(0).toDouble(), display->width() / 640.0);
 }
 

@@ -480,6 +480,27 @@ TEST(SharedUtils, CenterOnScreenUsesTheWholeDesktop)
     EXPECT_EQ(widget.pos(), QPoint(desktop.width() / 2 - 100, desktop.height() / 2 - 50));
 }
 
+TEST(SharedUtils, StyleSheetPixelLengthsFollowTheScale)
+{
+    const struct {
+        double scale;
+        const char* sheet;
+        const char* scaled;
+    } cases[] = {
+        {1.0, "#b{min-width:120px;border:1px solid;}", "#b{min-width:120px;border:1px solid;}"},
+        {1.5, "#b{min-width:120px;max-height:40px;}", "#b{min-width:180px;max-height:60px;}"},
+        {1.5, "QPushButton{border:1px solid rgb(84,177,184);padding:0px;}",
+         "QPushButton{border:2px solid rgb(84,177,184);padding:0px;}"},
+        {2.0, "QLabel{padding:3px 5px;margin:-2px;}", "QLabel{padding:6px 10px;margin:-4px;}"},
+        {1.5, "QFrame{border:0.5px;}", "QFrame{border:1px;}"},
+        {1.5, "QLabel{background-image:url(:/Skin/a_16px.png);font-size:9pt;}",
+         "QLabel{background-image:url(:/Skin/a_16px.png);font-size:9pt;}"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(scaledStyleSheet(QString::fromLatin1(c.sheet), c.scale), QString::fromLatin1(c.scaled))
+            << c.sheet << " at " << c.scale;
+}
+
 TEST(SharedUtils, UiScaleIsOneAtOneHundredDpi)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb") || qgetenv("QT_FONT_DPI") != "100")

@@ -51,6 +51,7 @@ TEST_F(TrimPagesTest, NewPagesOfferTheirAddButtonAndTheirAction)
         MClipLeftPanel* list = page->clipListPanel();
         EXPECT_EQ(list->pageStack()->currentWidget(), list->addPanel()) << c.trimType;
         EXPECT_EQ(list->addButton()->textLabel()->text(), c.addText);
+        EXPECT_EQ(list->addButton()->iconLabel()->height(), 90) << "the empty list keeps the picture's own height";
         EXPECT_TRUE(list->addButton()->isChecked());
         EXPECT_FALSE(page->totalDurationLabel()->isVisible());
         EXPECT_EQ(page->segmentPanel()->addSegmentButton()->isVisible(), c.addSegment);
