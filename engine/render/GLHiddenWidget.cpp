@@ -892,6 +892,8 @@ void GLHiddenWidget::initializeGL()
         initializeGLFunctions(context());
 }
 
+void GLHiddenWidget::resizeEvent(QResizeEvent*) {}
+
 void GLHiddenWidget::resizeGL(int, int)
 {
 }

@@ -178,6 +178,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    /// Nothing: the widget is never shown and draws only into framebuffers, and its context may
+    /// be current in the render thread when a pending resize reaches it (a grab of a window
+    /// that holds it delivers one), where QGLWidget's own handler would make it current here.
+    void resizeEvent(QResizeEvent* event) override;
     void initializeGL() override;
     void resizeGL(int width, int height) override;
     void paintGL() override;

@@ -147,8 +147,9 @@ QString ScreenSession::findWindow(const QString& pattern, qint64 pid, int timeou
     clock.start();
     do {
         QStringList arguments{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
+        // xdotool joins several conditions with "or" unless told otherwise.
         if (pid > 0)
-            arguments << QStringLiteral("--pid") << QString::number(pid);
+            arguments << QStringLiteral("--all") << QStringLiteral("--pid") << QString::number(pid);
         const QString id = xdotool(arguments << QStringLiteral("--name") << pattern).section(QLatin1Char('\n'), 0, 0);
         if (!id.isEmpty())
             return id;
@@ -185,8 +186,11 @@ QImage ScreenSession::grab(const QRect& region) const
 
 QStringList ScreenSession::windowsOf(qint64 pid) const
 {
-    // By class: every window of a Qt program has one, while some have no name.
-    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+    // By class: every window of a Qt program has one, while some have no name. xdotool takes
+    // a window that meets any one condition unless told --all: the window manager's own would
+    // count as the program's.
+    return xdotool({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"),
                     QString::number(pid), QStringLiteral("--class"), QStringLiteral(".*")})
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
