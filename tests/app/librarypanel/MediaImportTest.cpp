@@ -54,9 +54,9 @@ protected:
     QString mp3(const QString& relative)
     {
         const QString path = folder.filePath(relative);
-        MediaFixtures::ToneSpec spec;
-        spec.kind = MediaFixtures::AudioKind::Mp3;
-        EXPECT_TRUE(MediaFixtures::makeTone(path, spec));
+        MediaFixtures::ToneSpec tone;
+        tone.kind = MediaFixtures::AudioKind::Mp3;
+        EXPECT_TRUE(MediaFixtures::makeTone(path, tone));
         return path;
     }
     QString bytes(const QString& relative, const QByteArray& content)
