@@ -36,6 +36,37 @@ void click(const QString& window, QPoint point)
          QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
+QStringList visibleWindowsOf(qint64 pid)
+{
+    return run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                QString::number(pid)})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString clickForPopup(const QString& window, QPoint point, qint64 pid, int timeoutMs)
+{
+    const QStringList before = visibleWindowsOf(pid);
+    click(window, point);
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        for (const QString& id : visibleWindowsOf(pid)) {
+            if (!before.contains(id))
+                return id;
+        }
+        QTest::qWait(100);
+    }
+    return QString();
+}
+
+bool waitUntilHidden(const QString& window, qint64 pid, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        if (!visibleWindowsOf(pid).contains(window))
+            return true;
+        QTest::qWait(100);
+    }
+    return false;
+}
+
 bool typeUntilFinished(const QString& window, const QStringList& keys, QProcess& program, int timeoutMs)
 {
     QElapsedTimer clock;

@@ -20,6 +20,16 @@ QString findWindow(const QString& pattern, int timeoutMs, qint64 pid = 0);
 
 void click(const QString& window, QPoint point);
 
+// The visible windows of process `pid`, popups and menus included.
+QStringList visibleWindowsOf(qint64 pid);
+
+// Clicks `point` in `window` and waits up to `timeoutMs` for process `pid` to show a window it
+// did not show before (the list of a combo box, a menu): that window, or empty if none came.
+QString clickForPopup(const QString& window, QPoint point, qint64 pid, int timeoutMs);
+
+// Waits up to `timeoutMs` for visible `window` of process `pid` to be hidden; false if it stays.
+bool waitUntilHidden(const QString& window, qint64 pid, int timeoutMs);
+
 // Focuses `window` and types `keys` until `program` has finished, trying again every few
 // seconds within `timeoutMs`: another test's window may take the focus between the two steps.
 bool typeUntilFinished(const QString& window, const QStringList& keys, QProcess& program, int timeoutMs);
