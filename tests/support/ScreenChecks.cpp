@@ -1,5 +1,6 @@
 #include "ScreenChecks.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QTest>
@@ -84,6 +85,13 @@ bool waitForPaintedWindow(const ScreenSession& session, const QString& pattern, 
             return true;
     }
     return false;
+}
+
+void keep(const QImage& shot, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("VORLIN_SCREEN_SHOTS");
+    if (!folder.isEmpty())
+        shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
 }
 
 QStringList windowsOutside(const ScreenSession& session, qint64 pid, const QRect& screen)

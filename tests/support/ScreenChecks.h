@@ -24,6 +24,9 @@ QStringList unpaintedBars(const ScreenSession& session, qint64 pid);
 // painted (not one colour); its place goes to `where` as soon as it is seen.
 bool waitForPaintedWindow(const ScreenSession& session, const QString& pattern, qint64 pid, int timeoutMs,
                           QRect* where);
+// Saves `shot` as NAME.png into the folder VORLIN_SCREEN_SHOTS names, if it names one: what
+// the screen showed when a check ran can then be looked at.
+void keep(const QImage& shot, const QString& name);
 // The top-level windows of `pid` that reach outside `screen`, one line each.
 QStringList windowsOutside(const ScreenSession& session, qint64 pid, const QRect& screen);
 

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -98,6 +99,31 @@ TEST_P(HostedWindowScreenTest, VideoEditorShowsItsFooterAndSwitchesToTheCropPage
     EXPECT_TRUE(host.where(QStringLiteral("BtnRotate90A")).isNull());
     EXPECT_GT(ScreenChecks::changedPixels(cropPage, session->grab(), rotate), rotate.width() * rotate.height() / 10)
         << "the screen did not switch to the effect page";
+}
+
+TEST_P(HostedWindowScreenTest, ALongImportShowsAPaintedProgressBox)
+{
+    // Enough large photos that the import runs for a few seconds.
+    QTemporaryDir photos;
+    QImage photo(1920, 1080, QImage::Format_RGB32);
+    photo.fill(QColor(40, 120, 200));
+    QStringList files;
+    for (int n = 0; n < 60; ++n) {
+        files << photos.filePath(QStringLiteral("photo%1.jpg").arg(n));
+        ASSERT_TRUE(photo.save(files.last()));
+    }
+    Host host(*session, QStringList{QStringLiteral("wizard")} + files);
+    ASSERT_TRUE(host.isReady());
+    QTest::qWait(1500);
+
+    const QRect start = host.where(QStringLiteral("startImg"));
+    ASSERT_FALSE(start.isNull()) << "the import page is not shown";
+    session->click(start.center());
+    QRect box;
+    EXPECT_TRUE(ScreenChecks::waitForPaintedWindow(*session, QStringLiteral("^Import file\\.\\.\\.$"), host.pid(), 20000,
+                                                   &box))
+        << "the import progress box is not painted";
+    ScreenChecks::keep(session->grab(), QStringLiteral("import-") + ScreenSession::desktopName(GetParam()));
 }
 
 TEST_P(HostedWindowScreenTest, WindowsFitTheScreenAtDpi150)

@@ -3,7 +3,6 @@
 // window's pixels.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QTest>
 
@@ -16,15 +15,6 @@
 namespace {
 
 using Desktop = ScreenSession::Desktop;
-
-// Saves a shot that a check judged into the folder VORLIN_SCREEN_SHOTS names, if it names one:
-// what the screen showed when a check failed can then be looked at.
-void keep(const QImage& shot, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("VORLIN_SCREEN_SHOTS");
-    if (!folder.isEmpty())
-        shot.save(QDir(folder).filePath(name + QStringLiteral(".png")));
-}
 
 class ProgramScreenTest : public ::testing::TestWithParam<Desktop>
 {
@@ -48,7 +38,7 @@ TEST_P(ProgramScreenTest, EditorBarsArePaintedAndItsPlayButtonAnswers)
     // The preview's control bar shows its Play button; a click on it shows Pause in its place.
     const QRect play = vorlin.findPlayButton(20000);
     if (play.isNull())
-        keep(session->grab(), QStringLiteral("no-play-button"));
+        ScreenChecks::keep(session->grab(), QStringLiteral("no-play-button"));
     ASSERT_FALSE(play.isNull()) << "no Play button on the screen";
     session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"), QStringLiteral("0")});
     QTest::qWait(300);
@@ -58,7 +48,7 @@ TEST_P(ProgramScreenTest, EditorBarsArePaintedAndItsPlayButtonAnswers)
     session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"), QStringLiteral("0")});
     QTest::qWait(300);
     const QImage after = session->grab();
-    keep(after, QStringLiteral("after-play"));
+    ScreenChecks::keep(after, QStringLiteral("after-play"));
     EXPECT_GT(ScreenChecks::changedPixels(before, after, play), play.width() * play.height() / 10)
         << "the Play button did not turn into Pause on the screen";
     EXPECT_EQ(ScreenChecks::unpaintedBars(*session, vorlin.pid()), QStringList());

@@ -79,8 +79,9 @@ int main(int argc, char** argv)
     const QStringList files = arguments.mid(2);
     loadResources(false);
     setFileListDialogAnswererForTest([files](const QString&, const QString&, bool) { return files; });
-    setFileDialogAnswererForTest(
-        [files](FileDialogKind, const QString&, const QString&, const QString&) { return files.value(0); });
+    setFileDialogAnswererForTest([files](FileDialogKind kind, const QString&, const QString&, const QString&) {
+        return kind == FileDialogKind::OpenFiles ? files.join(QLatin1Char('\n')) : files.value(0);
+    });
 
     QWidget* window = nullptr;
     if (which == QLatin1String("videoeditor"))
