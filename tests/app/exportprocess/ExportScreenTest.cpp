@@ -97,6 +97,33 @@ TEST_P(ExportScreen, ProgressBoxAndCancelQuestionArePaintedAndCancelEndsTheExpor
     EXPECT_EQ(QDir(g_config.outputDir).entryList(QDir::Files), QStringList());
 }
 
+TEST_P(ExportScreen, TheFinishedBoxIsPaintedAndItsOkEndsTheProcess)
+{
+    QObject owner;
+    const QString data = writeDataFile(QStringLiteral("exp_done.data"),
+                                       exportXml({pictureItem(&owner, 0, 1000)}, 20, QStringLiteral("Trip")).toUtf8());
+    QPoint exportButton;
+    {
+        MExportWnd layout(data, -1);
+        layout.show();
+        exportButton = centreIn(layout.btnExport, &layout);
+    }
+    QProcess* program = session->start(QStringLiteral(VORLIN_PROGRAM), {QStringLiteral("--export"), QStringLiteral("-1"), data});
+    const QString window = session->findWindow(QStringLiteral("^Export $"), program->processId(), 30000);
+    ASSERT_FALSE(window.isEmpty());
+    QTest::qWait(500); // past the delayed load
+    session->click(session->windowRect(window).topLeft() + exportButton);
+    QRect box;
+    ASSERT_TRUE(ScreenChecks::waitForPaintedWindow(*session, QStringLiteral("^Export successfully$"), program->processId(),
+                                                   60000, &box));
+    ScreenChecks::keep(session->grab(), QStringLiteral("export-done-") + ScreenSession::desktopName(GetParam()));
+    const QString id = session->findWindow(QStringLiteral("^Export successfully$"), program->processId(), 1000);
+    session->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
+    session->xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(program->waitForFinished(30000));
+    EXPECT_EQ(program->exitCode(), int(ExportSucceeded));
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, ExportScreen, ::testing::Values(Desktop::Plain, Desktop::Composited),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                              return ScreenSession::desktopName(info.param).toStdString();
