@@ -83,3 +83,14 @@ QRect ProgramOnScreen::findPlayButton(int timeoutMs)
     } while (clock.elapsed() < timeoutMs);
     return QRect();
 }
+
+QRect ProgramOnScreen::previewDisplay() const
+{
+    QRect largest;
+    for (const ScreenSession::Window& child : m_session.childWindows(m_window)) {
+        const int area = child.rect.width() * child.rect.height();
+        if (child.viewable && area > largest.width() * largest.height())
+            largest = child.rect;
+    }
+    return largest;
+}

@@ -23,6 +23,9 @@ public:
     QString waitForEditor(int timeoutMs);
     // Where the preview's Play button is shown, waiting up to timeoutMs; null if nowhere.
     QRect findPlayButton(int timeoutMs);
+    // Where the editor's preview display is shown: its one native child window (the GL
+    // display), the largest if there are more; null if none is viewable.
+    QRect previewDisplay() const;
 
 private:
     void closeStartGuide();

@@ -62,6 +62,45 @@ TEST_P(ProgramScreenTest, EditorFitsTheScreenAtDpi150)
     EXPECT_EQ(ScreenChecks::windowsOutside(*session, vorlin.pid(), QRect(0, 0, 1920, 1080)), QStringList());
 }
 
+TEST_P(ProgramScreenTest, AnEmptyPreviewKeepsNoOldPixelsWhenTheWindowChangesSize)
+{
+    ProgramOnScreen vorlin(*session, QStringLiteral(VORLIN_PROGRAM));
+    const QString window = vorlin.waitForEditor(60000);
+    ASSERT_FALSE(window.isEmpty()) << "no editor window";
+    QTest::qWait(1000);
+    // An empty project's preview is its black canvas: a bar or handle of the layout before the
+    // change left in it is a picture the screen kept.
+    const auto expectCleanPreview = [&](const QString& step) {
+        // The pointer is drawn into the screen's pixels.
+        session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"), QStringLiteral("0")});
+        QTest::qWait(1500);
+        const QRect display = vorlin.previewDisplay();
+        ASSERT_FALSE(display.isNull()) << step.toStdString();
+        const QImage shot = session->grab();
+        ScreenChecks::keep(shot, QStringLiteral("resize-%1-%2").arg(step, ScreenSession::desktopName(GetParam())));
+        EXPECT_TRUE(ScreenChecks::isUniform(shot, display)) << step.toStdString();
+    };
+    // A double click on the title bar restores a maximised window and maximises a restored one.
+    const auto toggleMaximised = [&] {
+        const QRect frame = session->windowRect(window);
+        session->xdotool({QStringLiteral("mousemove"), QString::number(frame.center().x()),
+                          QString::number(frame.top() + 12), QStringLiteral("click"), QStringLiteral("--repeat"),
+                          QStringLiteral("2"), QStringLiteral("1")});
+    };
+    const auto resize = [&](int width, int height) {
+        session->xdotool({QStringLiteral("windowsize"), window, QString::number(width), QString::number(height)});
+    };
+
+    toggleMaximised();
+    expectCleanPreview(QStringLiteral("toggled"));
+    resize(1100, 700);
+    expectCleanPreview(QStringLiteral("smaller"));
+    resize(1500, 950);
+    expectCleanPreview(QStringLiteral("larger"));
+    toggleMaximised();
+    expectCleanPreview(QStringLiteral("toggled-back"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, ProgramScreenTest, ::testing::Values(Desktop::Plain, Desktop::Composited),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                              return ScreenSession::desktopName(info.param).toStdString();
