@@ -2,15 +2,21 @@
 // wizard), shown by the test host on a display of the test's own and judged on the screen.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
 #include <memory>
 
 #include "ScreenChecks.h"
 #include "ScreenSession.h"
+#include "shell/RecentProjects.h"
 
 namespace {
 
@@ -29,6 +35,13 @@ public:
 
     bool isReady() const { return m_ready; }
     qint64 pid() const { return m_process->processId(); }
+
+    // Sends one line to the host; its answer.
+    QString ask(const QString& line, int timeoutMs = 10000)
+    {
+        m_process->write((line + QLatin1Char('\n')).toUtf8());
+        return readLine(timeoutMs);
+    }
 
     // The widget's place on the screen; null when it is missing or hidden.
     QRect where(const QString& name)
@@ -124,6 +137,62 @@ TEST_P(HostedWindowScreenTest, ALongImportShowsAPaintedProgressBox)
                                                    &box))
         << "the import progress box is not painted";
     ScreenChecks::keep(session->grab(), QStringLiteral("import-") + ScreenSession::desktopName(GetParam()));
+}
+
+// How much of `rect` in `shot` shows `colour` (each channel within 24), from 0 to 1.
+double shareOf(const QImage& shot, const QRect& rect, const QColor& colour)
+{
+    const QRect inside = rect.intersected(shot.rect());
+    int near = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            near += std::abs(c.red() - colour.red()) <= 24 && std::abs(c.green() - colour.green()) <= 24
+                && std::abs(c.blue() - colour.blue()) <= 24;
+        }
+    }
+    return inside.isEmpty() ? 0 : double(near) / (inside.width() * inside.height());
+}
+
+TEST_P(HostedWindowScreenTest, AProjectFromOpenRecentShowsItsFirstPictureWholeWithoutASeek)
+{
+    // A 16:9 project whose one clip is a 16:9 photo of one colour: the preview shows that
+    // colour over the whole picture area as soon as the project is open.
+    QTemporaryDir folder;
+    const QColor colour(200, 60, 40);
+    QImage photo(1280, 720, QImage::Format_RGB32);
+    photo.fill(colour);
+    const QString photoPath = folder.filePath(QStringLiteral("photo.png"));
+    ASSERT_TRUE(photo.save(photoPath));
+    const QString project = folder.filePath(QStringLiteral("One.mproj"));
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<Traces count='1' aspect='169' totalframe='100' >"
+                                  "<Trace index='0' type='0' canBeRemoved='0' duration='5000' >"
+                                  "<ItemData id='1' itemtype='0' timelinePostion='0' timelineLayer='0' starttime='0' "
+                                  "endtime='5000' max_duration='5000' width='1280' height='720' "
+                                  "filepath='%1' /></Trace></Traces>")
+                       .arg(photoPath)
+                       .toUtf8());
+    }
+    // The list as the program keeps it: in its own data folder.
+    const QString testName = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(QStringLiteral("Vorlin"));
+    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const bool listed = addRecentProject(project);
+    QCoreApplication::setApplicationName(testName);
+    ASSERT_TRUE(listed);
+    Host host(*session, {QStringLiteral("editor")});
+    ASSERT_TRUE(host.isReady());
+    QTest::qWait(1500);
+    ASSERT_EQ(host.ask(QStringLiteral("recent One"), 60000), QStringLiteral("opened"));
+    QTest::qWait(1500);
+    const QRect panel = host.where(QStringLiteral("playPanel"));
+    ASSERT_FALSE(panel.isNull());
+    const QImage shot = session->grab();
+    ScreenChecks::keep(shot, QStringLiteral("opened-") + ScreenSession::desktopName(GetParam()));
+    EXPECT_GT(shareOf(shot, panel, colour), 0.5) << "the opened project's picture is not shown whole";
 }
 
 TEST_P(HostedWindowScreenTest, WindowsFitTheScreenAtDpi150)

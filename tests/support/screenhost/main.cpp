@@ -1,11 +1,15 @@
 // Shows a window of the program that its own start-up cannot open (the video editor, the
-// easy-mode wizard) on the display it is given, for tests that judge that window on the
-// screen. It says "ready" once the window is shown, then answers lines on its standard input:
+// easy-mode wizard), or the editor where a test would otherwise have to find its way through
+// menus, on the display it is given, for tests that judge that window on the screen. It says
+// "ready" once the window is shown, then answers lines on its standard input:
 //   where NAME   ->  NAME x y width height visible   (screen pixels; "NAME none" if absent)
+//   recent NAME  ->  "opened" once the editor's Open Recent entry NAME has been chosen
 // NAME is a widget's object name, or "nav:TEXT" for the video editor's tab labelled TEXT.
 // Open dialogs are answered with the files given after the window's name.
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPoint>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -17,6 +21,7 @@
 #include <string>
 
 #include "easymode/MainWindow.h"
+#include "editor/MFullWnd.h"
 #include "main/Startup.h"
 #include "shell/FileDialogShortcuts.h"
 #include "shell/MImageButton.h"
@@ -51,6 +56,18 @@ QWidget* findWidget(QWidget* window, const QString& name)
 
 void answer(QWidget* window, const QString& line)
 {
+    if (line.startsWith(QLatin1String("recent "))) {
+        auto* editor = qobject_cast<MFullWnd*>(window);
+        QAction* entry = nullptr;
+        for (QAction* action : editor ? editor->recentProjectsMenu()->actions() : QList<QAction*>()) {
+            if (action->text() == line.mid(7).trimmed())
+                entry = action;
+        }
+        if (entry)
+            entry->trigger();
+        std::cout << (entry ? "opened" : "recent none") << std::endl;
+        return;
+    }
     const QString name = line.section(QLatin1Char(' '), 1).trimmed();
     QWidget* widget = line.startsWith(QLatin1String("where ")) ? findWidget(window, name) : nullptr;
     QString reply = name + QStringLiteral(" none");
@@ -88,8 +105,10 @@ int main(int argc, char** argv)
         window = new MVideoEditor(nullptr);
     else if (which == QLatin1String("wizard"))
         window = new MainWindow(nullptr);
+    else if (which == QLatin1String("editor"))
+        window = new MFullWnd(nullptr, nullptr);
     if (!window) {
-        std::cerr << "screenhost: videoeditor or wizard, then the files open dialogs choose" << std::endl;
+        std::cerr << "screenhost: videoeditor, wizard or editor, then the files open dialogs choose" << std::endl;
         return 2;
     }
     window->show();
