@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -155,9 +156,17 @@ MImageButton* MFullWnd::makeTab(const QString& text, const QString& picture)
     auto* button = new MImageButton(1, 0, 5, tabPanel);
     button->setImages(QStringLiteral(":/Skin/Timeline/icon_%1.png").arg(picture),
                       QStringLiteral(":/Skin/Timeline/icon_%1_on.png").arg(picture), text, QString());
-    button->setFixedSize(uiScaled(120), uiScaled(50));
+    // Where the window is narrow for the font (a high DPI on a small screen) the tabs shrink
+    // toward their labels rather than push the time display out of the window.
+    button->setFixedHeight(uiScaled(50));
+    button->textLabel()->ensurePolished();
+    const int labelWidth = button->textLabel()->fontMetrics().horizontalAdvance(text) + uiScaled(10);
+    button->setMinimumWidth(qMin(uiScaled(120), labelWidth));
+    button->setMaximumWidth(uiScaled(120));
+    button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(button, SIGNAL(clicked()), this, SLOT(tabBtnClick()));
     tabPanel->addWidget(button);
+    tabPanel->getLayout()->setStretchFactor(button, 1);
     m_tabs.append(button);
     return button;
 }

@@ -51,16 +51,18 @@ QString ProgramOnScreen::waitForEditor(int timeoutMs)
 void ProgramOnScreen::closeStartGuide()
 {
     // The guide opens half a second after the editor, over it, and holds the input until the
-    // user closes it. It is the 566 x 450 box without a title; its Close button lies 100, 380
-    // into it (at the scale of 100 dpi, which these tests use).
+    // user closes it. It is the box without a title, 566 x 450 at 100 dpi and larger in
+    // proportion at a higher one; its Close button lies 100, 380 into it at 100 dpi.
+    const QSize guideAt100(566, 450);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 5000) {
         for (const QString& window : m_session.windowsOf(pid())) {
             const QRect guide = m_session.windowRect(window);
-            if (window == m_window || guide.size() != QSize(566, 450))
+            const double scale = double(guide.width()) / guideAt100.width();
+            if (window == m_window || scale < 1 || qAbs(guide.height() - guideAt100.height() * scale) > 2)
                 continue;
-            m_session.click(guide.topLeft() + QPoint(100, 380));
+            m_session.click(guide.topLeft() + QPoint(qRound(100 * scale), qRound(380 * scale)));
             QTest::qWait(300);
             return;
         }

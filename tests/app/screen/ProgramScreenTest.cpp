@@ -60,6 +60,7 @@ TEST_P(ProgramScreenTest, EditorFitsTheScreenAtDpi150)
     ASSERT_FALSE(vorlin.waitForEditor(60000).isEmpty()) << "no editor window";
     QTest::qWait(1000);
     EXPECT_EQ(ScreenChecks::windowsOutside(*session, vorlin.pid(), QRect(0, 0, 1920, 1080)), QStringList());
+    ScreenChecks::keep(session->grab(), QStringLiteral("dpi150-") + ScreenSession::desktopName(GetParam()));
 }
 
 TEST_P(ProgramScreenTest, AnEmptyPreviewKeepsNoOldPixelsWhenTheWindowChangesSize)
