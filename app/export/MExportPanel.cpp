@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 
 #include "export/ExportExitCode.h"
 #include "export/ExportPreviewPanel.h"
@@ -51,14 +52,6 @@ MExportPanel::MExportPanel(QWidget* parent)
     glFormat.setSampleBuffers(true);
     glFormat.setSamples(4);
     glFormat.setStencil(true);
-    hiddenWidget = new GLHiddenWidget(glFormat, this);
-    hiddenWidget->move(-100, -100);
-    displayWidget = new MPlayerWidget(glFormat, hiddenWidget, this, true);
-    displayWidget->resize(100, 100);
-
-    exporter = new Exporter();
-    connect(exporter, &Exporter::sigPositionChanged, this, &MExportPanel::exportPositionChanged);
-    connect(exporter, &Exporter::sigDurationChanged, this, &MExportPanel::exportDurationChanged);
     connect(btnCancel, &QPushButton::clicked, this, &MExportPanel::slotCancel);
     connect(btnPause, &QPushButton::clicked, this, &MExportPanel::slotPaused);
 
@@ -72,7 +65,8 @@ MExportPanel::~MExportPanel()
         // Gone in the middle of an export (the process is ending): nothing is reported, but
         // the unfinished file goes like a cancelled one.
         finished = true;
-        exporter->stop();
+        if (exporter)
+            exporter->stop();
         if (writer) {
             writer->Close();
             delete writer;
@@ -80,7 +74,8 @@ MExportPanel::~MExportPanel()
             removeUnfinishedOutput();
         }
     }
-    exporter->stopThread();
+    if (exporter)
+        exporter->stopThread();
     if (timeline) {
         timeline->Begin();
         timeline->End();
@@ -170,6 +165,7 @@ void MExportPanel::runExport(MExportData* data)
         qInfo() << "Export:not started, the export panel has already finished";
         return;
     }
+    prepareRenderer();
     exportData = data;
     overallBar->setVisible(data->itemLists.size() > 1);
     duration = 0;
@@ -233,7 +229,8 @@ void MExportPanel::finishExport(int status, const QString& failure)
     finished = true;
     QString message = failure;
 
-    exporter->stop();
+    if (exporter)
+        exporter->stop();
     if (writer) {
         writer->Close();
         if (status == Finished && !recordedFailure().isEmpty()) {
@@ -379,12 +376,38 @@ void MExportPanel::showEvent(QShowEvent* event)
         return;
     shown = true;
     MBaseDialog::showEvent(event);
+    emit signalShow();
+}
+
+void MExportPanel::paintEvent(QPaintEvent* event)
+{
+    MBaseDialog::paintEvent(event);
+    // Making the GL contexts takes a few hundred milliseconds with a software renderer: the
+    // box is on the screen first, and the renderer follows in the next turn of the loop.
+    if (!exporter && !m_rendererQueued) {
+        m_rendererQueued = true;
+        QTimer::singleShot(0, this, &MExportPanel::prepareRenderer);
+    }
+}
+
+void MExportPanel::prepareRenderer()
+{
+    if (exporter)
+        return;
+    hiddenWidget = new GLHiddenWidget(glFormat, this);
+    hiddenWidget->move(-100, -100);
+    displayWidget = new MPlayerWidget(glFormat, hiddenWidget, this, true);
+    displayWidget->resize(100, 100);
+
+    exporter = new Exporter();
+    connect(exporter, &Exporter::sigPositionChanged, this, &MExportPanel::exportPositionChanged);
+    connect(exporter, &Exporter::sigDurationChanged, this, &MExportPanel::exportDurationChanged);
     exporter->setGLWidget(displayWidget);
     exporter->setDisplayWidget(previewPanel, previewPanel->width(), previewPanel->height(), kPreviewEveryNth);
     exporter->start();
     // Out of sight but shown: the export renders through this widget's context.
     displayWidget->move(6000, 500);
-    emit signalShow();
+    displayWidget->show();
 }
 
 void MExportPanel::closeEvent(QCloseEvent* event)

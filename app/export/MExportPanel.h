@@ -65,6 +65,8 @@ public:
     int failureCode() const { return m_failureCode; }
 
     MExportData* exportData = nullptr; // not owned
+    // The renderer (both GL widgets and the exporter) is made after the box is first painted,
+    // or when an export starts before that; null until then.
     MPlayerWidget* displayWidget = nullptr;
     GLHiddenWidget* hiddenWidget = nullptr;
     ExportPreviewPanel* previewPanel = nullptr;
@@ -96,11 +98,13 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void buildLayout();
+    void prepareRenderer();
     // The first failure the exporter or the writer recorded, as the user reads it; empty if none.
     QString recordedFailure() const;
     void removeUnfinishedOutput();
@@ -111,4 +115,5 @@ private:
     int m_failureCode = 0;
     bool m_outputExisted = false;
     qint64 m_outputModified = 0; // ms since the epoch, of the file that was there before
+    bool m_rendererQueued = false;
 };

@@ -34,7 +34,7 @@ QString ProgramOnScreen::waitForEditor(int timeoutMs)
     while (clock.elapsed() < timeoutMs) {
         m_window = m_session.findWindow(QStringLiteral("FULL FUNCTION"), pid(), 200);
         if (!m_window.isEmpty()) {
-            closeStartGuide();
+            closeStartGuide(m_session, pid(), m_window);
             return m_window;
         }
         // Another copy of the program runs on this machine (another test, another user's
@@ -48,7 +48,7 @@ QString ProgramOnScreen::waitForEditor(int timeoutMs)
     return QString();
 }
 
-void ProgramOnScreen::closeStartGuide()
+bool ProgramOnScreen::closeStartGuide(const ScreenSession& session, qint64 pid, const QString& editor)
 {
     // The guide opens half a second after the editor, over it, and holds the input until the
     // user closes it. It is the box without a title, 566 x 450 at 100 dpi and larger in
@@ -57,17 +57,18 @@ void ProgramOnScreen::closeStartGuide()
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 5000) {
-        for (const QString& window : m_session.windowsOf(pid())) {
-            const QRect guide = m_session.windowRect(window);
+        for (const QString& window : session.windowsOf(pid)) {
+            const QRect guide = session.windowRect(window);
             const double scale = double(guide.width()) / guideAt100.width();
-            if (window == m_window || scale < 1 || qAbs(guide.height() - guideAt100.height() * scale) > 2)
+            if (window == editor || scale < 1 || qAbs(guide.height() - guideAt100.height() * scale) > 2)
                 continue;
-            m_session.click(guide.topLeft() + QPoint(qRound(100 * scale), qRound(380 * scale)));
+            session.click(guide.topLeft() + QPoint(qRound(100 * scale), qRound(380 * scale)));
             QTest::qWait(300);
-            return;
+            return true;
         }
         QTest::qWait(200);
     }
+    return false;
 }
 
 QRect ProgramOnScreen::findPlayButton(int timeoutMs)

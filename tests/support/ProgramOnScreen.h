@@ -27,8 +27,11 @@ public:
     // display), the largest if there are more; null if none is viewable.
     QRect previewDisplay() const;
 
+    // Closes the start guide that the editor window `editor` of process `pid` opens over
+    // itself, waiting up to 5 s for it; false if it never came.
+    static bool closeStartGuide(const ScreenSession& session, qint64 pid, const QString& editor);
+
 private:
-    void closeStartGuide();
 
     ScreenSession& m_session;
     QProcess* m_process;

@@ -91,7 +91,10 @@ TEST_F(EditorWindowLayout, TabsInBarOrderWithSplitsHiddenAndExportDisabled)
     ASSERT_EQ(tabs.size(), texts.size());
     for (int i = 0; i < tabs.size(); ++i) {
         EXPECT_EQ(tabs.at(i)->textLabel()->text(), texts.at(i));
-        EXPECT_EQ(tabs.at(i)->size(), QSize(120, 50)) << i;
+        EXPECT_EQ(tabs.at(i)->maximumSize(), QSize(120, 50)) << i;
+        // A hidden tab is never laid out.
+        if (tabs.at(i)->isVisible())
+            EXPECT_EQ(tabs.at(i)->size(), QSize(120, 50)) << i;
     }
     for (const char* picture : {"media", "music", "text", "tran", "filter", "overlay", "element", "split", "export"}) {
         EXPECT_TRUE(QFile::exists(QStringLiteral(":/Skin/Timeline/icon_%1.png").arg(QLatin1String(picture)))) << picture;

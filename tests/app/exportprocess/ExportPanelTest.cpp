@@ -362,7 +362,10 @@ TEST_F(ExportPanel, IsTheToolDialogTheEditorLooksFor)
     EXPECT_EQ(panel->finishAction->currentIndex(), 1);
     EXPECT_EQ(panel->btnPause->size(), QSize(150, 25));
     EXPECT_EQ(panel->btnCancel->size(), QSize(150, 25));
+    // The renderer follows once the box is painted, out of sight but shown.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return panel->displayWidget != nullptr; }, 5000));
     EXPECT_EQ(panel->displayWidget->pos(), QPoint(6000, 500));
+    EXPECT_TRUE(panel->displayWidget->isVisible());
 }
 
 // The medium goes away while the export reads it: the export ends (no hang), and either the

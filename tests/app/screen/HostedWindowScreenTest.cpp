@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "ScreenChecks.h"
+#include "ScreenHost.h"
 #include "ScreenSession.h"
 #include "shell/RecentProjects.h"
 
@@ -22,50 +23,14 @@ namespace {
 
 using Desktop = ScreenSession::Desktop;
 
-// The test host on a session's display, asked where its widgets are.
-class Host
+// The test host on a session's display.
+class Host : public ScreenHost
 {
 public:
     Host(ScreenSession& session, const QStringList& arguments, const QStringList& environment = {})
-        : m_process(session.start(QStringLiteral(VORLIN_SCREEN_HOST), arguments, environment, true))
+        : ScreenHost(session, QStringLiteral(VORLIN_SCREEN_HOST), arguments, environment)
     {
-        m_process->setReadChannel(QProcess::StandardOutput);
-        m_ready = readLine(60000) == QLatin1String("ready");
     }
-
-    bool isReady() const { return m_ready; }
-    qint64 pid() const { return m_process->processId(); }
-
-    // Sends one line to the host; its answer.
-    QString ask(const QString& line, int timeoutMs = 10000)
-    {
-        m_process->write((line + QLatin1Char('\n')).toUtf8());
-        return readLine(timeoutMs);
-    }
-
-    // The widget's place on the screen; null when it is missing or hidden.
-    QRect where(const QString& name)
-    {
-        m_process->write(QStringLiteral("where %1\n").arg(name).toUtf8());
-        const QStringList words = readLine(10000).split(QLatin1Char(' '));
-        if (words.size() < 6 || words.last() != QLatin1String("1"))
-            return QRect();
-        const int n = words.size();
-        return QRect(words.at(n - 5).toInt(), words.at(n - 4).toInt(), words.at(n - 3).toInt(), words.at(n - 2).toInt());
-    }
-
-private:
-    QString readLine(int timeoutMs)
-    {
-        while (!m_process->canReadLine()) {
-            if (!m_process->waitForReadyRead(timeoutMs))
-                return QString();
-        }
-        return QString::fromUtf8(m_process->readLine()).trimmed();
-    }
-
-    QProcess* m_process;
-    bool m_ready = false;
 };
 
 class HostedWindowScreenTest : public ::testing::TestWithParam<Desktop>

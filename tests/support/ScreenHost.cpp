@@ -1,0 +1,42 @@
+#include "ScreenHost.h"
+
+#include <QProcess>
+
+#include "ScreenSession.h"
+
+ScreenHost::ScreenHost(ScreenSession& session, const QString& hostProgram, const QStringList& arguments,
+                       const QStringList& environment)
+    : m_process(session.start(hostProgram, arguments, environment, true))
+{
+    m_process->setReadChannel(QProcess::StandardOutput);
+    m_ready = readLine(60000) == QLatin1String("ready");
+}
+
+qint64 ScreenHost::pid() const
+{
+    return m_process->processId();
+}
+
+QString ScreenHost::ask(const QString& line, int timeoutMs)
+{
+    m_process->write((line + QLatin1Char('\n')).toUtf8());
+    return readLine(timeoutMs);
+}
+
+QRect ScreenHost::where(const QString& name)
+{
+    const QStringList words = ask(QStringLiteral("where ") + name).split(QLatin1Char(' '));
+    if (words.size() < 6 || words.last() != QLatin1String("1"))
+        return QRect();
+    const int n = words.size();
+    return QRect(words.at(n - 5).toInt(), words.at(n - 4).toInt(), words.at(n - 3).toInt(), words.at(n - 2).toInt());
+}
+
+QString ScreenHost::readLine(int timeoutMs)
+{
+    while (!m_process->canReadLine()) {
+        if (!m_process->waitForReadyRead(timeoutMs))
+            return QString();
+    }
+    return QString::fromUtf8(m_process->readLine()).trimmed();
+}

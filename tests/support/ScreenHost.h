@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+class ScreenSession;
+
+// The test host (screenhost/) on a session's display: started with the window it shows and the
+// files its open dialogs choose, then asked where its widgets are and told what to do.
+class ScreenHost
+{
+public:
+    ScreenHost(ScreenSession& session, const QString& hostProgram, const QStringList& arguments,
+               const QStringList& environment = {});
+
+    // Whether the host said "ready": its window is shown.
+    bool isReady() const { return m_ready; }
+    qint64 pid() const;
+
+    // Sends one line to the host; its answer, empty if none came within timeoutMs.
+    QString ask(const QString& line, int timeoutMs = 10000);
+    // The widget's place on the screen; null when it is missing or hidden.
+    QRect where(const QString& name);
+
+private:
+    QString readLine(int timeoutMs);
+
+    QProcess* m_process;
+    bool m_ready = false;
+};
