@@ -9,15 +9,17 @@
 
 #include "shell/MConfig.h"
 #include "shell/MPanel.h"
+#include "shell/ScreenFit.h"
 #include "shell/SharedUtils.h"
 
 MHintDlg::MHintDlg(QWidget* parent)
     : MBaseDialog(parent)
     , m_background(QStringLiteral(":/Skin/Guide/guide_bg.png"))
+    , m_scale(fittedScale())
 {
     // The picture and the steps are laid out for scale 1; larger system fonts scale the
     // whole dialog, so the step texts never get clipped.
-    const double s = uiScale();
+    const double s = m_scale;
     auto scaled = [s](int value) { return int(value * s); };
     setFixedSize(scaled(566), scaled(450));
     setWindowFlags(windowFlags() & ~Qt::WindowStaysOnTopHint);
@@ -44,8 +46,10 @@ MHintDlg::MHintDlg(QWidget* parent)
 
     m_messagePanel = new MPanel(Qt::Vertical, centerPanel());
     m_messagePanel->setObjectName(QStringLiteral("msgPanel"));
+    // 11 points at the interface's scale, and smaller with the guide where it had to shrink.
+    const int stepPixels = qRound(11.0 * logicalDpiY() / 72.0 * s / uiScale());
     m_messagePanel->setStyleSheet(
-        QStringLiteral("#msgPanel QLabel{font-size:%1pt;font:bold;font-family:Microsoft YaHei;}").arg(11));
+        QStringLiteral("#msgPanel QLabel{font-size:%1px;font:bold;font-family:Microsoft YaHei;}").arg(stepPixels));
     m_messagePanel->setMarginAndSpaceing(0, 2);
     m_messagePanel->addStretch(1);
     const QStringList steps = {tr("1. Import photos and video clips"), tr("2. Add files to the Timeline"),
@@ -63,6 +67,14 @@ MHintDlg::MHintDlg(QWidget* parent)
     connect(m_closeButton, &QPushButton::clicked, this, &MHintDlg::closeGuide);
     connect(m_guideButton, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl(tutorialUrl())); });
+}
+
+double MHintDlg::fittedScale() const
+{
+    const QSize atScaleOne(566, 450);
+    const QRect area = ScreenFit::availableArea(this);
+    const double fits = qMin(area.width() * 0.95 / atScaleOne.width(), area.height() * 0.95 / atScaleOne.height());
+    return area.isEmpty() ? uiScale() : qMin(uiScale(), fits);
 }
 
 QString MHintDlg::tutorialUrl()
@@ -89,7 +101,7 @@ void MHintDlg::paintEvent(QPaintEvent* e)
 void MHintDlg::showEvent(QShowEvent* e)
 {
     MBaseDialog::showEvent(e);
-    const double s = uiScale();
+    const double s = m_scale;
     m_messagePanel->move((width() - m_messagePanel->width()) / 2, int(155 * s));
     m_buttonPanel->resize(width(), int(50 * s));
     m_buttonPanel->move(0, int(355 * s));

@@ -10,7 +10,8 @@ class MPanel;
 
 /// The start-up guide: the five steps of making a movie on a fixed picture, Close, a button
 /// that opens the online quick-start tutorial, and "Don't show this again", which Close
-/// stores as showStartHint -1. Sizes and positions are plain pixels.
+/// stores as showStartHint -1. Sizes and positions are pixels at scale 1, grown with the font
+/// DPI but never beyond the screen.
 class MHintDlg : public MBaseDialog
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ protected:
 
 private:
     void closeGuide();
+    // The scale the guide is drawn at: the interface's, or less where the screen is too small.
+    double fittedScale() const;
 
     QPushButton* m_closeButton;
     QPushButton* m_guideButton;
@@ -39,4 +42,5 @@ private:
     QPixmap m_background;
     MPanel* m_buttonPanel;
     MPanel* m_messagePanel;
+    double m_scale;
 };

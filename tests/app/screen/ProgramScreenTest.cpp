@@ -102,6 +102,21 @@ TEST_P(ProgramScreenTest, AnEmptyPreviewKeepsNoOldPixelsWhenTheWindowChangesSize
     expectCleanPreview(QStringLiteral("toggled-back"));
 }
 
+// A small screen and a large font: every window stays on the screen, with the editor's
+// menus, preview bar and timeline where a user can reach them.
+TEST_P(ProgramScreenTest, EditorFitsASmallScreenAtDpi200)
+{
+    session.reset();
+    session = std::make_unique<ScreenSession>(GetParam(), QSize(1280, 720));
+    ASSERT_TRUE(session->isReady()) << session->error().toStdString();
+    ProgramOnScreen vorlin(*session, QStringLiteral(VORLIN_PROGRAM), {}, {QStringLiteral("QT_FONT_DPI=200")});
+    ASSERT_FALSE(vorlin.waitForEditor(60000).isEmpty()) << "no editor window";
+    QTest::qWait(1500);
+    ScreenChecks::keep(session->grab(), QStringLiteral("small-dpi200-") + ScreenSession::desktopName(GetParam()));
+    EXPECT_EQ(ScreenChecks::windowsOutside(*session, vorlin.pid(), QRect(0, 0, 1280, 720)), QStringList());
+    EXPECT_EQ(ScreenChecks::unpaintedBars(*session, vorlin.pid()), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, ProgramScreenTest, ::testing::Values(Desktop::Plain, Desktop::Composited),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                              return ScreenSession::desktopName(info.param).toStdString();
