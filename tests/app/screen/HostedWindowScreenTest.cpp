@@ -168,6 +168,7 @@ TEST_P(HostedWindowScreenTest, WindowsFitTheScreenAtDpi150)
         QTest::qWait(1000);
         EXPECT_EQ(ScreenChecks::windowsOutside(*session, host.pid(), QRect(0, 0, 1920, 1080)), QStringList())
             << which.toStdString();
+        ScreenChecks::keep(session->grab(), QStringLiteral("dpi150-%1-%2").arg(which, ScreenSession::desktopName(GetParam())));
     }
 }
 
