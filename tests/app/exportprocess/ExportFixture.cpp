@@ -16,6 +16,7 @@
 #include "export/MFormatInfo.h"
 #include "project/MEncodeResult.h"
 #include "project/MItemData.h"
+#include "shell/MConfig.h"
 #include "shell/MessageBoxShortcuts.h"
 
 bool FakeSystemServices::showInFileManager(const QString& absolutePath, bool)
@@ -217,6 +218,16 @@ QString ExportFixture::exportXml(const QList<MItemData*>& items, int totalFrames
         text += item->toXml();
     text += QStringLiteral("</Project>");
     return text;
+}
+
+bool ExportFixture::prepareProcessSettings()
+{
+    MExportWnd::setTargetFactory({});
+    loadConfig();
+    g_config.outputDir = folder.filePath(QStringLiteral("out"));
+    QDir().mkpath(g_config.outputDir);
+    g_config.lastFormatId = QStringLiteral("1003");
+    return saveConfig();
 }
 
 QString ExportFixture::writeDataFile(const QString& fileName, const QByteArray& bytes)

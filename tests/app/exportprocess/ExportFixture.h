@@ -106,6 +106,9 @@ protected:
     // The export data text around these items' XML.
     static QString exportXml(const QList<MItemData*>& items, int totalFrames, const QString& name);
     QString writeDataFile(const QString& fileName, const QByteArray& bytes);
+    // Settings for an export process the test starts: the program's own chooser, an output
+    // folder of the test's own and profile "1003"; false when they could not be saved.
+    bool prepareProcessSettings();
     // Profile "1003" narrowed to this size and rate, writing to `output`.
     static MEncodeResult* profileResult(const QString& output, QSize size = QSize(320, 240), double fps = 20);
     // A record for the panel from a result and one item list.

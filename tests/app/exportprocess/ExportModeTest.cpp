@@ -87,13 +87,7 @@ protected:
         ExportFixture::SetUp();
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
-        // The program's own chooser, as the child process has it.
-        MExportWnd::setTargetFactory({});
-        loadConfig();
-        g_config.outputDir = folder.filePath(QStringLiteral("out"));
-        QDir().mkpath(g_config.outputDir);
-        g_config.lastFormatId = QStringLiteral("1003");
-        ASSERT_TRUE(saveConfig());
+        ASSERT_TRUE(prepareProcessSettings());
     }
 
     void TearDown() override

@@ -34,14 +34,37 @@ protected:
         ExportFixture::SetUp();
         if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
             GTEST_SKIP() << "xdotool is not installed (scripts/install-deps.sh installs it)";
-        MExportWnd::setTargetFactory({});
-        loadConfig();
-        g_config.outputDir = folder.filePath(QStringLiteral("out"));
-        QDir().mkpath(g_config.outputDir);
-        g_config.lastFormatId = QStringLiteral("1003");
-        ASSERT_TRUE(saveConfig());
+        ASSERT_TRUE(prepareProcessSettings());
         session = std::make_unique<ScreenSession>(GetParam());
         ASSERT_TRUE(session->isReady()) << session->error().toStdString();
+    }
+
+    // Starts the export process on `data` and clicks its Export button as a user would; the
+    // process, or null when its window never came.
+    QProcess* startAndExport(const QString& data)
+    {
+        QPoint exportButton;
+        {
+            MExportWnd layout(data, -1);
+            layout.show();
+            exportButton = centreIn(layout.btnExport, &layout);
+        }
+        QProcess* program = session->start(QStringLiteral(VORLIN_PROGRAM),
+                                           {QStringLiteral("--export"), QStringLiteral("-1"), data});
+        const QString window = session->findWindow(QStringLiteral("^Export $"), program->processId(), 30000);
+        if (window.isEmpty())
+            return nullptr;
+        QTest::qWait(500); // past the delayed load
+        session->click(session->windowRect(window).topLeft() + exportButton);
+        return program;
+    }
+
+    // Answers the box named `title` with Return.
+    void pressReturnIn(const QString& title, qint64 pid)
+    {
+        const QString box = session->findWindow(title, pid, 1000);
+        session->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
+        session->xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }
 
     std::unique_ptr<ScreenSession> session;
@@ -54,25 +77,15 @@ TEST_P(ExportScreen, ProgressBoxAndCancelQuestionArePaintedAndCancelEndsTheExpor
     const QString data = writeDataFile(
         QStringLiteral("exp_screen.data"),
         exportXml({pictureItem(&owner, 0, 600000)}, 12000, QStringLiteral("Trip")).toUtf8());
-    // Where the buttons lie, from the same classes in this process.
-    QPoint exportButton;
-    {
-        MExportWnd layout(data, -1);
-        layout.show();
-        exportButton = centreIn(layout.btnExport, &layout);
-    }
+    // Where Cancel lies, from the same class in this process.
     QPoint cancelButton;
     {
         MExportPanel layout;
         layout.show();
         cancelButton = centreIn(layout.btnCancel, &layout);
     }
-
-    QProcess* program = session->start(QStringLiteral(VORLIN_PROGRAM), {QStringLiteral("--export"), QStringLiteral("-1"), data});
-    const QString window = session->findWindow(QStringLiteral("^Export $"), program->processId(), 30000);
-    ASSERT_FALSE(window.isEmpty());
-    QTest::qWait(500); // past the delayed load
-    session->click(session->windowRect(window).topLeft() + exportButton);
+    QProcess* program = startAndExport(data);
+    ASSERT_NE(program, nullptr);
 
     QRect progress;
     ASSERT_TRUE(ScreenChecks::waitForPaintedWindow(*session, QStringLiteral("^Exporting\\.\\.\\.$"),
@@ -89,9 +102,7 @@ TEST_P(ExportScreen, ProgressBoxAndCancelQuestionArePaintedAndCancelEndsTheExpor
     ScreenChecks::keep(session->grab(), QStringLiteral("export-cancel-") + ScreenSession::desktopName(GetParam()));
 
     // Yes is the question's default button: the export ends as cancelled and leaves nothing.
-    const QString box = session->findWindow(QStringLiteral("^Cancel Export$"), program->processId(), 1000);
-    session->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
-    session->xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    pressReturnIn(QStringLiteral("^Cancel Export$"), program->processId());
     ASSERT_TRUE(program->waitForFinished(60000));
     EXPECT_EQ(program->exitCode(), int(ExportCancelled));
     EXPECT_EQ(QDir(g_config.outputDir).entryList(QDir::Files), QStringList());
@@ -102,24 +113,13 @@ TEST_P(ExportScreen, TheFinishedBoxIsPaintedAndItsOkEndsTheProcess)
     QObject owner;
     const QString data = writeDataFile(QStringLiteral("exp_done.data"),
                                        exportXml({pictureItem(&owner, 0, 1000)}, 20, QStringLiteral("Trip")).toUtf8());
-    QPoint exportButton;
-    {
-        MExportWnd layout(data, -1);
-        layout.show();
-        exportButton = centreIn(layout.btnExport, &layout);
-    }
-    QProcess* program = session->start(QStringLiteral(VORLIN_PROGRAM), {QStringLiteral("--export"), QStringLiteral("-1"), data});
-    const QString window = session->findWindow(QStringLiteral("^Export $"), program->processId(), 30000);
-    ASSERT_FALSE(window.isEmpty());
-    QTest::qWait(500); // past the delayed load
-    session->click(session->windowRect(window).topLeft() + exportButton);
+    QProcess* program = startAndExport(data);
+    ASSERT_NE(program, nullptr);
     QRect box;
     ASSERT_TRUE(ScreenChecks::waitForPaintedWindow(*session, QStringLiteral("^Export successfully$"), program->processId(),
                                                    60000, &box));
     ScreenChecks::keep(session->grab(), QStringLiteral("export-done-") + ScreenSession::desktopName(GetParam()));
-    const QString id = session->findWindow(QStringLiteral("^Export successfully$"), program->processId(), 1000);
-    session->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), id});
-    session->xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    pressReturnIn(QStringLiteral("^Export successfully$"), program->processId());
     ASSERT_TRUE(program->waitForFinished(30000));
     EXPECT_EQ(program->exitCode(), int(ExportSucceeded));
 }
