@@ -350,16 +350,18 @@ TEST_F(MTimelineUndoCmdTest, CommandsWhoseTargetsAreGoneDoNothing)
 
 TEST_F(MTimelineUndoCmdTest, AFullStackDropsItsOldestCommandsSafely)
 {
+    // A small limit drops the same way as the program's own (each step lays out the tracks).
+    const int limit = 20;
     stack.clear();
-    stack.setUndoLimit(500);
+    stack.setUndoLimit(limit);
     MTimelineTrace* audio = trace(3);
     QList<MTimelineItem*> clips;
-    for (int i = 0; i < 501; ++i) {
+    for (int i = 0; i < limit + 1; ++i) {
         MTimelineItem* clip = loose(audio, *picture(1000));
         view->pushInsertItemCmd(audio, clip, -1, nullptr);
         clips.append(clip);
     }
-    EXPECT_EQ(stack.count(), 500);
+    EXPECT_EQ(stack.count(), limit);
     while (stack.canUndo())
         stack.undo();
     EXPECT_EQ(list(audio), (QList<MTimelineItem*>{clips.first()})); // its command was dropped

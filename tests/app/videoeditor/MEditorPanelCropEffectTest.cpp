@@ -164,10 +164,11 @@ TEST_F(MEditorPanelTest, EveryPresetChangesThePreview)
 {
     load(clip(QSize(640, 360), true));
     seekTo(5); // the first frames after a load may still change
+    effectCombo()->setCurrentIndex(0);
+    seekTo(5);
+    const QImage plain = shownPicture();
+    // From one preset straight to the next, as a user goes down the list.
     for (int index = 1; index < effectCombo()->count(); ++index) {
-        effectCombo()->setCurrentIndex(0);
-        seekTo(5);
-        const QImage plain = shownPicture();
         effectCombo()->setCurrentIndex(index);
         seekTo(5);
         // Glow and motion blur change only the edges of these flat frames; the same frame
