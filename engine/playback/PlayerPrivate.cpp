@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "model/Frame.h"
@@ -32,6 +33,7 @@ PlayerPrivate::PlayerPrivate(QObject* parent)
     : QThread(parent)
     , m_audioThread(new AudioPlaybackThread(nullptr, nullptr))
 {
+    m_audioThread->followClock(&m_clock);
 }
 
 PlayerPrivate::~PlayerPrivate()
@@ -193,6 +195,11 @@ AudioPlaybackThread* PlayerPrivate::audioThread() const
     return m_audioThread;
 }
 
+void PlayerPrivate::setTimeSource(PlaybackClock::TimeSource source)
+{
+    m_clock.setTimeSource(std::move(source));
+}
+
 void PlayerPrivate::run()
 {
     Timeline* reader = m_reader;
@@ -225,6 +232,7 @@ void PlayerPrivate::run()
     while (!m_stop) {
         m_glhiddenwidget->initialForBackThread();
         if (m_wait) {
+            m_clock.stop();
             acknowledgePause();
             idle();
             continue;
@@ -233,10 +241,14 @@ void PlayerPrivate::run()
         const int seek = updateSeekPosition(-1);
         const bool seeking = seek >= 0;
         if (seeking) {
+            // Playing goes on from the frame sought, timed from when it is shown.
+            m_clock.stop();
             m_position = seek;
             m_audioThread->handOverSeek(seek);
         }
         const float speed = m_speed;
+        if (speed != 1.0f)
+            m_clock.stop();
         const long long length = timeline->info.video_length;
         // A sought frame is shown once whatever the speed; otherwise the loop rests where the
         // next step would leave the timeline.
@@ -257,7 +269,7 @@ void PlayerPrivate::run()
                 }
                 fetch = false; // the position cannot move: at a boundary or below one frame a tick
             } else if (speed == 1.0f) {
-                catchUpWithSound(length);
+                catchUpWithClock(length);
             }
         }
         if (fetch) {
@@ -285,6 +297,8 @@ void PlayerPrivate::run()
             else
                 qInfo() << "PlayerPrivate::run error frame or image is null. request_frame: " << m_position;
             held = std::move(frame);
+            if (speed == 1.0f && !m_clock.running())
+                m_clock.start(m_position, reader->info.fps.ToDouble());
         }
         if (!soundStarted && timeline->info.has_audio) {
             // The sound starts with the first picture, from its frame. Started earlier, it
@@ -300,7 +314,7 @@ void PlayerPrivate::run()
             continue;
         }
         m_lastPosition = m_position;
-        const int rest = static_cast<int>(period - static_cast<double>(tick.nsecsElapsed()) / 1e6);
+        const int rest = restAfterTick(period, tick.nsecsElapsed());
         if (rest > 0)
             this->idle(rest);
     }
@@ -314,13 +328,24 @@ void PlayerPrivate::repostSeek(int position)
         m_seekPosition = position;
 }
 
-void PlayerPrivate::catchUpWithSound(long long length)
+void PlayerPrivate::catchUpWithClock(long long length)
 {
-    // A picture more than one frame behind the sound would stay late for good, each frame
+    // A picture more than one frame behind the clock would stay late for good, each slow frame
     // adding its delay: the frames in between are dropped instead.
-    const qint64 heard = m_audioThread->heardFrame();
-    if (heard > m_position + 1)
-        m_position = static_cast<int>(std::min<qint64>(heard, length));
+    const qint64 due = m_clock.dueFrame();
+    if (due > m_position + 1)
+        m_position = static_cast<int>(std::min<qint64>(due, length));
+}
+
+int PlayerPrivate::restAfterTick(double periodMs, qint64 tickNanos) const
+{
+    // Resting a period after each tick would add every oversleep and every slow tick to the
+    // delay; resting until the next frame is due by the clock adds none.
+    if (m_clock.running()) {
+        const double untilNext = static_cast<double>(m_clock.nanosUntil(m_position + 1)) / 1e6;
+        return static_cast<int>(std::min(std::ceil(untilNext), periodMs));
+    }
+    return static_cast<int>(periodMs - static_cast<double>(tickNanos) / 1e6);
 }
 
 bool PlayerPrivate::takeContext()
