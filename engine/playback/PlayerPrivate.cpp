@@ -8,7 +8,6 @@
 #include <QOpenGLContext>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "model/Frame.h"
@@ -227,6 +226,8 @@ void PlayerPrivate::run()
     const double period = 1000.0 / reader->info.fps.ToDouble();
     const auto idle = [this, period] { this->idle(period); };
     m_lastPosition = 0;
+    // A new run starts at the first frame, timed from when it is shown.
+    m_clock.stop();
     bool soundStarted = false;
     QElapsedTimer tick;
     while (!m_stop) {
@@ -255,6 +256,14 @@ void PlayerPrivate::run()
         if (seeking ? m_position > length : m_position + speed > length) {
             idle();
             continue;
+        }
+        if (!seeking && speed == 1.0f) {
+            // Woken early (or the clock stands still): the next frame is not due yet.
+            const int early = msUntilDue(m_position + 1);
+            if (early > 0) {
+                this->idle(std::min<double>(early, period));
+                continue;
+            }
         }
         tick.start();
         bool fetch = true;
@@ -341,11 +350,15 @@ int PlayerPrivate::restAfterTick(double periodMs, qint64 tickNanos) const
 {
     // Resting a period after each tick would add every oversleep and every slow tick to the
     // delay; resting until the next frame is due by the clock adds none.
-    if (m_clock.running()) {
-        const double untilNext = static_cast<double>(m_clock.nanosUntil(m_position + 1)) / 1e6;
-        return static_cast<int>(std::min(std::ceil(untilNext), periodMs));
-    }
+    if (m_clock.running())
+        return static_cast<int>(std::min<double>(msUntilDue(m_position + 1), periodMs));
     return static_cast<int>(periodMs - static_cast<double>(tickNanos) / 1e6);
+}
+
+int PlayerPrivate::msUntilDue(qint64 frame) const
+{
+    const qint64 nanos = m_clock.nanosUntil(frame);
+    return nanos > 0 ? static_cast<int>((nanos + 999999) / 1000000) : 0;
 }
 
 bool PlayerPrivate::takeContext()

@@ -81,6 +81,9 @@ private:
     // Milliseconds to rest after showing the current frame: until the next one is due by the
     // clock, or what is left of the period while the clock is not running.
     int restAfterTick(double periodMs, qint64 tickNanos) const;
+    // Whole milliseconds until `frame` is due by the clock; 0 when it is, or the clock is not
+    // running.
+    int msUntilDue(qint64 frame) const;
     // Rests up to one tick; returns early when woken.
     void idle(double periodMs);
     void show(const std::shared_ptr<Frame>& frame);
