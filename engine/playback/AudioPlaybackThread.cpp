@@ -135,11 +135,6 @@ qint64 AudioPlaybackThread::getCurrentAudioFramePosition() const
     return m_framePosition;
 }
 
-qint64 AudioPlaybackThread::heardFrame() const
-{
-    return m_heardFrame;
-}
-
 SDL_AudioDeviceID AudioPlaybackThread::audioDevice() const
 {
     QMutexLocker lock(&m_deviceMutex);

@@ -61,10 +61,6 @@ public:
     // running. Always 0.
     int waiteRealPaused();
     qint64 getCurrentAudioFramePosition() const;
-    // The frame whose sound the device is playing now: the next frame to queue less the frames
-    // still queued. -1 while it is not known (no device, paused, at another speed than 1, or
-    // just after a seek until the loop has looked at the device again).
-    qint64 heardFrame() const;
 
     SDL_AudioDeviceID audioDevice() const;
     int bytesPerFrame() const;
@@ -90,7 +86,7 @@ private:
     bool mustPause();
     // Whether the device already holds the five frames queued last.
     bool queueIsFull() const;
-    // Works out heardFrame from the device queue.
+    // Works out m_heardFrame from the device queue.
     void noteHeardFrame();
     // Moves the next frame to queue on by as much as the sound heard is behind the clock, when
     // that is more than kLateFrames; what is queued already still plays.
@@ -102,6 +98,9 @@ private:
     void closeDevice();
 
     std::atomic<qint64> m_framePosition{1};
+    // The frame whose sound the device is playing now: the next frame to queue less the frames
+    // still queued. -1 while it is not known (no device, paused, at another speed than 1, or
+    // just after a seek until the loop has looked at the device again).
     std::atomic<qint64> m_heardFrame{-1};
     std::atomic<bool> m_stop{false};
     int m_seekPosition = -1; // guarded by m_seekMutex
