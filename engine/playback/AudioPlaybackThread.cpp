@@ -15,6 +15,7 @@ extern "C" {
 
 #include "model/Frame.h"
 #include "model/Timeline.h"
+#include "playback/PlaybackClock.h"
 
 AudioPlaybackThread::AudioPlaybackThread(Timeline* timeline, QObject* parent)
     : QThread(parent)
@@ -79,6 +80,11 @@ void AudioPlaybackThread::clearStop()
     m_stop = false;
 }
 
+void AudioPlaybackThread::followClock(const PlaybackClock* clock)
+{
+    m_clock = clock;
+}
+
 int AudioPlaybackThread::updateSeekPosition(int frame)
 {
     QMutexLocker lock(&m_seekMutex);
@@ -127,11 +133,6 @@ int AudioPlaybackThread::waiteRealPaused()
 qint64 AudioPlaybackThread::getCurrentAudioFramePosition() const
 {
     return m_framePosition;
-}
-
-qint64 AudioPlaybackThread::heardFrame() const
-{
-    return m_heardFrame;
 }
 
 SDL_AudioDeviceID AudioPlaybackThread::audioDevice() const
@@ -199,10 +200,12 @@ void AudioPlaybackThread::run()
         QMutexLocker lock(&m_deviceMutex);
         const bool paused = mustPause();
         // Read the timeline only while not paused: the GUI rebuilds it during a pause.
-        if (paused || m_audioDevice == 0)
+        if (paused || m_audioDevice == 0) {
             m_heardFrame = -1;
-        else
+        } else {
             noteHeardFrame();
+            keepUpWithClock();
+        }
         if (paused || m_framePosition > m_reader->info.video_length) {
             // What is queued stays for later. At the end the device keeps playing, so the
             // last frames queued are heard too.
@@ -281,6 +284,16 @@ void AudioPlaybackThread::noteHeardFrame()
     const qint64 buffered = static_cast<qint64>(kDeviceSamples) * 2 * m_reader->info.channels;
     const qint64 unheard = static_cast<qint64>(SDL_GetQueuedAudioSize(m_audioDevice)) + buffered;
     m_heardFrame = std::max<qint64>(m_framePosition - 1 - unheard / m_bytesPerFrame, 1);
+}
+
+void AudioPlaybackThread::keepUpWithClock()
+{
+    const qint64 heard = m_heardFrame;
+    const qint64 due = m_clock ? m_clock->dueFrame() : -1;
+    if (heard < 1 || due < 1 || due - heard <= kLateFrames)
+        return;
+    m_framePosition += due - heard;
+    m_heardFrame = due;
 }
 
 void AudioPlaybackThread::queueFrame(Timeline* reader)

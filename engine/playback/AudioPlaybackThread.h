@@ -11,13 +11,16 @@
 
 #include "playback/ST_SampleBuffer.h"
 
+class PlaybackClock;
 class Timeline;
 
 // Plays the sound of a Timeline through an SDL audio device in queue mode while the playback
 // thread shows its pictures: one timeline frame's audio at a time, converted to interleaved
 // signed 16-bit samples and appended to the device queue, which is kept about five frames
 // ahead of the listener. The playback thread owns it, starts and stops it, and relays pause,
-// speed and seek requests to it.
+// speed and seek requests to it. While the playback thread's clock runs, the sound keeps to it:
+// when what the device plays falls behind the clock (a device that takes samples slower than
+// real time, or a loop that could not queue in time), the frames it missed are left out.
 //
 // Threads: run() is the audio loop and the only caller of SDL's queue functions. The playback
 // thread hands seeks over (handOverSeek); the GUI thread calls initial, setWait, setSpeed,
@@ -29,6 +32,8 @@ class AudioPlaybackThread : public QThread
 public:
     static constexpr int kDeviceSamples = 1024; // SDL buffer size, in samples per channel
     static constexpr int kRingBlocks = 6;
+    // How far the sound heard may fall behind the clock before it skips ahead, in frames.
+    static constexpr int kLateFrames = 2;
 
     // With a timeline, initial() is called with it.
     AudioPlaybackThread(Timeline* timeline, QObject* parent);
@@ -42,6 +47,8 @@ public:
     void stopPlayback();
     // Clears the stop flag before the owner starts the loop again.
     void clearStop();
+    // The clock to keep to (not owned; it outlives the loop); call before the loop starts.
+    void followClock(const PlaybackClock* clock);
     // Stores a pending seek frame (-1 takes it) and returns the previous value.
     int updateSeekPosition(int frame);
     // Posts a seek and waits until the loop has taken it and cleared the device queue, so
@@ -54,10 +61,6 @@ public:
     // running. Always 0.
     int waiteRealPaused();
     qint64 getCurrentAudioFramePosition() const;
-    // The frame whose sound the device is playing now: the next frame to queue less the frames
-    // still queued. -1 while it is not known (no device, paused, at another speed than 1, or
-    // just after a seek until the loop has looked at the device again).
-    qint64 heardFrame() const;
 
     SDL_AudioDeviceID audioDevice() const;
     int bytesPerFrame() const;
@@ -83,8 +86,11 @@ private:
     bool mustPause();
     // Whether the device already holds the five frames queued last.
     bool queueIsFull() const;
-    // Works out heardFrame from the device queue.
+    // Works out m_heardFrame from the device queue.
     void noteHeardFrame();
+    // Moves the next frame to queue on by as much as the sound heard is behind the clock, when
+    // that is more than kLateFrames; what is queued already still plays.
+    void keepUpWithClock();
     // Queues the audio of m_framePosition; logs and skips a frame without audio.
     void queueFrame(Timeline* reader);
     void makeRing(int capacity);
@@ -92,6 +98,9 @@ private:
     void closeDevice();
 
     std::atomic<qint64> m_framePosition{1};
+    // The frame whose sound the device is playing now: the next frame to queue less the frames
+    // still queued. -1 while it is not known (no device, paused, at another speed than 1, or
+    // just after a seek until the loop has looked at the device again).
     std::atomic<qint64> m_heardFrame{-1};
     std::atomic<bool> m_stop{false};
     int m_seekPosition = -1; // guarded by m_seekMutex
@@ -101,6 +110,7 @@ private:
     Timeline* m_reader = nullptr; // guarded by m_deviceMutex; not owned
     int m_bytesPerFrame = 0; // guarded by m_deviceMutex
     std::atomic<float> m_speed{1.0f};
+    const PlaybackClock* m_clock = nullptr; // set before the loop starts; not owned
     // --- Audio loop only (ringCapacity reads the capacity)
     QVector<ST_SampleBuffer> m_sampleBuffers;
     int m_bufferCount = 0;

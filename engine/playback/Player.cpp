@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <utility>
+
 #include "model/Timeline.h"
 #include "playback/PlayerPrivate.h"
 
@@ -55,6 +57,11 @@ bool Player::open(Timeline* timeline)
 void Player::setGLWidget(GLDisplayWidget* widget)
 {
     m_private->setGLWidget(widget);
+}
+
+void Player::setTimeSource(std::function<qint64()> source)
+{
+    m_private->setTimeSource(std::move(source));
 }
 
 bool Player::speed(float value)

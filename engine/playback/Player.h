@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include "playback/PlayState.h"
 
 class GLDisplayWidget;
@@ -29,6 +31,9 @@ public:
     // Takes the display widget and its hidden widget's GL context for the playback thread;
     // call once, before play.
     void setGLWidget(GLDisplayWidget* widget);
+    // Paces playing by `source` (monotonic nanoseconds) instead of the steady clock, for tests
+    // that hold time still or move it on in steps; call before play.
+    void setTimeSource(std::function<qint64()> source);
     // Frames advanced per period (1 plays, 0 holds the frame, negative plays backwards).
     // Always true.
     bool speed(float value);

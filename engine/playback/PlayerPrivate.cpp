@@ -32,6 +32,7 @@ PlayerPrivate::PlayerPrivate(QObject* parent)
     : QThread(parent)
     , m_audioThread(new AudioPlaybackThread(nullptr, nullptr))
 {
+    m_audioThread->followClock(&m_clock);
 }
 
 PlayerPrivate::~PlayerPrivate()
@@ -193,6 +194,11 @@ AudioPlaybackThread* PlayerPrivate::audioThread() const
     return m_audioThread;
 }
 
+void PlayerPrivate::setTimeSource(PlaybackClock::TimeSource source)
+{
+    m_clock.setTimeSource(std::move(source));
+}
+
 void PlayerPrivate::run()
 {
     Timeline* reader = m_reader;
@@ -220,11 +226,14 @@ void PlayerPrivate::run()
     const double period = 1000.0 / reader->info.fps.ToDouble();
     const auto idle = [this, period] { this->idle(period); };
     m_lastPosition = 0;
+    // A new run starts at the first frame, timed from when it is shown.
+    m_clock.stop();
     bool soundStarted = false;
     QElapsedTimer tick;
     while (!m_stop) {
         m_glhiddenwidget->initialForBackThread();
         if (m_wait) {
+            m_clock.stop();
             acknowledgePause();
             idle();
             continue;
@@ -233,16 +242,28 @@ void PlayerPrivate::run()
         const int seek = updateSeekPosition(-1);
         const bool seeking = seek >= 0;
         if (seeking) {
+            // Playing goes on from the frame sought, timed from when it is shown.
+            m_clock.stop();
             m_position = seek;
             m_audioThread->handOverSeek(seek);
         }
         const float speed = m_speed;
+        if (speed != 1.0f)
+            m_clock.stop();
         const long long length = timeline->info.video_length;
         // A sought frame is shown once whatever the speed; otherwise the loop rests where the
         // next step would leave the timeline.
         if (seeking ? m_position > length : m_position + speed > length) {
             idle();
             continue;
+        }
+        if (!seeking && speed == 1.0f) {
+            // Woken early (or the clock stands still): the next frame is not due yet.
+            const int early = msUntilDue(m_position + 1);
+            if (early > 0) {
+                this->idle(std::min<double>(early, period));
+                continue;
+            }
         }
         tick.start();
         bool fetch = true;
@@ -257,7 +278,7 @@ void PlayerPrivate::run()
                 }
                 fetch = false; // the position cannot move: at a boundary or below one frame a tick
             } else if (speed == 1.0f) {
-                catchUpWithSound(length);
+                catchUpWithClock(length);
             }
         }
         if (fetch) {
@@ -285,6 +306,8 @@ void PlayerPrivate::run()
             else
                 qInfo() << "PlayerPrivate::run error frame or image is null. request_frame: " << m_position;
             held = std::move(frame);
+            if (speed == 1.0f && !m_clock.running())
+                m_clock.start(m_position, reader->info.fps.ToDouble());
         }
         if (!soundStarted && timeline->info.has_audio) {
             // The sound starts with the first picture, from its frame. Started earlier, it
@@ -300,7 +323,7 @@ void PlayerPrivate::run()
             continue;
         }
         m_lastPosition = m_position;
-        const int rest = static_cast<int>(period - static_cast<double>(tick.nsecsElapsed()) / 1e6);
+        const int rest = restAfterTick(period, tick.nsecsElapsed());
         if (rest > 0)
             this->idle(rest);
     }
@@ -314,13 +337,28 @@ void PlayerPrivate::repostSeek(int position)
         m_seekPosition = position;
 }
 
-void PlayerPrivate::catchUpWithSound(long long length)
+void PlayerPrivate::catchUpWithClock(long long length)
 {
-    // A picture more than one frame behind the sound would stay late for good, each frame
+    // A picture more than one frame behind the clock would stay late for good, each slow frame
     // adding its delay: the frames in between are dropped instead.
-    const qint64 heard = m_audioThread->heardFrame();
-    if (heard > m_position + 1)
-        m_position = static_cast<int>(std::min<qint64>(heard, length));
+    const qint64 due = m_clock.dueFrame();
+    if (due > m_position + 1)
+        m_position = static_cast<int>(std::min<qint64>(due, length));
+}
+
+int PlayerPrivate::restAfterTick(double periodMs, qint64 tickNanos) const
+{
+    // Resting a period after each tick would add every oversleep and every slow tick to the
+    // delay; resting until the next frame is due by the clock adds none.
+    if (m_clock.running())
+        return static_cast<int>(std::min<double>(msUntilDue(m_position + 1), periodMs));
+    return static_cast<int>(periodMs - static_cast<double>(tickNanos) / 1e6);
+}
+
+int PlayerPrivate::msUntilDue(qint64 frame) const
+{
+    const qint64 nanos = m_clock.nanosUntil(frame);
+    return nanos > 0 ? static_cast<int>((nanos + 999999) / 1000000) : 0;
 }
 
 bool PlayerPrivate::takeContext()

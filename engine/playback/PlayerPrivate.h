@@ -8,16 +8,19 @@
 #include <atomic>
 #include <memory>
 
+#include "playback/PlaybackClock.h"
+
 class AudioPlaybackThread;
 class Frame;
 class GLDisplayWidget;
 class GLHiddenWidget;
 class Timeline;
 
-// The playback thread of a Player: a polling loop that pulls one composed frame per period of
-// the timeline's frame rate, hands it to the display widget and reports the position. When the
-// pictures fall behind the sound, it skips to the frame being heard. It owns the audio thread
-// and relays pause, speed and seek requests to it.
+// The playback thread of a Player: a loop that pulls the composed frame due by a wall clock
+// (started at the first picture shown, again after each seek or resume), hands it to the
+// display widget and reports the position. When the pictures fall behind the clock, it skips
+// to the frame due; the audio thread follows the same clock. It owns the audio thread and
+// relays pause, speed and seek requests to it.
 //
 // Threads: run() is the loop and, from setGLWidget until the loop ends, the owner of the hidden
 // widget's GL context. Everything else is called on the GUI thread. Seeks are exchanged under
@@ -52,6 +55,9 @@ public:
     // Frame number of the current position (0 before the first frame and after a stop).
     int position() const;
     AudioPlaybackThread* audioThread() const;
+    // Paces playing by `source` instead of the steady clock (monotonic nanoseconds); call
+    // before the thread starts.
+    void setTimeSource(PlaybackClock::TimeSource source);
 
 signals:
     void sig_GetOneFrame(QImage image);
@@ -69,9 +75,15 @@ private:
     void acknowledgePause();
     // Posts a seek again that a pause cut short, unless a newer one is pending.
     void repostSeek(int position);
-    // While playing at speed 1: moves the position on to the frame the sound has reached when
-    // the picture has fallen behind it by more than one frame (never beyond the last frame).
-    void catchUpWithSound(long long length);
+    // While playing at speed 1: moves the position on to the frame due when the picture has
+    // fallen behind the clock by more than one frame (never beyond the last frame).
+    void catchUpWithClock(long long length);
+    // Milliseconds to rest after showing the current frame: until the next one is due by the
+    // clock, or what is left of the period while the clock is not running.
+    int restAfterTick(double periodMs, qint64 tickNanos) const;
+    // Whole milliseconds until `frame` is due by the clock; 0 when it is, or the clock is not
+    // running.
+    int msUntilDue(qint64 frame) const;
     // Rests up to one tick; returns early when woken.
     void idle(double periodMs);
     void show(const std::shared_ptr<Frame>& frame);
@@ -79,6 +91,7 @@ private:
     std::atomic<Timeline*> m_reader{nullptr}; // not owned
     GLDisplayWidget* m_glwidget = nullptr; // set once, before the loop starts
     GLHiddenWidget* m_glhiddenwidget = nullptr;
+    PlaybackClock m_clock; // started and stopped by the loop; read by the audio thread
     AudioPlaybackThread* m_audioThread = nullptr; // owned
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_position{0};

@@ -6,7 +6,7 @@
 #include "PlaybackFixture.h"
 #include "SlowPictureReader.h"
 
-// Pictures slower than the sound: the player composes the frame the sound has reached instead
+// Pictures slower than real time: the player composes the frame its clock has reached instead
 // of every frame in turn, and seeks still show the frame sought.
 
 namespace {
@@ -20,7 +20,7 @@ bool strictlyRising(const std::vector<qint64>& values)
 
 using PlayerFrameSkip = PlaybackFixture;
 
-TEST_F(PlayerFrameSkip, SlowPicturesFollowTheSoundAndTheLastFrameIsShown)
+TEST_F(PlayerFrameSkip, SlowPicturesFollowTheClockAndTheLastFrameIsShown)
 {
     SlowPictureReader* reader = place<SlowPictureReader>(QStringLiteral("clip"), 0.0f, 0.0f, 3.0f); // 1..60
     openPlayer();
@@ -59,7 +59,7 @@ TEST_F(PlayerFrameSkip, ASeekWhileBehindShowsTheFrameSoughtAndGoesOnFromThere)
     m_player->play();
     ASSERT_TRUE(waitUntilPlayed(positions, 40, 10000));
 
-    // Backwards: the sound starts again at the frame sought, so what it had reached before
+    // Backwards: the clock starts again at the frame sought, so the time played before
     // must not pull the picture forward.
     const int before = positions.count();
     m_player->seek(10);
@@ -75,7 +75,7 @@ TEST_F(PlayerFrameSkip, ASeekWhileBehindShowsTheFrameSoughtAndGoesOnFromThere)
     EXPECT_TRUE(strictlyRising(after));
     EXPECT_LE(after[1], 10 + 4) << "playing goes on near the frame sought";
 
-    // While paused the frame sought is composed and held, however far behind the sound was.
+    // While paused the frame sought is composed and held, however far behind the clock was.
     m_player->pause();
     m_player->seek(80);
     ASSERT_TRUE(waitForPosition(positions, 80));

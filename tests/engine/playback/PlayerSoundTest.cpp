@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -37,6 +38,16 @@ private:
     bool m_wasSet;
     QByteArray m_previous;
 };
+
+// The steady clock at half its pace. SDL's disk driver takes samples a little faster than real
+// time, but slower on a loaded machine, and sound that falls behind the player's clock is left
+// out: against a clock at half speed the device stays ahead, so every sample reaches it.
+qint64 halfSpeed()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+               .count()
+           / 2;
+}
 
 using StereoSample = std::pair<qint16, qint16>;
 
@@ -93,6 +104,7 @@ TEST_F(PlayerSound, TheDeviceGetsEveryFramesAudioInOrder)
     EnvironmentOverride file("SDL_DISKAUDIOFILE", QFile::encodeName(path));
     m_player.reset();
     m_player = std::make_unique<Player>();
+    m_player->setTimeSource(halfSpeed);
     place(QStringLiteral("clip"), 0.0f, 0.0f, 1.0f); // frames 1..20
     std::vector<StereoSample> expected;
     for (long long n = 1; n <= 20; ++n) {
@@ -131,6 +143,7 @@ TEST_F(PlayerSound, PicturesThatSkipFramesLeaveTheSoundWhole)
     EnvironmentOverride file("SDL_DISKAUDIOFILE", QFile::encodeName(path));
     m_player.reset();
     m_player = std::make_unique<Player>();
+    m_player->setTimeSource(halfSpeed);
     place<SlowPictureReader>(QStringLiteral("clip"), 0.0f, 0.0f, 2.0f); // frames 1..40
     std::vector<StereoSample> expected;
     for (long long n = 1; n <= 40; ++n) {
