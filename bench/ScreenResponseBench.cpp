@@ -2,8 +2,11 @@
 // (no window manager): the time from a click on the preview's Play button to the first changed
 // pixel of a 720p clip's picture (goal under 150 ms), and from a click on the export window's
 // Export button to its first painted progress box (goal under 300 ms). Medians of 5, printed
-// beside the goals. Each reading of the screen takes a few milliseconds, which the figures
-// include. For the 2-core figure: taskset -c 6,7 build/bench/bench_ScreenResponseBench
+// beside the goals. Timed from the end of the click, when the button is released and acts
+// (xdotool takes tens of milliseconds to start before it presses); a reading of the screen (a
+// few milliseconds, printed) stays in the figures. Every frame of the clip has its own colour,
+// so the first frame shown after Play changes the whole picture.
+// For the 2-core figure: taskset -c 6,7 xvfb-run -a build/bench/bench_ScreenResponseBench
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -90,12 +93,13 @@ double playToChangedPixel(const QString& clip, const QString& folder)
     session.xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(play.center().x()),
                      QString::number(play.center().y())});
     QTest::qWait(300);
-    const QImage paused = session.grab();
+    const QImage paused = session.grab(picture);
+    const QRect whole(QPoint(0, 0), picture.size());
+    session.xdotool({QStringLiteral("click"), QStringLiteral("1")});
     QElapsedTimer clock;
     clock.start();
-    session.xdotool({QStringLiteral("click"), QStringLiteral("1")});
     while (clock.elapsed() < 5000) {
-        if (ScreenChecks::changedPixels(paused, session.grab(), picture) > picture.width() * picture.height() / 100)
+        if (ScreenChecks::changedPixels(paused, session.grab(picture), whole) > picture.width() * picture.height() / 100)
             return clock.elapsed();
     }
     std::fprintf(stderr, "the picture did not change\n");
@@ -126,12 +130,15 @@ double exportToPaintedBox(const QString& clip, const QString& folder)
         exportButton = session.windowRect(window).topLeft()
             + layout.btnExport->mapTo(&layout, layout.btnExport->rect().center());
     }
+    session.click(exportButton);
     QElapsedTimer clock;
     clock.start();
-    session.click(exportButton);
     while (clock.elapsed() < 10000) {
         const QString box = session.findWindow(QStringLiteral("^Exporting\\.\\.\\.$"), program->processId(), 0);
-        if (!box.isEmpty() && !ScreenChecks::isUniform(session.grab(), session.windowRect(box)))
+        if (box.isEmpty())
+            continue;
+        const QRect where = session.windowRect(box);
+        if (!ScreenChecks::isUniform(session.grab(where), QRect(QPoint(0, 0), where.size())))
             return clock.elapsed();
     }
     return -1;
@@ -151,7 +158,8 @@ int main(int argc, char** argv)
     const int made = QProcess::execute(QStringLiteral(VORLIN_FFMPEG_PROGRAM),
                                        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
                                         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc2=size=1280x720:rate=30"), QStringLiteral("-t"),
+                                        QStringLiteral("color=c=gray:size=1280x720:rate=30,geq=r='mod(N*40\\,256)':g=128:b=128"),
+                                        QStringLiteral("-t"),
                                         QStringLiteral("10"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), clip});
     if (made != 0) {
         std::fprintf(stderr, "bench_ScreenResponseBench: ffmpeg could not make the clip\n");
@@ -167,6 +175,14 @@ int main(int argc, char** argv)
             play.push_back(toPlay);
         if (toBox >= 0)
             exporting.push_back(toBox);
+    }
+    {
+        ScreenSession session(ScreenSession::Desktop::Plain);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 10; ++i)
+            session.grab(QRect(0, 0, 640, 360));
+        std::printf("one reading of a 640x360 part of the screen: %.1f ms\n", clock.elapsed() / 10.0);
     }
     std::printf("Play click to first changed pixel of a 720p clip: median %.0f ms of %zu runs (goal under 150 ms)\n",
                 median(play), play.size());

@@ -181,7 +181,14 @@ QImage ScreenSession::grab(const QRect& region) const
     QFile screen(m_frameBuffer.filePath(QStringLiteral("Xvfb_screen0")));
     if (!screen.open(QIODevice::ReadOnly))
         return QImage();
-    return RootShot::fromXwd(screen.readAll(), region);
+    // Mapped rather than read: a region is then read alone, in a few milliseconds.
+    const uchar* mapped = screen.map(0, screen.size());
+    if (!mapped)
+        return RootShot::fromXwd(screen.readAll(), region);
+    const QImage shot = RootShot::fromXwd(
+        QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), int(screen.size())), region);
+    screen.unmap(const_cast<uchar*>(mapped));
+    return shot;
 }
 
 QStringList ScreenSession::windowsOf(qint64 pid) const
