@@ -305,8 +305,10 @@ TEST_F(TimelineBuilder, ARebuildKeepsUnchangedClipsRebuildsChangedOnesAndReports
 
     EXPECT_EQ(m_timeline->Find(QStringLiteral("p10")), before.value(QStringLiteral("p10")));
     EXPECT_FLOAT_EQ(static_cast<Clip*>(m_timeline->Find(QStringLiteral("p10")))->position, 60.0f);
-    EXPECT_NE(m_timeline->Find(QStringLiteral("p20_reader")), before.value(QStringLiteral("p20_reader")))
-        << "another file is read by a new reader";
+    // Another file is read by a new reader (which may take the old one's address).
+    auto* reader = dynamic_cast<ReaderBase*>(m_timeline->Find(QStringLiteral("p20_reader")));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->mFileName, other);
     before.remove(QStringLiteral("p20"));
     before.remove(QStringLiteral("p20_reader"));
     for (auto entry = before.constBegin(); entry != before.constEnd(); ++entry)
