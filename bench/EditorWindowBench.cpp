@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QTemporaryDir>
 
-#include <memory>
 
 #include "editor/MFullWnd.h"
 #include "preview/MVideoPlayerEx.h"
@@ -54,23 +53,30 @@ QList<MItemData*>* pictures(int count, int first = 0)
     return list;
 }
 
-std::unique_ptr<MFullWnd> shownEditor()
+// One window for every benchmark, emptied before each and left to the process's end: a window
+// deleted while the event loop goes on leaves its preview to a deferred deletion that the next
+// window's events would run, and after main the application object is gone.
+MFullWnd* shownEditor()
 {
-    g_config.showStartHint = -1;
-    setMessageBoxAnswererForTest([](MessageBoxKind, const QString&, const QString&) { return -1; });
-    auto window = std::make_unique<MFullWnd>(nullptr, nullptr);
-    window->showNormal();
-    window->resize(1600, 1000);
-    QElapsedTimer clock;
-    clock.start();
-    while (!window->previewPlayer()->getTimeline() && clock.elapsed() < 5000)
-        processEventsFor(10);
+    static MFullWnd* window = nullptr;
+    if (!window) {
+        g_config.showStartHint = -1;
+        setMessageBoxAnswererForTest([](MessageBoxKind, const QString&, const QString&) { return -1; });
+        window = new MFullWnd(nullptr, nullptr);
+        window->showNormal();
+        window->resize(1600, 1000);
+        QElapsedTimer clock;
+        clock.start();
+        while (!window->previewPlayer()->getTimeline() && clock.elapsed() < 5000)
+            processEventsFor(10);
+    }
+    window->timelineWidget()->clear();
     return window;
 }
 
 void BM_RebuildFiftyUnchanged(benchmark::State& state)
 {
-    auto window = shownEditor();
+    MFullWnd* window = shownEditor();
     window->applyToTimeLine(pictures(50));
     window->setPlayTimelineSync(true);
     for (auto _ : state)
@@ -80,7 +86,7 @@ BENCHMARK(BM_RebuildFiftyUnchanged)->Iterations(20)->Unit(benchmark::kMillisecon
 
 void BM_RebuildFiftyWithOneAdded(benchmark::State& state)
 {
-    auto window = shownEditor();
+    MFullWnd* window = shownEditor();
     window->applyToTimeLine(pictures(50));
     int next = 50;
     for (auto _ : state) {
@@ -97,7 +103,7 @@ BENCHMARK(BM_RebuildFiftyWithOneAdded)->Iterations(10)->Unit(benchmark::kMillise
 
 void BM_ApplyHundredPictures(benchmark::State& state)
 {
-    auto window = shownEditor();
+    MFullWnd* window = shownEditor();
     for (auto _ : state) {
         state.PauseTiming();
         window->timelineWidget()->clear();

@@ -227,7 +227,7 @@ public:
         return result;
     }
     bool canBuildTarget() const override { return true; }
-    void uploadExported(bool, const QString&) override {}
+    void uploadExported(int, const QString&) override {}
 };
 
 void program(benchmark::State& state)

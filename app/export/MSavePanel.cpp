@@ -54,17 +54,6 @@ MSavePanel::MSavePanel(bool pageFlag, int outputType, QWidget* parent)
     rightPanel->setAttribute(Qt::WA_TranslucentBackground, false);
     pageStack = new QStackedLayout;
     rightPanel->addStackedLayout(pageStack);
-    QPointer<MOutputFormat>* pages[] = {&formatPage, &devicePage, &youtubePage, &facebookPage, &vimeoPage};
-    for (int kind = 0; kind < 5; ++kind) {
-        auto* page = new MOutputFormat(kind, 0, rightPanel, pageFlag);
-        page->setObjectName(QStringLiteral("MOutputForamt"));
-        pageStack->addWidget(page);
-        *pages[kind] = page;
-        connect(page, &MOutputFormat::targetChanged, this, [this, page] {
-            if (page == m_currentPage)
-                emit targetChanged();
-        });
-    }
 
     layout->addWidget(leftPanel);
     layout->addWidget(rightPanel);
@@ -124,26 +113,55 @@ void MSavePanel::btnTypeClic()
     }
 }
 
-MOutputFormat* MSavePanel::page(int type) const
+QPointer<MOutputFormat>* MSavePanel::pageSlot(int type)
 {
     switch (type) {
     case 0:
-        return formatPage;
+        return &formatPage;
     case 1:
-        return devicePage;
+        return &devicePage;
     case 2:
-        return youtubePage;
+        return &youtubePage;
     case 3:
-        return facebookPage;
+        return &facebookPage;
     case 4:
-        return vimeoPage;
+        return &vimeoPage;
     default:
         return nullptr;
     }
 }
 
+MOutputFormat* MSavePanel::page(int type)
+{
+    QPointer<MOutputFormat>* slot = pageSlot(type);
+    if (!slot)
+        return nullptr;
+    if (!*slot)
+        *slot = buildPage(type);
+    return *slot;
+}
+
+// A page is built when it is first wanted: a window opens with the tab it shows, and the
+// upload pages start the Python runtime only when the user turns to them.
+MOutputFormat* MSavePanel::buildPage(int type)
+{
+    auto* built = new MOutputFormat(type, 0, rightPanel, pageFlag);
+    built->setObjectName(QStringLiteral("MOutputForamt"));
+    if (type <= 1 && !m_name.isEmpty())
+        built->setName(m_name);
+    pageStack->addWidget(built);
+    connect(built, &MOutputFormat::targetChanged, this, [this, built] {
+        if (built == m_currentPage)
+            emit targetChanged();
+    });
+    return built;
+}
+
 void MSavePanel::setName(const QString& name)
 {
+    if (name.isEmpty())
+        return;
+    m_name = name;
     if (formatPage)
         formatPage->setName(name);
     if (devicePage)

@@ -27,7 +27,8 @@ public:
     /// the stored category s wins: type 1 or s "1" Device, 2 or "2" YouTube, 3 or "3"
     /// Facebook, 4 or "4" Vimeo, otherwise Format.
     void selectOutputType(int outputType);
-    /// The project's name for the format and device pages; an empty one keeps theirs.
+    /// The project's name for the format and device pages (those built later too); an empty
+    /// one keeps theirs.
     void setName(const QString& name);
 
     /// The page of the selected tab; null only before the first selection.
@@ -40,8 +41,8 @@ public:
     QPushButton* youTubeButton() const;
     QPushButton* facebookButton() const;
     QPushButton* vimeoButton() const;
-    /// The page of an output type 0 to 4; null for other values.
-    MOutputFormat* page(int outputType) const;
+    /// The page of an output type 0 to 4, built when first asked for; null for other values.
+    MOutputFormat* page(int outputType);
 
 public slots:
     /// Stores the duration (ms) and hands it to the current page; a page that becomes current
@@ -59,6 +60,8 @@ private slots:
 
 private:
     void spreadTabs(int height);
+    QPointer<MOutputFormat>* pageSlot(int outputType);
+    MOutputFormat* buildPage(int outputType);
 
     const bool pageFlag;
     int outputType = -1;
@@ -77,4 +80,5 @@ private:
     QPointer<MOutputFormat> vimeoPage;
     MOutputFormat* m_currentPage = nullptr;
     qint64 duration = 0;
+    QString m_name; // the project's name, for the file pages built later
 };

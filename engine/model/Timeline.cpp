@@ -189,7 +189,9 @@ void Timeline::AddClip(Clip* clip)
         clips.append(clip);
     }
     lengthInFrames = Duration();
-    emit sigDurationChanged(lengthInFrames);
+    // Within a rebuild only the final length is news: End reports it once.
+    if (!m_rebuilding)
+        emit sigDurationChanged(lengthInFrames);
 }
 
 void Timeline::RemoveClip(Clip* clip)
@@ -199,7 +201,8 @@ void Timeline::RemoveClip(Clip* clip)
         clips.removeOne(clip);
     }
     lengthInFrames = Duration();
-    emit sigDurationChanged(lengthInFrames);
+    if (!m_rebuilding)
+        emit sigDurationChanged(lengthInFrames);
 }
 
 void Timeline::apply_mapper_to_clip(Clip* clip)
@@ -693,6 +696,7 @@ void Timeline::forgetDeleted(OvObject* object)
 
 void Timeline::Begin()
 {
+    m_rebuilding = true;
     for (OvObject* object : qAsConst(existObects))
         object->Clean();
     Clean();
@@ -735,8 +739,9 @@ void Timeline::End()
     for (OvObject* object : qAsConst(unused))
         delete object;
 
-    if (!clips.isEmpty())
-        return;
+    // Each receiver relays the length to the GUI (slider, labels, the timeline's ruler): one
+    // report per rebuild instead of one per clip.
+    m_rebuilding = false;
     lengthInFrames = Duration();
     emit sigDurationChanged(lengthInFrames);
 }

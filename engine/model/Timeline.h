@@ -83,7 +83,7 @@ public:
 
     // --- Clips (the clip must have its reader)
     // Puts a FrameMapper in front of the clip's reader, appends the clip, updates the length
-    // and emits sigDurationChanged.
+    // and emits sigDurationChanged (between Begin and End, End does so once for the rebuild).
     void AddClip(Clip* clip);
     void RemoveClip(Clip* clip);
     void apply_mapper_to_clip(Clip* clip);
@@ -138,8 +138,8 @@ public:
     // Marks every registered object unused and drops its effects; empties the clip list and
     // drops the timeline's own effects.
     void Begin();
-    // Deletes every registered object not asked for since Begin. Without clips, the length
-    // becomes 0 and sigDurationChanged(0) is emitted.
+    // Deletes every registered object not asked for since Begin, updates the length (0
+    // without clips) and emits sigDurationChanged with it.
     void End();
     void Clean() override;
 
@@ -199,6 +199,8 @@ private:
     PreparedLayer::Key m_heldInputs;
     PreparedLayer m_black;
     std::atomic<bool> m_dropKept{false};
+    // Between Begin and End (GUI thread): clip changes leave the length report to End.
+    bool m_rebuilding = false;
 
     // Taken in this order, before clipsMutex, by anything that must wait for both passes.
     QMutex m_pictureMutex;

@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "OutputChoiceFixture.h"
+#include "export/MOutputFormat.h"
 #include "export/MSavePanel.h"
+#include "export/PythonRuntime.h"
 #include "library/MListView.h"
 #include "shell/MPanel.h"
 
@@ -44,6 +46,24 @@ TEST_F(SavePanel, BuildsFiveFlatTabsAndFivePagesOfTheirKinds)
     }
     EXPECT_EQ(panel.page(5), nullptr);
     EXPECT_EQ(panel.objectName(), "MSavePanel");
+}
+
+TEST_F(SavePanel, BuildsOnlyTheShownPageUntilAnotherTabIsChosen)
+{
+    g_config.lastCategoryId.clear();
+    MSavePanel panel(true, 1);
+    panel.setName("Holiday");
+    EXPECT_EQ(panel.findChildren<MOutputFormat*>().size(), 1);
+    EXPECT_EQ(panel.currentPage()->kind(), 1);
+    EXPECT_FALSE(pythonRunning()) << "no upload page, no Python";
+
+    QTest::mouseClick(panel.youTubeButton(), Qt::LeftButton);
+    EXPECT_EQ(panel.findChildren<MOutputFormat*>().size(), 2);
+    EXPECT_EQ(panel.currentPage(), panel.page(2));
+    QTest::mouseClick(panel.formatButton(), Qt::LeftButton);
+    EXPECT_EQ(panel.currentPage()->nameLine()->text(), "Holiday") << "a page built later gets the name";
+    EXPECT_EQ(panel.page(1)->nameLine()->text(), "Holiday");
+    EXPECT_EQ(panel.findChildren<MOutputFormat*>().size(), 3);
 }
 
 TEST_F(SavePanel, OpensTheRequestedTabUnlessAStoredCategoryComesEarlier)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSignalSpy>
 
 #include "BuilderFixture.h"
 #include "EngineState.h"
@@ -275,6 +276,45 @@ TEST_F(TimelineBuilder, ARebuildOfAnUnchangedListOpensNoFileAgain)
     build({video, caption}, 2000);
     EXPECT_EQ(m_timeline->Find(QStringLiteral("c_sub_reader")), subtitles);
     EXPECT_EQ(subtitles->m_initState, 1);
+}
+
+TEST_F(TimelineBuilder, ARebuildKeepsUnchangedClipsRebuildsChangedOnesAndReportsTheLengthOnce)
+{
+    QList<MItemData*> items;
+    for (int i = 0; i < 50; ++i)
+        items << pictureItem(QStringLiteral("p%1").arg(i), i * 1000, 1000);
+    build(items, 50000);
+    QMap<QString, OvObject*> before = m_timeline->existObects;
+    ASSERT_EQ(before.size(), 100);
+
+    // Every receiver relays the length to the GUI: a rebuild reports it once, at its end.
+    QSignalSpy lengths(m_timeline.get(), &Timeline::sigDurationChanged);
+    build(items, 50000);
+    EXPECT_EQ(m_timeline->existObects, before) << "unchanged items keep their clips and readers";
+    ASSERT_EQ(lengths.size(), 1);
+    EXPECT_EQ(lengths.at(0).at(0).toLongLong(), 1000);
+
+    MItemData* moved = items[10];
+    moved->timelinePostion = 60000;
+    MItemData* replaced = items[20];
+    const QString other = m_media.filePath(QStringLiteral("other.png"));
+    ASSERT_TRUE(QFile::copy(pictureFile(), other));
+    replaced->imageFiles = QStringList{other};
+    lengths.clear();
+    build(items, 61000);
+
+    EXPECT_EQ(m_timeline->Find(QStringLiteral("p10")), before.value(QStringLiteral("p10")));
+    EXPECT_FLOAT_EQ(static_cast<Clip*>(m_timeline->Find(QStringLiteral("p10")))->position, 60.0f);
+    // Another file is read by a new reader (which may take the old one's address).
+    auto* reader = dynamic_cast<ReaderBase*>(m_timeline->Find(QStringLiteral("p20_reader")));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->mFileName, other);
+    before.remove(QStringLiteral("p20"));
+    before.remove(QStringLiteral("p20_reader"));
+    for (auto entry = before.constBegin(); entry != before.constEnd(); ++entry)
+        EXPECT_EQ(m_timeline->Find(entry.key()), entry.value()) << entry.key().toStdString();
+    ASSERT_EQ(lengths.size(), 1);
+    EXPECT_EQ(lengths.at(0).at(0).toLongLong(), 1220);
 }
 
 TEST_F(TimelineBuilder, AnItemThatChangesBetweenVideoAndPictureGetsNewObjects)

@@ -139,9 +139,9 @@ TEST_F(Registry, RebuildKeepsWhatIsAskedForAgainAndDeletesTheRest)
     EXPECT_EQ(RegistrableReader::living().count(a.reader), 1u);
     EXPECT_TRUE(a.reader->IsOpen()) << "a kept item keeps its open reader";
 
-    // AddClip reported each length; End has nothing to add while clips remain.
-    ASSERT_EQ(duration.size(), 2);
-    EXPECT_EQ(duration.at(1).at(0).toLongLong(), c.clip->lastTimelineFrame(20.0f));
+    // Within the rebuild AddClip leaves the report to End, which gives the final length once.
+    ASSERT_EQ(duration.size(), 1);
+    EXPECT_EQ(duration.at(0).at(0).toLongLong(), c.clip->lastTimelineFrame(20.0f));
 }
 
 TEST_F(Registry, BeginThenEndEmptiesTheTimeline)
