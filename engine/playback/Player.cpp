@@ -22,6 +22,9 @@ Player::Player()
     , m_private(new PlayerPrivate(nullptr))
 {
     qRegisterMetaType<PlayState>("PlayState");
+    // SDL would turn SIGINT and SIGTERM into events that no one here reads, and the program
+    // would ignore a plain kill or the end of the desktop session.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_AUDIO) < 0)
         qInfo() << "Player error. Could not initialize SDL " << SDL_GetError();
     else

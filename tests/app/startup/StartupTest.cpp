@@ -275,8 +275,13 @@ TEST(SecondStart, ActivatesTheRunningEditorAndEndsWithZero)
     EXPECT_EQ(first.state(), QProcess::Running);
     EXPECT_TRUE(readFile(dayLogPath(QString())).contains(QStringLiteral("Start:A instance is running.")));
 
+    // A plain kill (SIGTERM, as at the end of a desktop session) ends the program.
     first.terminate();
-    first.waitForFinished(5000);
+    EXPECT_TRUE(first.waitForFinished(10000));
+    if (first.state() != QProcess::NotRunning) {
+        first.kill();
+        first.waitForFinished(5000);
+    }
 }
 
 TEST(SecondStart, ExportArgumentErrorsEndTheProgramWithTheirCode)
