@@ -84,9 +84,12 @@ double playToChangedPixel(const QString& clip, const QString& folder)
         return -1;
     }
     QTest::qWait(2000);
-    const QRect picture = host.where(QStringLiteral("playPanel"));
+    // The picture is the player's panel above its control bar (where Play turns into Pause).
+    const QRect panel = host.where(QStringLiteral("playPanel"));
+    const QRect bar = host.where(QStringLiteral("playControlPanel"));
+    const QRect picture(panel.topLeft(), QPoint(panel.right(), bar.top() - 1));
     const QRect play = host.where(QStringLiteral("btnPlayTool"));
-    if (picture.isNull() || play.isNull()) {
+    if (panel.isNull() || bar.isNull() || picture.height() < 100 || play.isNull()) {
         std::fprintf(stderr, "no preview or Play button on the screen\n");
         return -1;
     }
