@@ -1,9 +1,10 @@
 // Library imports: 100 mixed files (40 JPEG 4000 x 3000, 10 PNG, 40 H.264 1080p 10 s clips,
 // 10 MP3) through MListView::importFiles, with files per second, the total time and the
 // longest event-loop stall (largest gap between turns of a 1 ms timer), beside the project's
-// ffprobe over the same files; a background add of 1000 catalogue records with the old pace
-// of 20 ms per record and with the list's own pace (goal under 1 s); 200 thumbnails up to the
-// last repaint; 1000 addItem calls. Goal for imports: no stall above 250 ms.
+// ffprobe over the same files, and how long each 1080p video tile waits for its first picture
+// while the import goes on (goal: within 1 s); a background add of 1000 catalogue records
+// (goal under 0.5 s); 200 thumbnails up to the last repaint; 1000 addItem calls. Goal for
+// imports: no stall above 250 ms.
 // Needs a display: run under xvfb-run (scripts/headless.sh).
 
 #include <QApplication>
@@ -19,10 +20,11 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "BenchApplication.h"
-#include "library/ImportTask.h"
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
 #include "project/MItemData.h"
@@ -101,6 +103,20 @@ void benchImports(const QStringList& files)
     QApplication::processEvents();
 
     QElapsedTimer clock;
+    // Each video tile's wait from its appearance to its first picture, while the import goes on.
+    QList<qint64> videoWaits;
+    QObject::connect(&view, &MListView::itemAdded, [&](MListViewItem* tile) {
+        if (!tile->itemData || tile->itemData->videoFile.isEmpty())
+            return;
+        const qint64 appeared = clock.elapsed();
+        auto seen = std::make_shared<bool>(false);
+        QObject::connect(tile, &MListViewItem::repaintSignal, [&, tile, appeared, seen] {
+            if (*seen || tile->thumbnail().isNull())
+                return;
+            *seen = true;
+            videoWaits << clock.elapsed() - appeared;
+        });
+    });
     StallMeter stalls;
     clock.start();
     view.importFiles(files, false);
@@ -108,6 +124,17 @@ void benchImports(const QStringList& files)
     std::printf("importFiles, 100 mixed files: %d tiles, %.2f s, %.1f files/s, longest stall %lld ms "
                 "(goal: no stall above 250 ms)\n",
                 view.getVisiableItemCount(), seconds, files.size() / seconds, stalls.longestMs());
+    QElapsedTimer settle;
+    settle.start();
+    while (videoWaits.size() < 40 && settle.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const int pictured = videoWaits.size();
+    const qint64 first = videoWaits.value(0, -1);
+    std::sort(videoWaits.begin(), videoWaits.end());
+    std::printf("first picture of a 1080p video tile during the import: first tile %lld ms, median %lld ms, "
+                "longest %lld ms, %d of 40 tiles pictured   (goal: within 1000 ms)\n",
+                first, videoWaits.value(videoWaits.size() / 2, -1), videoWaits.value(videoWaits.size() - 1, -1),
+                pictured);
 
     clock.restart();
     for (const QString& file : files) {
@@ -135,36 +162,18 @@ QList<MItemData*>* catalogueRecords(const QString& picture, int count)
 
 void benchBackgroundAdd(const QString& picture)
 {
-    {
-        MListView view(ItemTypeTransition);
-        QElapsedTimer clock;
-        QEventLoop loop;
-        QObject::connect(&view, &MListView::finishedLoadSign, &loop, &QEventLoop::quit);
-        clock.start();
-        QList<MItemData*>* records = catalogueRecords(picture, 1000);
-        view.addItemsAsync(records);
-        delete records;
-        loop.exec();
-        std::printf("addItemsAsync, 1000 catalogue records, the list's pace: %lld ms (goal: under 1 s)\n",
-                    clock.elapsed());
-    }
-    {
-        // The former pace, one record per 20 ms, through a task of its own.
-        MListView view(ItemTypeTransition);
-        QList<MItemData*>* records = catalogueRecords(picture, 1000);
-        auto* task = new ImportTask(records, nullptr);
-        delete records;
-        task->setPacing(1, 20);
-        QObject::connect(task, &ImportTask::messageItem, &view, &MListView::addItem, Qt::QueuedConnection);
-        QEventLoop loop;
-        QObject::connect(task, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        QElapsedTimer clock;
-        clock.start();
-        task->start();
-        loop.exec();
-        std::printf("addItemsAsync, 1000 catalogue records, 20 ms per record: %lld ms\n", clock.elapsed());
-        delete task;
-    }
+    MListView view(ItemTypeTransition);
+    QElapsedTimer clock;
+    QEventLoop loop;
+    QObject::connect(&view, &MListView::finishedLoadSign, &loop, &QEventLoop::quit);
+    StallMeter stalls;
+    clock.start();
+    QList<MItemData*>* records = catalogueRecords(picture, 1000);
+    view.addItemsAsync(records);
+    delete records;
+    loop.exec();
+    std::printf("addItemsAsync, 1000 catalogue records: %lld ms   (goal: under 500 ms; longest stall %lld ms)\n",
+                clock.elapsed(), stalls.longestMs());
 }
 
 void benchThumbnails(const QString& picture)

@@ -22,8 +22,8 @@
 #include <atomic>
 #include <functional>
 
-#include "library/ImportTask.h"
 #include "library/MListViewItem.h"
+#include "library/TileBatchFeeder.h"
 #include "project/MTimelineUtils.h"
 #include "readers/LocalInput.h"
 #include "shell/MProgressDlg.h"
@@ -137,10 +137,6 @@ MListView::MListView(ItemType listType, QWidget* parent)
 
 MListView::~MListView()
 {
-    for (const QPointer<ImportTask>& task : qAsConst(m_tasks)) {
-        if (task)
-            task->cancelImportTask();
-    }
     const QList<MListViewItem*> tiles = m_items;
     m_items.clear();
     m_selection.clear();
@@ -530,26 +526,8 @@ void MListView::addItemsAsync(QList<MItemData*>* list)
 {
     if (!list || list->isEmpty())
         return;
-    auto* task = new ImportTask(list, nullptr);
-    // Records in flight when the view goes are freed by the hand-over instead of leaking
-    // in a dropped queued call.
-    auto* handOver = new QObject;
-    const QPointer<MListView> view(this);
-    connect(
-        task, &ImportTask::messageItem, handOver,
-        [view](MItemData* record, bool isBatch) {
-            if (view)
-                view->addItem(record, isBatch);
-            else
-                delete record;
-        },
-        Qt::QueuedConnection);
-    connect(task, &QThread::finished, this, &MListView::finishedImport, Qt::QueuedConnection);
-    connect(task, &QThread::finished, handOver, &QObject::deleteLater, Qt::QueuedConnection);
-    connect(task, &QThread::finished, task, &QObject::deleteLater);
-    m_tasks.append(task);
-    m_tasks.removeAll(nullptr);
-    task->start(QThread::InheritPriority);
+    auto* feeder = new TileBatchFeeder(this, *list);
+    connect(feeder, &TileBatchFeeder::finished, this, &MListView::finishedImport);
 }
 
 void MListView::finishedImport()

@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QPoint>
-#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -10,7 +9,6 @@
 #include "project/MItemData.h"
 #include "shell/MBaseWidget.h"
 
-class ImportTask;
 class QMimeData;
 class QPushButton;
 class QScrollArea;
@@ -138,9 +136,9 @@ public:
     void startItemDrag();
 
     // --- Adding in bulk
-    /// Hands the records to a background task that feeds them to addItem in list order. The
-    /// task works on its own copy of the list: the caller may delete the list at once. The
-    /// records belong to the view as they arrive; records that never reach it are freed.
+    /// Adds the records in list order, a batch per turn of the event loop (TileBatchFeeder),
+    /// then ends like an import (finishedImport). The list is copied: the caller may delete it
+    /// at once. The records belong to the view from now on; those never added are freed.
     void addItemsAsync(QList<MItemData*>* list);
     /// Adds the files in list order in the GUI thread under a progress dialog with Cancel.
     /// Returns the files that could not be imported (unreadable, no picture or video in
@@ -213,7 +211,6 @@ private:
     // --- GUI thread only
     const ItemType m_listType;
     const qulonglong m_serial;
-    QList<QPointer<ImportTask>> m_tasks;
     QList<MListViewItem*> m_items;
     QList<MListViewItem*> m_selection;
     QScrollArea* m_scrollArea = nullptr;

@@ -15,7 +15,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRunnable>
-#include <QThread>
 #include <QThreadPool>
 #include <QTimeEdit>
 #include <QToolTip>
@@ -61,29 +60,64 @@ QString defaultPicture(const MItemData& record)
     return QStringLiteral(":/images/Skin/Main/image_default.png");
 }
 
-// Tears the pool down before the application object goes, so no job posts its picture to
+// A picture file fitted into width x height, upright; a format that decodes at a reduced size
+// (JPEG) skips most of a large photo's pixels. Null when it cannot be read.
+QImage fittedPicture(const QString& path, int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        QImage picture;
+        return MTimelineUtils::scaleImage(picture, path, width, height, Qt::KeepAspectRatio) ? picture : QImage();
+    }
+    QImage picture = readUprightImage(path, QSize(width, height));
+    if (picture.isNull()) {
+        MTimelineUtils::scaleImage(picture, path, width, height, Qt::KeepAspectRatio);
+        return picture;
+    }
+    if (picture.width() > width || picture.height() > height)
+        picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return picture;
+}
+
+// Tears the pools down before the application object goes, so no job posts its picture to
 // an application that no longer exists.
 QThreadPool* s_pool = nullptr;
-void releaseThumbnailPool()
+QThreadPool* s_cachePool = nullptr;
+void releaseThumbnailPools()
 {
-    if (!s_pool)
-        return;
-    s_pool->clear();
-    s_pool->waitForDone();
-    delete s_pool;
-    s_pool = nullptr;
+    for (QThreadPool** pool : {&s_pool, &s_cachePool}) {
+        if (!*pool)
+            continue;
+        (*pool)->clear();
+        (*pool)->waitForDone();
+        delete *pool;
+        *pool = nullptr;
+    }
+}
+
+QThreadPool* makePool(int threads)
+{
+    if (!s_pool && !s_cachePool)
+        qAddPostRoutine(releaseThumbnailPools);
+    auto* pool = new QThreadPool;
+    pool->setMaxThreadCount(threads);
+    return pool;
 }
 
 } // namespace
 
 QThreadPool* MListViewItem::thumbnailPool()
 {
-    if (!s_pool) {
-        s_pool = new QThreadPool;
-        s_pool->setMaxThreadCount(5);
-        qAddPostRoutine(releaseThumbnailPool);
-    }
+    if (!s_pool)
+        s_pool = makePool(5);
     return s_pool;
+}
+
+QThreadPool* MListViewItem::cachePool()
+{
+    // One thread: the files are for later use and must not slow the tiles' first pictures.
+    if (!s_cachePool)
+        s_cachePool = makePool(1);
+    return s_cachePool;
 }
 
 MListViewItem::MListViewItem(ItemType type, QWidget* parent)
@@ -104,7 +138,6 @@ MListViewItem::MListViewItem(ItemType type, QWidget* parent)
     else
         buildTileLayout();
     buildFloatingChildren();
-    buildMenu();
 
     connect(m_applyButton, &QPushButton::clicked, this, &MListViewItem::applyItem);
     connect(m_downloadButton, &QPushButton::clicked, this, [this] { emit popupMenuItem(this); });
@@ -297,6 +330,21 @@ void MListViewItem::buildFloatingChildren()
     m_downloadButton->hide();
 }
 
+QMenu* MListViewItem::contextMenu()
+{
+    if (!m_menu)
+        buildMenu();
+    return m_menu;
+}
+
+void MListViewItem::editMenu(std::function<void(QMenu*)> step)
+{
+    if (m_menu)
+        step(m_menu);
+    else
+        m_menuSteps.push_back(std::move(step));
+}
+
 void MListViewItem::buildMenu()
 {
     m_menu = new QMenu(this);
@@ -305,12 +353,18 @@ void MListViewItem::buildMenu()
     m_findTargetAction = new QAction(tr("Find Target"), m_menu);
     m_propertiesAction = new QAction(tr("Properties"), m_menu);
     m_removeAction = new QAction(tr("Remove"), m_menu);
-    for (QAction* action : menuActions())
+    for (QAction* action : {m_rotateLeftAction, m_rotateRightAction, m_findTargetAction, m_propertiesAction,
+                            m_removeAction})
         connect(action, &QAction::triggered, this, &MListViewItem::menutItemClick);
+    const std::vector<std::function<void(QMenu*)>> steps = std::move(m_menuSteps);
+    m_menuSteps.clear();
+    for (const auto& step : steps)
+        step(m_menu);
 }
 
-QList<QAction*> MListViewItem::menuActions() const
+QList<QAction*> MListViewItem::menuActions()
 {
+    contextMenu();
     return {m_rotateLeftAction, m_rotateRightAction, m_findTargetAction, m_propertiesAction, m_removeAction};
 }
 
@@ -353,15 +407,19 @@ void MListViewItem::setItemData(MItemData* record)
     updateTypeIcon();
 
     if (record->itemtype == ItemTypeVideo || record->itemtype == ItemTypeAudio) {
-        m_menu->addAction(m_findTargetAction);
-        m_menu->addAction(m_propertiesAction);
+        editMenu([this](QMenu* menu) {
+            menu->addAction(m_findTargetAction);
+            menu->addAction(m_propertiesAction);
+        });
         m_menuEnabled = true;
     } else {
         m_menuEnabled = false;
     }
     if (m_closable) {
-        m_menu->addSeparator();
-        m_menu->addAction(m_removeAction);
+        editMenu([this](QMenu* menu) {
+            menu->addSeparator();
+            menu->addAction(m_removeAction);
+        });
     }
     m_downloadButton->setVisible(!record->downloaded);
     setCursor(record->downloaded ? handCursor() : QCursor(Qt::ArrowCursor));
@@ -605,17 +663,28 @@ void MListViewItem::startThumbnailJob()
     const int height = m_imageLabel->height();
     const QPointer<MListViewItem> tile(this);
     thumbnailPool()->start(QRunnable::create([tile, snapshot, width, height] {
-        const int known = snapshot->imageFiles.size();
-        const QString path = snapshot->getThumbnailPath(0);
-        const QString madePicture = snapshot->imageFiles.size() > known ? path : QString();
         QImage picture;
-        if (!MTimelineUtils::scaleImage(picture, path, width, height, Qt::KeepAspectRatio) || picture.isNull()) {
+        QString madePicture;
+        bool cacheLater = false;
+        if (snapshot->knownThumbnailPath(0).isEmpty() && !snapshot->videoFile.isEmpty() && width > 0 && height > 0) {
+            // Decoded straight at the tile's size: a full-size frame written and read back would
+            // keep the tile empty for a second while an import goes on. The record's full-size
+            // picture is made afterwards on the cache pool.
+            picture = MTimelineUtils::getVideoPicture(snapshot->videoFile, snapshot->thumbnailFrame(), width, height);
+            cacheLater = !picture.isNull();
+        }
+        if (picture.isNull()) {
+            const int known = snapshot->imageFiles.size();
+            const QString path = snapshot->getThumbnailPath(0);
+            madePicture = snapshot->imageFiles.size() > known ? path : QString();
+            picture = fittedPicture(path, width, height);
+        }
+        if (picture.isNull()) {
             picture = QImage(defaultPicture(*snapshot));
             if (!picture.isNull() && width > 0 && height > 0
                 && (picture.width() > width || picture.height() > height))
                 picture = picture.scaled(width, height, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         }
-        QThread::msleep(30);
         QCoreApplication* app = QCoreApplication::instance();
         if (!app)
             return;
@@ -623,9 +692,36 @@ void MListViewItem::startThumbnailJob()
         // in the GUI thread, where tiles are deleted, so it cannot go stale in between.
         QMetaObject::invokeMethod(
             app,
-            [tile, picture, madePicture] {
-                if (tile)
-                    tile->deliverThumbnail(picture, madePicture);
+            [tile, picture, madePicture, cacheLater] {
+                if (!tile)
+                    return;
+                tile->deliverThumbnail(picture, madePicture);
+                if (cacheLater)
+                    tile->startCacheJob();
+            },
+            Qt::QueuedConnection);
+    }));
+}
+
+void MListViewItem::startCacheJob()
+{
+    if (!itemData || !itemData->knownThumbnailPath(0).isEmpty())
+        return;
+    const QString source = itemData->getFilePath();
+    const qint64 frame = itemData->thumbnailFrame();
+    const bool hasAudioFile = !itemData->audioFile.isEmpty();
+    const bool hasVideoFile = !itemData->videoFile.isEmpty();
+    const QPointer<MListViewItem> tile(this);
+    cachePool()->start(QRunnable::create([tile, source, frame, hasAudioFile, hasVideoFile] {
+        const QString path = MItemData::makeThumbnail(source, frame, hasAudioFile, hasVideoFile);
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [tile, path] {
+                if (tile && tile->itemData)
+                    tile->itemData->rememberThumbnail(path);
             },
             Qt::QueuedConnection);
     }));
@@ -738,31 +834,43 @@ void MListViewItem::showTipText(QString text)
 
 void MListViewItem::insertMenuAction(QAction* action)
 {
-    const QList<QAction*> entries = m_menu->actions();
-    if (entries.isEmpty())
-        m_menu->addAction(action);
-    else
-        m_menu->insertAction(entries.first(), action);
+    const QPointer<QAction> entry(action);
+    editMenu([entry](QMenu* menu) {
+        if (!entry)
+            return;
+        const QList<QAction*> entries = menu->actions();
+        if (entries.isEmpty())
+            menu->addAction(entry);
+        else
+            menu->insertAction(entries.first(), entry);
+    });
     m_menuEnabled = true;
 }
 
-void MListViewItem::insertSubMenu(QMenu* menu)
+void MListViewItem::insertSubMenu(QMenu* subMenu)
 {
-    const QList<QAction*> entries = m_menu->actions();
-    if (entries.isEmpty())
-        m_menu->addMenu(menu);
-    else
-        m_menu->insertMenu(entries.first(), menu);
+    const QPointer<QMenu> entry(subMenu);
+    editMenu([entry](QMenu* menu) {
+        if (!entry)
+            return;
+        const QList<QAction*> entries = menu->actions();
+        if (entries.isEmpty())
+            menu->addMenu(entry);
+        else
+            menu->insertMenu(entries.first(), entry);
+    });
     m_menuEnabled = true;
 }
 
 void MListViewItem::insertMenuSeparator()
 {
-    const QList<QAction*> entries = m_menu->actions();
-    if (entries.isEmpty())
-        m_menu->addSeparator();
-    else
-        m_menu->insertSeparator(entries.first());
+    editMenu([](QMenu* menu) {
+        const QList<QAction*> entries = menu->actions();
+        if (entries.isEmpty())
+            menu->addSeparator();
+        else
+            menu->insertSeparator(entries.first());
+    });
     m_menuEnabled = true;
 }
 
@@ -789,6 +897,7 @@ void MListViewItem::contextMenuPopup(QPoint pos)
 {
     if (!m_enabled)
         return;
+    contextMenu();
     const bool downloaded = itemData && itemData->downloaded;
     m_findTargetAction->setEnabled(downloaded);
     m_propertiesAction->setEnabled(downloaded);

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QTime>
 
+#include <functional>
+#include <vector>
+
 #include "project/MItemData.h"
 #include "shell/MBaseWidget.h"
 
@@ -38,6 +41,9 @@ public:
 
     /// The pool of every tile's thumbnail jobs (at most 5 threads).
     static QThreadPool* thumbnailPool();
+    /// The pool (one thread) that makes the full-size video pictures records keep after their
+    /// tiles got a picture decoded at their own size.
+    static QThreadPool* cachePool();
 
     void setItemData(MItemData* record);
     /// Makes a record for the file when the tile has none, binds it and hides the close button.
@@ -86,7 +92,9 @@ public:
     ItemType itemType() const { return m_type; }
     /// The scaled picture painted on the picture label (null until the thumbnail job ended).
     QImage thumbnail() const { return m_thumbnail; }
-    QMenu* contextMenu() const { return m_menu; }
+    /// The context menu, made on first use: tiles come by the thousand, and menus sharing the
+    /// panel's actions would make each new tile slower than the last.
+    QMenu* contextMenu();
     QLabel* imageLabel() const { return m_imageLabel; }
     QLabel* titleLabel() const { return m_titleLabel; }
     QLabel* topLabel() const { return m_topLabel; }
@@ -100,7 +108,7 @@ public:
     QTimeEdit* endEdit() const { return m_endEdit; }
     /// The context menu's actions in the order they were made: "Rotate Leftt", "Rotate Right",
     /// "Find Target", "Properties", "Remove".
-    QList<QAction*> menuActions() const;
+    QList<QAction*> menuActions();
 
     /// The bound record; deleted later by the tile when it goes.
     MItemData* itemData = nullptr;
@@ -158,9 +166,12 @@ private:
     MPanel* buildTopBar();
     void buildFloatingChildren();
     void buildMenu();
+    /// Runs a change of the menu now, or when the menu is made.
+    void editMenu(std::function<void(QMenu*)> step);
     /// Shows t on a time editor with its signals blocked.
     static void showTime(QTimeEdit* edit, qint64 ms);
     void startThumbnailJob();
+    void startCacheJob();
     void deliverThumbnail(const QImage& picture, const QString& newPicture);
     void paintPicture();
     void applyStyle();
@@ -201,6 +212,7 @@ private:
     QTimeEdit* m_endEdit = nullptr;
 
     QMenu* m_menu = nullptr;
+    std::vector<std::function<void(QMenu*)>> m_menuSteps;
     QAction* m_rotateLeftAction = nullptr;
     QAction* m_rotateRightAction = nullptr;
     QAction* m_findTargetAction = nullptr;

@@ -67,9 +67,13 @@ MResourcePanel::~MResourcePanel()
     // Probes still running touch the music records: let them end, then free what was never
     // handed to the list.
     m_musicProbes.waitForFinished();
+    m_sampleProbes.waitForFinished();
     if (m_musicRecords && !m_musicRecordsHanded)
         qDeleteAll(*m_musicRecords);
+    if (m_sampleRecords && !m_sampleRecordsHanded)
+        qDeleteAll(*m_sampleRecords);
     delete m_musicRecords;
+    delete m_sampleRecords;
     delete m_captionRecords;
     delete m_transitionRecords;
     delete m_filterRecords;

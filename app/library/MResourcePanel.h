@@ -214,6 +214,9 @@ private:
     QListWidgetItem* m_albumItem = nullptr;
     QListWidgetItem* m_lastCategoryItem = nullptr;
     QMap<QString, int> m_mediaCounters;
+    QList<MItemData*>* m_sampleRecords = nullptr;
+    QFutureWatcher<void> m_sampleProbes;
+    bool m_sampleRecordsHanded = false; // the media list owns the records once they are handed over
 
     QStackedLayout* m_musicStack = nullptr;
     MImageButton* m_musicImportButton = nullptr;

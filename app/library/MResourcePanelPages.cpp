@@ -5,7 +5,6 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QCheckBox>
 #include <QCursor>
@@ -15,13 +14,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedLayout>
-#include <QThread>
 #include <QTimer>
 #include <QtConcurrent>
 
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
 #include "library/MMusicContorl.h"
+#include "library/TileBatchFeeder.h"
 #include "project/CatalogueLists.h"
 #include "project/MCaption.h"
 #include "project/MElement.h"
@@ -531,25 +530,28 @@ QWidget* MResourcePanel::createElementPanel()
 void MResourcePanel::loadSampleSlot()
 {
     qInfo().noquote() << "MResourcePanel: loadSampleSlot begin.";
-    // Guarded: events are handled between the tiles, and the panel may be closed meanwhile.
-    QPointer<MResourcePanel> self(this);
-    const QList<MSample*> samples = sampleList;
-    for (MSample* sample : samples) {
+    m_sampleRecords = new QList<MItemData*>;
+    for (MSample* sample : qAsConst(sampleList)) {
         auto* record = new MItemData;
         record->setObjectName(QStringLiteral("ThemeItem"));
         record->tag = sample;
         record->itemtype = ItemTypeVideo;
         record->category = sample->category;
-        record->setFilePath(sample->path, true);
         record->visible = false;
         record->closable = 0;
-        m_mediaList->addItem(record, false);
-        QThread::msleep(10);
-        QCoreApplication::processEvents();
-        if (!self)
-            return;
+        m_sampleRecords->append(record);
     }
-    qInfo().noquote() << "MResourcePanel: loadSampleSlot finished.";
+    // Probed on the pool, then added a batch per turn: a video sample's probe or a long list
+    // would otherwise hold the window. The records are nobody else's until the probes end.
+    m_sampleProbes.setFuture(QtConcurrent::map(*m_sampleRecords, [](MItemData* record) {
+        record->setFilePath(static_cast<MSample*>(record->tag)->path, true);
+    }));
+    connect(&m_sampleProbes, &QFutureWatcher<void>::finished, this, [this]() {
+        auto* feeder = new TileBatchFeeder(m_mediaList, *m_sampleRecords);
+        m_sampleRecordsHanded = true;
+        connect(feeder, &TileBatchFeeder::finished, this,
+                [] { qInfo().noquote() << "MResourcePanel: loadSampleSlot finished."; });
+    });
 }
 
 void MResourcePanel::loadMusicSlot()
@@ -622,7 +624,10 @@ void MResourcePanel::mediaItemAdded(MListViewItem* tile)
         tile->setVisible(!(key != kAlbum && record && key != record->category));
     }
     menuItemAdded(m_mediaList, tile);
-    m_mediaStack->setCurrentWidget(m_mediaList);
+    // With no visible tile the count signal that follows shows the empty-state page again;
+    // showing the list in between would hide and show every tile of it once per added tile.
+    if (m_mediaList->getVisiableItemCount() > 0)
+        m_mediaStack->setCurrentWidget(m_mediaList);
     if (record && record->applyToTimeline)
         emit addToTimelineSignal(record, 0);
 }

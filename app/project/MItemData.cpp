@@ -43,7 +43,8 @@ MItemData::MItemData(QObject* parent)
 MItemData::MItemData(const QString& imageFile, const QString& title, const QString& description)
     : MItemData(nullptr)
 {
-    setImageFile(imageFile, true);
+    setImageFile(imageFile, false);
+    m_pictureSizePending = fileLoaded && !imageFile.isEmpty();
     this->title = title;
     tag = nullptr;
     this->description = description;
@@ -53,6 +54,7 @@ MItemData::~MItemData() = default;
 
 MItemData* MItemData::clone(bool freshId)
 {
+    settlePictureSize();
     auto* copy = new MItemData(parent());
     copy->copyValuesFrom(*this);
     if (!freshId)
@@ -151,6 +153,16 @@ void MItemData::copyValuesFrom(const MItemData& source)
     readerScaling = source.readerScaling;
     overlayKind = source.overlayKind;
     groupText = source.groupText;
+    m_pictureSizePending = source.m_pictureSizePending;
+}
+
+void MItemData::settlePictureSize()
+{
+    if (!m_pictureSizePending)
+        return;
+    m_pictureSizePending = false;
+    if (!imageFiles.isEmpty() && QFileInfo::exists(imageFiles.first()))
+        probePicture(imageFiles.first());
 }
 
 // --- Files
@@ -223,15 +235,8 @@ void MItemData::setImageFile(const QString& path, bool probe)
     }
     fileSizeKB = double(info.size()) / 1024.0;
     if (probe) {
-        // The size the picture is shown at: the engine turns it upright by its EXIF orientation.
-        const QImage picture = readUprightImage(path);
-        if (picture.isNull()) {
-            qInfo() << "Get Image Size Failed:" << path;
-        } else {
-            imageWidth = probeWidth = picture.width();
-            imageHeight = probeHeight = picture.height();
-            cropWidth = cropHeight = -1;
-        }
+        m_pictureSizePending = false;
+        probePicture(path);
     }
     if (title.isEmpty())
         title = textBeforeFirstDot(info.fileName()).toUpper();
@@ -240,6 +245,19 @@ void MItemData::setImageFile(const QString& path, bool probe)
     max_duration = 5000;
     hasAudioStream = false;
     fileLoaded = true;
+}
+
+void MItemData::probePicture(const QString& path)
+{
+    // The size the picture is shown at: the engine turns it upright by its EXIF orientation.
+    const QImage picture = readUprightImage(path);
+    if (picture.isNull()) {
+        qInfo() << "Get Image Size Failed:" << path;
+        return;
+    }
+    imageWidth = probeWidth = picture.width();
+    imageHeight = probeHeight = picture.height();
+    cropWidth = cropHeight = -1;
 }
 
 void MItemData::keepFilePath(const QString& path)

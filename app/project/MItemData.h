@@ -44,14 +44,21 @@ class MItemData : public QObject
     Q_OBJECT
 public:
     explicit MItemData(QObject* parent = nullptr);
-    /// A picture entry: the picture probed, then title and description set and tag cleared.
+    /// A picture entry: title and description set and tag cleared. Catalogues make these by the
+    /// thousand, so the picture is not read here: its size is probed once, when the entry is
+    /// first cloned (settlePictureSize).
     MItemData(const QString& imageFile, const QString& title, const QString& description);
     ~MItemData() override;
 
     /// A copy under the source's parent; with freshId false it stands for the same engine clip.
+    /// A picture entry's size is probed first, so the copy carries it.
     MItemData* clone(bool freshId);
-    /// Takes every value of `source` that clone copies, keeping this record's id and parent.
+    /// Takes every value of `source` that clone copies, keeping this record's id and parent; a
+    /// picture entry not probed yet stays so in the copy.
     void copyValuesFrom(const MItemData& source);
+    /// Probes the picture of an entry made by the picture entry constructor, once; does nothing
+    /// for any other record.
+    void settlePictureSize();
 
     // --- Files
     /// Gives the record its media file; empty and missing paths change nothing.
@@ -241,4 +248,10 @@ public:
 signals:
     void valuedChanged(QString propertyName = QString());
     void valuedChangedUI(QString propertyName = QString());
+
+private:
+    void probePicture(const QString& path);
+
+    // The picture entry constructor left the picture's size to settlePictureSize.
+    bool m_pictureSizePending = false;
 };

@@ -84,30 +84,46 @@ float MTimelineUtils::getMediaDuration(const QString& path)
     return info.duration;
 }
 
-QString MTimelineUtils::getVideoThumbnail(const QString& path, qint64 frameNumber, int width, int height)
+namespace {
+
+QImage decodeVideoFrame(const QString& path, qint64 frameNumber, int width, int height, Qt::AspectRatioMode mode)
 {
-    OwnedReader<FFmpegReader> reader(
-        new FFmpegReader(path, FFmpegReader::ThumbnailMode, kBicubic, width, height, Qt::IgnoreAspectRatio));
+    OwnedReader<FFmpegReader> reader(new FFmpegReader(path, FFmpegReader::ThumbnailMode, kBicubic, width, height, mode));
     reader->Open();
 
     const long long number = firstFrameWhenNone(frameNumber);
     const std::shared_ptr<Frame> frame = reader->GetFrame(number);
     if (!frame) {
         qInfo() << "Get Video Thumnimage failed,frame is null:" << path << number;
-        return QString();
+        return QImage();
     }
     const std::shared_ptr<QImage> picture = frame->GetImage();
     if (!picture || picture->isNull()) {
         qInfo() << "Get Video Thumnimage failed:" << path << number;
-        return QString();
+        return QImage();
     }
+    return picture->copy();
+}
+
+} // namespace
+
+QString MTimelineUtils::getVideoThumbnail(const QString& path, qint64 frameNumber, int width, int height)
+{
+    const QImage picture = decodeVideoFrame(path, frameNumber, width, height, Qt::IgnoreAspectRatio);
+    if (picture.isNull())
+        return QString();
     // Before the settings are loaded the extract folder is unset; the picture then goes to the
     // temporary folder, never into whatever the working directory is.
     const QString folder = g_config.videExtractDir.isEmpty() ? QDir::tempPath() : g_config.videExtractDir;
     const QString thumbnail = QDir(folder).filePath(makeUniqueId(false) + QStringLiteral("_px.png"));
     // The caller only needs a path; a picture that could not be written shows as missing there.
-    picture->save(thumbnail);
+    picture.save(thumbnail);
     return thumbnail;
+}
+
+QImage MTimelineUtils::getVideoPicture(const QString& path, qint64 frameNumber, int width, int height)
+{
+    return decodeVideoFrame(path, frameNumber, width, height, Qt::KeepAspectRatio);
 }
 
 bool MTimelineUtils::grabFrame(Clip* clip, int frameNumber, QImage& out, bool release)

@@ -34,6 +34,9 @@ public:
     /// decoded), as "<time id>_px.png" in the frame-extract folder and returns its path; empty
     /// when no picture came.
     static QString getVideoThumbnail(const QString& path, qint64 frameNumber, int width, int height);
+    /// Frame `frameNumber` (1 when 0 or less), decoded straight to fit in width x height with its
+    /// aspect kept; null when no picture came. Nothing is written.
+    static QImage getVideoPicture(const QString& path, qint64 frameNumber, int width, int height);
     /// Copies the clip's picture of `frameNumber` (1 when 0 or less) into `out`, opening the clip
     /// when needed. With `release` the clip is closed and deleted (unregistered from its
     /// timeline). Whether `out` holds a picture afterwards; it keeps its old one when none came.

@@ -15,7 +15,6 @@
 #include "LibraryFixtures.h"
 #include "LogCapture.h"
 #include "MediaFixtures.h"
-#include "library/ImportTask.h"
 #include "shell/MConfig.h"
 #include "shell/MProgressDlg.h"
 #include "shell/MessageBoxShortcuts.h"
@@ -233,7 +232,7 @@ TEST_F(ImportFiles, TrimSegmentsKeepTheirTimesInClipLists)
 
 // --- Background add
 
-TEST(ImportTask, RecordsArriveInOrderThenTheEndSignals)
+TEST(BackgroundAdd, RecordsArriveInOrderThenTheEndSignals)
 {
     MListView view(ItemTypeVideo);
     QStringList order;
@@ -247,7 +246,7 @@ TEST(ImportTask, RecordsArriveInOrderThenTheEndSignals)
     auto* list = new QList<MItemData*>{pictureRecord("A"), pictureRecord("B"), pictureRecord("C")};
     QSignalSpy finished(&view, &MListView::finishedLoadSign);
     view.addItemsAsync(list);
-    // The task works on its own copy: the owner's list may go at once.
+    // The list is copied: the owner's list may go at once.
     delete list;
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(order, (QStringList{"added A", "count 1", "added B", "count 2", "added C", "count 3", "count 3",
@@ -261,39 +260,41 @@ TEST(ImportTask, RecordsArriveInOrderThenTheEndSignals)
     EXPECT_FALSE(more.wait(200));
 }
 
-TEST(ImportTask, RecordFormSignalsAndCancel)
+TEST(BackgroundAdd, ALargeListArrivesInTurnsWithEventsBetween)
 {
+    MListView view(ItemTypeTransition);
     QList<MItemData*> records;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 1500; ++i)
         records << pictureRecord(QStringLiteral("R%1").arg(i));
-    auto* task = new ImportTask(&records, nullptr);
-    task->setPacing(1, 20);
-    QList<int> presents;
-    QStringList titles;
-    int handed = 0;
-    QObject::connect(task, QOverload<int, int, int, QString>::of(&ImportTask::progress), task,
-                     [&](int, int, int present, QString title) {
-                         presents << present;
-                         titles << title;
-                     }, Qt::DirectConnection);
-    QObject::connect(task, &ImportTask::messageItem, task, [&](MItemData* record, bool isBatch) {
-        EXPECT_TRUE(isBatch);
-        delete record;
-        if (++handed == 2)
-            task->cancelImportTask();
-    }, Qt::DirectConnection);
-    QSignalSpy destroyed(records.at(3), &QObject::destroyed);
-    task->start();
-    ASSERT_TRUE(task->wait(5000));
-    EXPECT_EQ(handed, 2);
-    EXPECT_EQ(presents, (QList<int>{0, 25}));
-    EXPECT_EQ(titles.first(), QStringLiteral("/nonexistent/R0.png"));
-    // Records the task never handed over are freed with it.
-    delete task;
-    EXPECT_EQ(destroyed.count(), 1);
+    QSignalSpy finished(&view, &MListView::finishedLoadSign);
+    view.addItemsAsync(&records);
+    EXPECT_TRUE(view.getItems(false)->isEmpty()) << "the first batch waits for the event loop";
+
+    // An event posted with the first tile is handled while the list is still being filled.
+    int tilesWhenHandled = -1;
+    const QMetaObject::Connection first = QObject::connect(&view, &MListView::itemAdded, [&] {
+        QObject::disconnect(first);
+        QMetaObject::invokeMethod(
+            &view, [&] { tilesWhenHandled = view.getItems(false)->size(); }, Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_GT(tilesWhenHandled, 0);
+    EXPECT_LT(tilesWhenHandled, 1500);
+
+    ASSERT_EQ(view.getItems(false)->size(), 1500);
+    EXPECT_EQ(finished.count(), 1);
+    for (int i = 0; i < 1500; ++i)
+        ASSERT_EQ(tileAt(view, i)->itemData->title, QStringLiteral("R%1").arg(i));
+    // Every tile is complete: bound, sized and placed in its own cell, in list order.
+    int x = 0;
+    int y = 0;
+    view.getItemPos(1499, x, y);
+    EXPECT_EQ(tileAt(view, 1499)->pos(), QPoint(x, y));
+    EXPECT_EQ(tileAt(view, 1499)->size(), QSize(view.itemWidth, view.itemHeight));
+    EXPECT_EQ(view.getVisiableItemCount(), 1500);
 }
 
-TEST(ImportTask, DeletingTheViewWhileTheTaskRunsFreesEveryRecord)
+TEST(BackgroundAdd, DeletingTheViewWhileRecordsArriveFreesEveryRecord)
 {
     int freed = 0;
     QList<MItemData*> records;

@@ -17,7 +17,7 @@ using namespace LibraryFixtures;
 
 namespace {
 
-QStringList menuTexts(const MListViewItem& tile)
+QStringList menuTexts(MListViewItem& tile)
 {
     QStringList texts;
     for (QAction* action : tile.contextMenu()->actions())

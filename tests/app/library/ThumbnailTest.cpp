@@ -96,8 +96,10 @@ TEST_F(Thumbnails, PicturesVideosAndSounds)
         EXPECT_TRUE(tileAt(view, i)->thumbnailRequested);
     }
     EXPECT_TRUE(looksLike(tileAt(view, 0)->thumbnail(), still));
-    // The video's frame was saved once and kept by the record, in the GUI thread; however
-    // starved the machine, the engine waits for the frame rather than leave the placeholder.
+    // The video's tile got its frame decoded at its own size; the full-size frame is saved
+    // afterwards, once, and kept by the record in the GUI thread. However starved the machine,
+    // the engine waits for the frame rather than leave the placeholder.
+    QTRY_COMPARE_WITH_TIMEOUT(tileAt(view, 1)->itemData->imageFiles.size(), 1, 15000);
     const QStringList videoPictures = tileAt(view, 1)->itemData->imageFiles;
     ASSERT_EQ(videoPictures.size(), 1);
     EXPECT_TRUE(videoPictures.first().endsWith(QStringLiteral("_px.png"))) << videoPictures.first().toStdString();

@@ -4,6 +4,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include "LogCapture.h"
 #include "MediaFixtures.h"
 #include "QtPrinting.h"
@@ -156,7 +158,47 @@ TEST_F(ItemDataTest, PictureEntryConstructor)
     EXPECT_EQ(record.parent(), nullptr);
     EXPECT_EQ(record.title, QStringLiteral("Tile"));
     EXPECT_EQ(record.description, QStringLiteral("A tile"));
-    EXPECT_EQ(record.imageWidth, 32);
+    EXPECT_EQ(record.imageFiles, QStringList{path});
+    EXPECT_EQ(record.max_duration, 5000);
+}
+
+// Catalogue entries are made by the thousand: the picture is read once, when the entry is
+// first cloned, and every clone carries the size it had then.
+TEST_F(ItemDataTest, PictureEntryIsProbedOnceWhenFirstCloned)
+{
+    QObject owner;
+    const QString path = picture(QStringLiteral("entry.png"), QSize(32, 18));
+    auto* entry = new MItemData(path, QStringLiteral("Entry"), QString());
+    entry->setParent(&owner);
+    EXPECT_EQ(entry->imageWidth, 0) << "the constructor must not read the picture";
+
+    // A snapshot copy (as a tile's thumbnail job takes) does not read it either.
+    MItemData snapshot;
+    snapshot.copyValuesFrom(*entry);
+    EXPECT_EQ(snapshot.imageWidth, 0);
+
+    ASSERT_TRUE(MediaFixtures::makePicture(path, QSize(64, 40), Qt::green));
+    std::unique_ptr<MItemData> first(entry->clone(true));
+    EXPECT_EQ(first->imageWidth, 64);
+    EXPECT_EQ(first->imageHeight, 40);
+    EXPECT_EQ(first->probeWidth, 64);
+    EXPECT_EQ(entry->imageWidth, 64);
+    EXPECT_EQ(first->getWidth(), 64);
+    EXPECT_EQ(first->getAspectRatio(), entry->getAspectRatio());
+
+    ASSERT_TRUE(MediaFixtures::makePicture(path, QSize(10, 10), Qt::blue));
+    std::unique_ptr<MItemData> second(entry->clone(true));
+    std::unique_ptr<MItemData> ofClone(first->clone(true));
+    EXPECT_EQ(second->imageWidth, 64) << "probed once";
+    EXPECT_EQ(ofClone->imageWidth, 64);
+
+    // A picture that cannot be read leaves the size unknown, as an eager probe did.
+    const QString broken = emptyFile(QStringLiteral("broken.png"));
+    MItemData unreadable(broken, QStringLiteral("Broken"), QString());
+    LogCapture log;
+    std::unique_ptr<MItemData> copy(unreadable.clone(true));
+    EXPECT_EQ(copy->imageWidth, 0);
+    EXPECT_TRUE(log.messages().join(QLatin1Char('\n')).contains(QStringLiteral("Get Image Size Failed:")));
 }
 
 TEST_F(ItemDataTest, BlankImageIsTransparent)
