@@ -5,18 +5,22 @@
 // without the caption, and the caption alone over black. Ways, medians of 3 runs each (or
 // VORLIN_BENCH_REPETITIONS), printed side by side:
 //   - engine/<job>: the Exporter and the FFmpegWriter, from building the timeline to closing the
-//     file, with the time per stage (compose, read-back, convert, encode; convert and encode run
-//     beside composing, so the stages add up to more than the wall time), the GL passes per
-//     frame and the process's peak memory so far;
+//     file, with the time per stage (compose, read-back, convert, encode; encode runs beside
+//     composing, so the stages add up to more than the wall time; pictures converted on the GPU
+//     count under read-back, and convert is the processor's conversion, 0 when none was
+//     needed), the GL passes per frame and the process's peak memory so far;
 //   - ffmpeg_cli/<job>: the same job by the ffmpeg program (each picture decoded and fitted once,
 //     xfade=transition=fadegrays, ass, the music) with the writer's encoder settings, and for
 //     the full job also at x264's -preset medium -crf 20; with its own peak memory;
 //   - x264_floor: libx264 alone encoding the 1800 pictures (the stills fitted to the canvas,
 //     without transitions or caption) with the same settings: the encode-only floor.
-// Goals (printed, not asserted): the engine at least 0.7 of the ffmpeg program's speed on each
-// job. Run it once on 2 cores and once on all the cores it may use (taskset); encoder threads
-// follow the affinity. The media are made with the project's ffmpeg on first use and kept in
-// the temporary folder. Needs a display: xvfb-run -a build/bench/bench_ExportBench.
+// The runs of the ways are interleaved in random order (unless the command line says
+// otherwise), so a machine whose load changes slows each way alike.
+// Goals (printed, not asserted): the engine at least 1.2 times the ffmpeg program's speed on the
+// full job with 6 or more cores and 1.0 times with fewer, and 1.0 times on the other jobs. Run
+// it once on 2 cores and once on 6 (taskset); encoder threads follow the affinity. The media
+// are made with the project's ffmpeg on first use and kept in the temporary folder. Needs a
+// display: xvfb-run -a build/bench/bench_ExportBench.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -32,6 +36,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -305,8 +310,10 @@ void engine(benchmark::State& state)
         const long long passesBefore = hidden.passCount();
         exporter.restart();
         const long long duration = project->timeline.Duration();
+        // Sleeps between positions, as the export window's event loop does: a spinning wait
+        // would take a core from the export.
         while (position < duration)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const ExportTimings timings = exporter.timings();
         const long long passes = hidden.passCount() - passesBefore;
         exporter.stop();
@@ -498,6 +505,12 @@ BENCHMARK(x264Floor)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
 
+// The engine's speed as a multiple of the ffmpeg program's that a job should reach.
+double speedGoal(int job)
+{
+    return job == FullJob && FFmpegWriter::AvailableProcessors() >= 6 ? 1.2 : 1.0;
+}
+
 void printComparison()
 {
     std::printf("\nusable processors: %u; encoder threads: %d\n", FFmpegWriter::AvailableProcessors(), threads());
@@ -509,7 +522,8 @@ void printComparison()
             continue;
         std::printf("%-8s median wall time: engine %.2f s, ffmpeg %.2f s", name.c_str(), engineSeconds, cliSeconds);
         if (cliSeconds > 0.0)
-            std::printf("; ffmpeg time / engine time %.2f (goal >= 0.7)", cliSeconds / engineSeconds);
+            std::printf("; ffmpeg time / engine time %.2f (goal >= %.1f)", cliSeconds / engineSeconds,
+                        speedGoal(job));
         std::printf("\n");
     }
     const double crfSeconds = median(g_wallSeconds["ffmpeg_cli/full/crf20"]);
@@ -529,8 +543,17 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     useCNumericLocale();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Interleaved runs unless the caller chose; the application keeps its own arguments.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(arguments.begin(), arguments.end(), [](const char* argument) {
+            return std::strstr(argument, "random_interleaving") != nullptr;
+        }))
+        arguments.insert(arguments.begin() + 1, interleave);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data()))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

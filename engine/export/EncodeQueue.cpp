@@ -22,13 +22,14 @@ EncodeQueue::~EncodeQueue()
         m_thread.join();
 }
 
-void EncodeQueue::push(FFmpegWriter* writer, std::shared_ptr<Frame> video, std::shared_ptr<Frame> audio)
+void EncodeQueue::push(FFmpegWriter* writer, std::shared_ptr<Frame> video, std::shared_ptr<Frame> audio,
+                       std::shared_ptr<const AVFrame> picture)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     if (!m_thread.joinable())
         m_thread = std::thread(&EncodeQueue::run, this);
     m_changed.wait(lock, [this] { return static_cast<int>(m_items.size()) < m_capacity; });
-    m_items.push_back(Item{writer, std::move(video), std::move(audio)});
+    m_items.push_back(Item{writer, std::move(video), std::move(audio), std::move(picture)});
     m_changed.notify_all();
 }
 
@@ -56,7 +57,10 @@ void EncodeQueue::run()
         m_writing = true;
         m_changed.notify_all();
         lock.unlock();
-        item.writer->WriteFrame(std::move(item.video), std::move(item.audio));
+        if (item.picture)
+            item.writer->WriteFrame(std::move(item.video), std::move(item.audio), std::move(item.picture));
+        else
+            item.writer->WriteFrame(std::move(item.video), std::move(item.audio));
         lock.lock();
         m_writing = false;
         m_changed.notify_all();

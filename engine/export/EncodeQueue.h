@@ -8,6 +8,7 @@
 
 class FFmpegWriter;
 class Frame;
+struct AVFrame;
 
 // The export's last stage on a thread of its own: hands each frame to its writer (which
 // converts and encodes it) while the export thread composes the next. At most `capacity`
@@ -25,8 +26,10 @@ public:
     EncodeQueue(const EncodeQueue&) = delete;
     EncodeQueue& operator=(const EncodeQueue&) = delete;
 
-    // Queues one frame for `writer`, in order; waits while the queue is full.
-    void push(FFmpegWriter* writer, std::shared_ptr<Frame> video, std::shared_ptr<Frame> audio);
+    // Queues one frame for `writer`, in order, with its picture in the encoder's form when
+    // there is one; waits while the queue is full.
+    void push(FFmpegWriter* writer, std::shared_ptr<Frame> video, std::shared_ptr<Frame> audio,
+              std::shared_ptr<const AVFrame> picture = nullptr);
     // Returns once every frame queued so far has been written.
     void drain();
     // Frames queued or being written.
@@ -37,6 +40,7 @@ private:
         FFmpegWriter* writer;
         std::shared_ptr<Frame> video;
         std::shared_ptr<Frame> audio;
+        std::shared_ptr<const AVFrame> picture;
     };
 
     void run();

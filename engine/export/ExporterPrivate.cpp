@@ -267,6 +267,7 @@ void ExporterPrivate::run()
         }
     }
     forgetLastRead();
+    releaseReadBacks();
     // Give the context back to the main thread, where the owner closes the timeline.
     m_glhiddenwidget->handContextTo(QCoreApplication::instance()->thread());
     leaveLoop();
@@ -287,11 +288,18 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
         return;
     } else {
         timer.restart();
-        std::shared_ptr<QImage> picture = readBack(*frame);
+        const QSize planarSize = writer.PlanarPictureSize();
+        std::shared_ptr<const AVFrame> planar = planarSize.isEmpty() ? nullptr : readPlanar(*frame, planarSize);
+        std::shared_ptr<QImage> picture = planar ? nullptr : readBack(*frame);
         const double readBackSeconds = secondsSince(timer);
-        if (picture)
-            preview(*picture);
-        frame->AddImage(picture ? picture : std::make_shared<QImage>(), true);
+        if (previewDue()) {
+            if (planar)
+                preview(frame->fbo_idx);
+            else if (picture)
+                preview(*picture);
+        }
+        if (!planar)
+            frame->AddImage(picture ? picture : std::make_shared<QImage>(), true);
         // The picture is in memory now: the pool entry goes back here, on the thread that owns
         // the pool, not on the encode thread.
         frame->SetFboIdx(-1);
@@ -316,7 +324,7 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
             emit sigPositionChanged(position);
             return;
         }
-        m_encodeQueue.push(&writer, std::move(frame), std::move(audio));
+        m_encodeQueue.push(&writer, std::move(frame), std::move(audio), std::move(planar));
     }
     // Before the position goes out, so a caller hearing it sees this frame's failures.
     noteReaderFailures(timeline);
@@ -345,31 +353,76 @@ std::shared_ptr<QImage> ExporterPrivate::readBack(Frame& frame)
     return picture;
 }
 
+std::shared_ptr<const AVFrame> ExporterPrivate::readPlanar(Frame& frame, QSize size)
+{
+    if (frame.fbo_idx >= 0 && frame.fbo_idx == m_lastReadIdx && m_lastPlanar)
+        return m_lastPlanar;
+    if (m_glhiddenwidget->makeCurrentOut() != 0)
+        qInfo() << "ExporterPrivate::run error m_glhiddenwidget->makeCurrentOut";
+    std::shared_ptr<const AVFrame> planes = m_planarReadBack.read(*m_glhiddenwidget, frame.fbo_idx, size);
+    m_glhiddenwidget->doneCurrentOut();
+    forgetLastRead();
+    if (!planes)
+        return nullptr;
+    m_lastReadIdx = m_glhiddenwidget->shareFbo(frame.fbo_idx);
+    if (m_lastReadIdx >= 0)
+        m_lastPlanar = planes;
+    return planes;
+}
+
 void ExporterPrivate::forgetLastRead()
 {
     if (m_lastReadIdx >= 0 && m_glhiddenwidget->isPoolIndex(m_lastReadIdx))
         m_glhiddenwidget->resetFboUsed(m_lastReadIdx);
     m_lastReadIdx = -1;
     m_lastRead.reset();
+    m_lastPlanar.reset();
 }
 
-void ExporterPrivate::preview(const QImage& picture)
+void ExporterPrivate::releaseReadBacks()
+{
+    if (m_glhiddenwidget->makeCurrentOut() != 0)
+        return;
+    m_planarReadBack.release();
+    m_previewReadBack.release();
+    m_glhiddenwidget->doneCurrentOut();
+}
+
+bool ExporterPrivate::previewDue()
 {
     if (iRenderRate < 1) {
         qInfo() << "ExporterPrivate::run error. iRenderRate: " << iRenderRate;
         iRenderRate = 10;
     }
     // Counted before the increment, so the first picture after a restart is previewed.
-    if (m_renderCount % iRenderRate == 0) {
-        const int width = iPicScaleWidth;
-        const int height = iPicScaleHeight;
-        if (width >= 1 && height >= 1) {
-            // The picture's rows are bottom-up: the small preview is flipped, not the picture.
-            m_previewThread->render(std::make_shared<QImage>(
-                picture.scaled(width, height, Qt::KeepAspectRatio, Qt::FastTransformation).mirrored()));
-        } else {
-            qInfo() << "ExporterPrivate::run error. iPicScaleWidth: " << width << " iPicScaleHeight: " << height;
-        }
+    return m_renderCount++ % iRenderRate == 0;
+}
+
+void ExporterPrivate::preview(const QImage& picture)
+{
+    const int width = iPicScaleWidth;
+    const int height = iPicScaleHeight;
+    if (width < 1 || height < 1) {
+        qInfo() << "ExporterPrivate::run error. iPicScaleWidth: " << width << " iPicScaleHeight: " << height;
+        return;
     }
-    ++m_renderCount;
+    // The picture's rows are bottom-up: the small preview is flipped, not the picture.
+    m_previewThread->render(std::make_shared<QImage>(
+        picture.scaled(width, height, Qt::KeepAspectRatio, Qt::FastTransformation).mirrored()));
+}
+
+void ExporterPrivate::preview(int fboIdx)
+{
+    const int width = iPicScaleWidth;
+    const int height = iPicScaleHeight;
+    if (width < 1 || height < 1) {
+        qInfo() << "ExporterPrivate::run error. iPicScaleWidth: " << width << " iPicScaleHeight: " << height;
+        return;
+    }
+    if (m_glhiddenwidget->makeCurrentOut() != 0)
+        qInfo() << "ExporterPrivate::run error m_glhiddenwidget->makeCurrentOut";
+    QImage small = m_previewReadBack.read(*m_glhiddenwidget, fboIdx, QSize(width, height));
+    m_glhiddenwidget->doneCurrentOut();
+    if (!small.isNull())
+        m_previewThread->render(std::make_shared<QImage>(std::move(small)));
 }

@@ -10,6 +10,8 @@
 
 #include "export/EncodeQueue.h"
 #include "export/ExportTimings.h"
+#include "export/PlanarReadBack.h"
+#include "export/PreviewReadBack.h"
 #include "model/ReaderFailure.h"
 #include "render/ExportPaintHook.h"
 
@@ -19,9 +21,11 @@ class GLDisplayWidget;
 class GLHiddenWidget;
 class Timeline;
 class VideoPlaybackThread;
+struct AVFrame;
 
 // The export thread: renders the timeline's frames one after the other in the hidden widget's
-// context, reads each picture back, sends every iRenderRate-th one scaled to the preview
+// context, reads each picture back (converted on the GPU into the encoder's form when the
+// writer takes it so), sends every iRenderRate-th one scaled to the preview
 // thread, and hands picture and sound to the writer through the encode queue, whose thread
 // converts and encodes a frame while this one composes the next. It advances m_position by m_speed frames
 // per iteration and idles while the speed is 0, without a writer or timeline, or past the end.
@@ -90,8 +94,18 @@ private:
     // frame showing the entry read last (held since, so it holds the same picture) gives that
     // picture again without reading.
     std::shared_ptr<QImage> readBack(Frame& frame);
+    // The frame's picture as 4:2:0 planes of `size`, converted on the GPU; null when it cannot
+    // be, and the RGBA picture is read instead. Repeats as readBack does.
+    std::shared_ptr<const AVFrame> readPlanar(Frame& frame, QSize size);
     void forgetLastRead();
+    // Frees the read-backs' GL objects while the context is still this thread's.
+    void releaseReadBacks();
+    // Whether this frame's picture goes to the preview; counts the frame.
+    bool previewDue();
+    // The preview of a picture in memory, rows bottom-up.
     void preview(const QImage& picture);
+    // The preview of a pool entry, shrunk on the GPU.
+    void preview(int fboIdx);
     // Loop side of the pause handshake.
     void acknowledgePause();
     bool pausePending();
@@ -111,8 +125,12 @@ private:
     // Gives frame `position` back unwritten, for the loop to fetch it again.
     void putBack(int position);
 
+    // --- Export thread only
     int m_lastReadIdx = -1; // pool entry read last, held by the loop
-    std::shared_ptr<QImage> m_lastRead;
+    std::shared_ptr<QImage> m_lastRead; // its picture, when read as RGBA
+    std::shared_ptr<const AVFrame> m_lastPlanar; // or as planes
+    PlanarReadBack m_planarReadBack;
+    PreviewReadBack m_previewReadBack;
 
     mutable QMutex m_timingsMutex;
     ExportTimings m_timings;

@@ -448,6 +448,14 @@ void FFmpegWriter::open_video()
         qInfo() << "FFmpegWriter::open_video. error. Could not open codec. path: " << pathText();
         fail(WriterFailure::Open,
              QStringLiteral("The video encoder %1 could not be opened").arg(QString::fromUtf8(encoder->name)), result);
+        return;
+    }
+    // The scaler's default conversion (BT.601, limited range) is what an encoder that was told
+    // nothing else expects; one told otherwise gets the scaler's pictures.
+    if (codec->pix_fmt == AV_PIX_FMT_YUV420P && codec->colorspace == AVCOL_SPC_UNSPECIFIED
+        && codec->color_range != AVCOL_RANGE_JPEG) {
+        m_planarWidth = info.width;
+        m_planarHeight = info.height;
     }
 }
 
@@ -599,6 +607,32 @@ void FFmpegWriter::WriteFrame(std::shared_ptr<Frame> video, std::shared_ptr<Fram
     last_audio_frame = std::move(audio);
 }
 
+QSize FFmpegWriter::PlanarPictureSize() const
+{
+    return QSize(m_planarWidth, m_planarHeight);
+}
+
+void FFmpegWriter::WriteFrame(std::shared_ptr<Frame> video, std::shared_ptr<Frame> audio,
+                              std::shared_ptr<const AVFrame> picture)
+{
+    if (video && picture && is_open && header_written && !trailer_written && videoReady()) {
+        const QSize size = PlanarPictureSize();
+        if (picture->format != AV_PIX_FMT_YUV420P || picture->width != size.width()
+            || picture->height != size.height()) {
+            fail(WriterFailure::Encode, QStringLiteral("A picture of %1 x %2 in another form than the encoder's "
+                                                       "reached the writer")
+                                            .arg(picture->width)
+                                            .arg(picture->height));
+        } else if (AVFrame* ready = av_frame_clone(picture.get())) {
+            // Shares the planes: nothing writes to a picture once it is handed over.
+            add_avframe(video, ready);
+        } else {
+            fail(WriterFailure::Encode, QStringLiteral("Out of memory for a picture"));
+        }
+    }
+    WriteFrame(std::move(video), std::move(audio));
+}
+
 void FFmpegWriter::WriteFrame(ReaderBase* reader, qint64 start, qint64 last)
 {
     if (!reader)
@@ -666,7 +700,8 @@ void FFmpegWriter::write_queued_frames()
 
 void FFmpegWriter::process_video_packet(std::shared_ptr<Frame> frame)
 {
-    if (!frame)
+    // A picture handed over in the encoder's form needs no conversion.
+    if (!frame || converted_pictures.count(frame) != 0)
         return;
     const std::shared_ptr<QImage> image = frame->GetImage();
     if (!image || image->isNull())
@@ -1081,6 +1116,8 @@ void FFmpegWriter::freeConvertedPictures()
 
 void FFmpegWriter::release()
 {
+    m_planarWidth = 0;
+    m_planarHeight = 0;
     avcodec_free_context(&video_codec_ctx);
     close_audio();
     RemoveScalers();

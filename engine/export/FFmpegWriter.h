@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMutex>
+#include <QSize>
 #include <QVector>
 
 #include <atomic>
@@ -40,7 +41,7 @@ enum StreamType : int32_t {
 // finishes the file.
 //
 // Pictures are the frames' RGBA images, converted to the encoder's pixel format and the output
-// size; the first picture carries a time stamp of one frame, and the sound starts with it. Sound
+// size, or pictures handed over in the encoder's form; the first picture carries a time stamp of one frame, and the sound starts with it. Sound
 // is gathered across frames into encoder-sized chunks; the last chunk is padded with silence
 // where the encoder needs whole frames.
 //
@@ -60,6 +61,10 @@ public:
 
     bool IsOpen() override;
     void WriteFrame(std::shared_ptr<Frame> video, std::shared_ptr<Frame> audio) override;
+    // The same with the picture already in the encoder's form (see PlanarPictureSize), which
+    // the writer encodes as it is instead of converting the frame's image. A picture of
+    // another form is a failure.
+    void WriteFrame(std::shared_ptr<Frame> video, std::shared_ptr<Frame> audio, std::shared_ptr<const AVFrame> picture);
     // Writes the reader's frames start..last, reading each picture back from the pool of the
     // frame's rendering context; call it on a thread that may make that context current.
     void WriteFrame(ReaderBase* reader, qint64 start, qint64 last) override;
@@ -86,6 +91,11 @@ public:
     void OutputStreamInfo();
     // Records the source audio format; nothing reads it.
     void ResampleAudio(int sample_rate, int channels);
+
+    // The size of the pictures the video encoder takes as 4:2:0 planes as they are (BT.601,
+    // limited range, as the writer's own conversion makes them); empty when it takes another
+    // form. Fixed once the streams are prepared; any thread.
+    QSize PlanarPictureSize() const;
 
     // Whether any failure has been recorded.
     bool Failed() const;
@@ -197,6 +207,8 @@ private:
     int m_scalerHeight = 0;
     AudioInput m_resamplerInput;
     bool m_closed = false;
+    std::atomic<int> m_planarWidth{0}; // see PlanarPictureSize; 0 for none
+    std::atomic<int> m_planarHeight{0};
 
     mutable QMutex m_statusMutex; // guards the two fields below
     QVector<WriterFailure> m_failures;

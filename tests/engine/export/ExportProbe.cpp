@@ -73,6 +73,12 @@ std::vector<QColor> pictureColours(const QString& path, QSize size)
     return colours;
 }
 
+QByteArray planarPictures(const QString& path)
+{
+    return run(MediaFixtures::ffmpegProgram(), {"-v", "error", "-nostdin", "-i", path, "-map", "0:v:0", "-fps_mode",
+                                                "passthrough", "-f", "rawvideo", "-pix_fmt", "yuv420p", "-"});
+}
+
 std::vector<qint16> audioSamples(const QString& path, int channels)
 {
     const QByteArray raw = run(MediaFixtures::ffmpegProgram(),

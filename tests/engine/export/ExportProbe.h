@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QSize>
 #include <QString>
@@ -25,6 +26,10 @@ std::vector<StreamInfo> streams(const QString& path);
 // The mean colour of the middle of every decoded picture of the first video stream, in
 // decoding order, without dropping or repeating any.
 std::vector<QColor> pictureColours(const QString& path, QSize size);
+
+// The decoded pictures of the first video stream as YUV420P planes, one after the other, in
+// decoding order.
+QByteArray planarPictures(const QString& path);
 
 // The decoded samples of the first audio stream, interleaved, at the stream's own rate.
 std::vector<qint16> audioSamples(const QString& path, int channels);

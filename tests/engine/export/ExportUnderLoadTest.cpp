@@ -243,6 +243,37 @@ TEST_F(UnderLoad, AnExportOnBusyCoresWritesTheSameFramesAsOnIdleOnes)
         EXPECT_GT(colours[i].red() + colours[i].green() + colours[i].blue(), 90) << "picture " << i;
 }
 
+TEST_F(UnderLoad, TwoExportsSharingTwoCoresWriteWhatEachWritesAlone)
+{
+    const QString cores = twoCores();
+    const QString scene = eightCuts();
+    const QStringList options{QStringLiteral("--vcodec"), QStringLiteral("ffv1"), QStringLiteral("--acodec"),
+                              QStringLiteral("pcm_s16le"), QStringLiteral("--quiet")};
+    const QString alone = m_dir.filePath(QStringLiteral("alone.mkv"));
+    const ToolRun aloneRun = runPinned(cores, toolProgram("timelineexport"), QStringList{scene, alone} + options);
+    ASSERT_EQ(aloneRun.code, 0) << aloneRun.errors.toStdString();
+
+    // Both started before either waits: each is the other's load for its whole length.
+    std::vector<std::unique_ptr<QProcess>> exports;
+    const QStringList outputs{m_dir.filePath(QStringLiteral("first.mkv")), m_dir.filePath(QStringLiteral("second.mkv"))};
+    for (const QString& output : outputs) {
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cores,
+                                                              toolProgram("timelineexport"), scene, output}
+                                                      + options);
+        exports.push_back(std::move(process));
+    }
+    for (const std::unique_ptr<QProcess>& process : exports) {
+        ASSERT_TRUE(process->waitForFinished(240000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+
+    const QStringList expected = pictureChecksums(alone);
+    ASSERT_EQ(expected.size(), 120) << "every picture of 4 s";
+    for (const QString& output : outputs)
+        EXPECT_EQ(pictureChecksums(output), expected) << output.toStdString();
+}
+
 TEST_F(UnderLoad, ASingleFrameRenderOnBusyCoresGivesThePicture)
 {
     const QString cores = twoCores();
