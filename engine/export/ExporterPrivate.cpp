@@ -17,15 +17,6 @@
 #include "render/GLDisplayWidget.h"
 #include "render/GLHiddenWidget.h"
 
-namespace {
-
-double secondsSince(const QElapsedTimer& timer)
-{
-    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-} // namespace
-
 ExporterPrivate::ExporterPrivate(QObject* parent)
     : QThread(parent)
     , m_previewThread(new VideoPlaybackThread(nullptr))
