@@ -21,31 +21,12 @@ extern "C" {
 
 #include "model/Frame.h"
 #include "readers/ReaderBase.h"
+#include "readers/SoundConversion.h"
 
 namespace {
 
 // Room of the sound buffer as first made; it grows when an encoder frame needs more.
 constexpr size_t kSampleBufferBytes = 384000;
-
-// A layout of exactly `channels` channels: the mask when it has that many, else FFmpeg's
-// default layout for the count.
-AVChannelLayout layoutOf(ChannelLayout mask, int channels)
-{
-    AVChannelLayout layout;
-    if (av_channel_layout_from_mask(&layout, mask) == 0 && layout.nb_channels == channels)
-        return layout;
-    av_channel_layout_uninit(&layout);
-    av_channel_layout_default(&layout, channels);
-    return layout;
-}
-
-// Clamped: full-scale peaks would otherwise wrap round to the opposite sign.
-int16_t toSample16(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int16_t>(std::clamp(std::trunc(value * 32768.0f), -32768.0f, 32767.0f));
-}
 
 } // namespace
 

@@ -16,6 +16,7 @@ extern "C" {
 
 #include "model/Frame.h"
 #include "model/Keyframe.h"
+#include "readers/SoundConversion.h"
 #include "render/GLHiddenWidget.h"
 
 namespace {
@@ -28,25 +29,6 @@ bool isPulldownRate(const Fraction& fps)
 {
     const double rate = fps.ToFloat();
     return std::fabs(rate - 24.0) < 1e-7 || std::fabs(rate - 25.0) < 1e-7 || std::fabs(rate - 30.0) < 1e-7;
-}
-
-// A layout of exactly `channels` channels: the mask when it has that many, else FFmpeg's
-// default layout for the count.
-AVChannelLayout layoutOf(ChannelLayout mask, int channels)
-{
-    AVChannelLayout layout;
-    if (av_channel_layout_from_mask(&layout, mask) == 0 && layout.nb_channels == channels)
-        return layout;
-    av_channel_layout_uninit(&layout);
-    av_channel_layout_default(&layout, channels);
-    return layout;
-}
-
-int16_t toSample16(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    return static_cast<int16_t>(std::clamp(std::trunc(value * 32768.0f), -32768.0f, 32767.0f));
 }
 
 } // namespace
