@@ -29,6 +29,7 @@
 #include "shell/MTitleBar.h"
 #include "shell/MWindowResizer.h"
 #include "shell/SharedUtils.h"
+#include "shell/ScreenFit.h"
 #include "timeline/MTimeline.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineTrace.h"
@@ -211,7 +212,9 @@ void MFullWnd::buildTimelineArea()
     footerPanel->setObjectName(QStringLiteral("footerPanel_clip"));
     timeline = new MTimeline(footerPanel);
     footerPanel->addWidget(timeline);
-    footerPanel->setMinimumHeight(uiScaled(380));
+    // The tracks scroll: on a small screen with a large font the timeline gives up height
+    // rather than push its Add Track row out of the window.
+    footerPanel->setMinimumHeight(qMin(uiScaled(380), ScreenFit::availableArea(this).height() * 2 / 5));
 }
 
 QAction* MFullWnd::addMenuEntry(QMenu* menu, const QString& text, int standardKey)
