@@ -49,20 +49,23 @@ TEST_P(HostedWindowScreenTest, VideoEditorShowsItsFooterAndSwitchesToTheCropPage
 {
     Host host(*session, {QStringLiteral("videoeditor")});
     ASSERT_TRUE(host.isReady());
-    QTest::qWait(1500);
 
+    // On a loaded machine the first paint can take seconds: waited for, up to a limit.
     const QRect exportButton = host.where(QStringLiteral("btnExport"));
     ASSERT_FALSE(exportButton.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ScreenChecks::isUniform(session->grab(), exportButton); }, 20000))
+        << "the footer's Export button is not painted";
+    QTest::qWait(500);
     const QImage first = session->grab();
-    EXPECT_FALSE(ScreenChecks::isUniform(first, exportButton)) << "the footer's Export button is not painted";
     EXPECT_EQ(ScreenChecks::unpaintedBars(*session, host.pid()), QStringList());
 
     const QRect crop = host.where(QStringLiteral("nav:CROP & ROTATE"));
     ASSERT_FALSE(crop.isNull());
     session->click(crop.center());
-    QTest::qWait(1000);
-    const QRect rotate = host.where(QStringLiteral("BtnRotate90A"));
+    QRect rotate;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(rotate = host.where(QStringLiteral("BtnRotate90A"))).isNull(); }, 10000));
     ASSERT_FALSE(rotate.isNull()) << "the crop page is not shown";
+    QTest::qWait(500);
     const QImage cropPage = session->grab();
     EXPECT_GT(ScreenChecks::changedPixels(first, cropPage, rotate), rotate.width() * rotate.height() / 10)
         << "the screen did not switch to the crop page";
@@ -73,8 +76,8 @@ TEST_P(HostedWindowScreenTest, VideoEditorShowsItsFooterAndSwitchesToTheCropPage
     const QRect effect = host.where(QStringLiteral("nav:EFFECT"));
     ASSERT_FALSE(effect.isNull());
     session->click(effect.center());
-    QTest::qWait(1000);
-    EXPECT_TRUE(host.where(QStringLiteral("BtnRotate90A")).isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.where(QStringLiteral("BtnRotate90A")).isNull(); }, 10000));
+    QTest::qWait(500);
     EXPECT_GT(ScreenChecks::changedPixels(cropPage, session->grab(), rotate), rotate.width() * rotate.height() / 10)
         << "the screen did not switch to the effect page";
 }
