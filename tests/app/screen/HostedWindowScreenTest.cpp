@@ -50,11 +50,17 @@ TEST_P(HostedWindowScreenTest, VideoEditorShowsItsFooterAndSwitchesToTheCropPage
     Host host(*session, {QStringLiteral("videoeditor")});
     ASSERT_TRUE(host.isReady());
 
-    // On a loaded machine the first paint can take seconds: waited for, up to a limit.
-    const QRect exportButton = host.where(QStringLiteral("btnExport"));
-    ASSERT_FALSE(exportButton.isNull());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ScreenChecks::isUniform(session->grab(), exportButton); }, 20000))
+    // On a loaded machine the first paint can take seconds, and a window manager may move the
+    // window after it is shown: its place is asked again while waiting.
+    QRect exportButton;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            exportButton = host.where(QStringLiteral("btnExport"));
+            return !exportButton.isNull() && !ScreenChecks::isUniform(session->grab(), exportButton);
+        },
+        20000))
         << "the footer's Export button is not painted";
+    ScreenChecks::keep(session->grab(), QStringLiteral("videoeditor-") + ScreenSession::desktopName(GetParam()));
     QTest::qWait(500);
     const QImage first = session->grab();
     EXPECT_EQ(ScreenChecks::unpaintedBars(*session, host.pid()), QStringList());
