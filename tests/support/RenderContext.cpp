@@ -72,6 +72,17 @@ QString RenderContext::writeProgram(const QString& name, const QString& descript
     return m_programs.path() + QLatin1Char('/');
 }
 
+QString RenderContext::buildCopyProgram(const QString& stem)
+{
+    const QString name = uniqueProgramName(stem);
+    m_widget->makeCurrent();
+    const QString folder = writeProgram(name, QStringLiteral("{\"SHADER\":\"%1.frag\",\"PARAMS\":[]}").arg(name),
+                                        QStringLiteral("uniform sampler2D mSample0;\nvarying vec2 textureCoord;\n"
+                                                       "void main() { gl_FragColor = texture2D(mSample0, "
+                                                       "textureCoord); }\n"));
+    return m_widget->ParseConfCreateProgram(folder, name) == 0 ? name : QString();
+}
+
 QString uniqueProgramName(const QString& stem)
 {
     static std::atomic<int> counter{0};

@@ -32,6 +32,9 @@ public:
     // returns that folder (ending in "/"); `textures` names pictures to write under texture/.
     QString writeProgram(const QString& name, const QString& description, const QString& fragmentSource,
                          const QList<QPair<QString, QImage>>& textures = {});
+    // Builds a program, named after `stem`, that draws its first picture unchanged; its name,
+    // or empty when it could not be built.
+    QString buildCopyProgram(const QString& stem);
 
 private:
     std::unique_ptr<GLHiddenWidget> m_widget;

@@ -102,15 +102,8 @@ TEST_P(PlanarReadBackSizes, TheExportedPlanesAreWhatTheWritersOwnConversionGave)
 {
     const QSize size = GetParam();
     RenderContext context(size);
-    const QString name = uniqueProgramName(QStringLiteral("PlanarCopy"));
-    context.widget().makeCurrent();
-    ASSERT_EQ(context.widget().ParseConfCreateProgram(
-                  context.writeProgram(name, QStringLiteral("{\"SHADER\":\"%1.frag\",\"PARAMS\":[]}").arg(name),
-                                       QStringLiteral("uniform sampler2D mSample0;\nvarying vec2 textureCoord;\n"
-                                                      "void main() { gl_FragColor = texture2D(mSample0, "
-                                                      "textureCoord); }\n")),
-                  name),
-              0);
+    const QString name = context.buildCopyProgram(QStringLiteral("PlanarCopy"));
+    ASSERT_FALSE(name.isEmpty());
     const int entry = context.widget().fragRenderForOtherThreadAgain(name, nullptr, 0,
                                                                      context.upload(colouredPattern(size)), 1, 1, 0,
                                                                      true, true);

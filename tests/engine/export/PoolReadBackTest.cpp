@@ -16,15 +16,8 @@ TEST(PoolReadBack, AFullyTransparentPixelIsReadAsBlackWhateverColourAFilterGaveI
     stored.fill(QColor(25, 32, 14, 0));
     stored.setPixelColor(1, 0, QColor(200, 40, 10, 255));
     stored.setPixelColor(2, 0, QColor(90, 60, 30, 128));
-    const QString name = uniqueProgramName(QStringLiteral("RawCopy"));
-    context.widget().makeCurrent();
-    ASSERT_EQ(context.widget().ParseConfCreateProgram(
-                  context.writeProgram(name, QStringLiteral("{\"SHADER\":\"%1.frag\",\"PARAMS\":[]}").arg(name),
-                                       QStringLiteral("uniform sampler2D mSample0;\nvarying vec2 textureCoord;\n"
-                                                      "void main() { gl_FragColor = texture2D(mSample0, "
-                                                      "textureCoord); }\n")),
-                  name),
-              0);
+    const QString name = context.buildCopyProgram(QStringLiteral("RawCopy"));
+    ASSERT_FALSE(name.isEmpty());
     const int entry = context.widget().fragRenderForOtherThreadAgain(name, nullptr, 0, context.upload(stored), 1, 1, 0,
                                                                      true, true);
     ASSERT_GE(entry, 0);
