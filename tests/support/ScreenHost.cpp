@@ -1,6 +1,8 @@
 #include "ScreenHost.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QTest>
 
 #include "ScreenSession.h"
 
@@ -30,6 +32,21 @@ QRect ScreenHost::where(const QString& name)
         return QRect();
     const int n = words.size();
     return QRect(words.at(n - 5).toInt(), words.at(n - 4).toInt(), words.at(n - 3).toInt(), words.at(n - 2).toInt());
+}
+
+QRect ScreenHost::settledWhere(const QString& name, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QRect last = where(name);
+    while (clock.elapsed() < timeoutMs) {
+        QTest::qWait(300);
+        const QRect now = where(name);
+        if (now == last)
+            return now;
+        last = now;
+    }
+    return last;
 }
 
 QString ScreenHost::readLine(int timeoutMs)

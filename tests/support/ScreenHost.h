@@ -23,6 +23,9 @@ public:
     QString ask(const QString& line, int timeoutMs = 10000);
     // The widget's place on the screen; null when it is missing or hidden.
     QRect where(const QString& name);
+    // The widget's place once it stays the same for a moment (a window manager may still be
+    // moving a window that was just shown), waiting up to timeoutMs; null as `where`.
+    QRect settledWhere(const QString& name, int timeoutMs = 10000);
 
 private:
     QString readLine(int timeoutMs);

@@ -65,7 +65,7 @@ TEST_P(HostedWindowScreenTest, VideoEditorShowsItsFooterAndSwitchesToTheCropPage
     const QImage first = session->grab();
     EXPECT_EQ(ScreenChecks::unpaintedBars(*session, host.pid()), QStringList());
 
-    const QRect crop = host.where(QStringLiteral("nav:CROP & ROTATE"));
+    const QRect crop = host.settledWhere(QStringLiteral("nav:CROP & ROTATE"));
     ASSERT_FALSE(crop.isNull());
     session->click(crop.center());
     QRect rotate;
@@ -103,7 +103,7 @@ TEST_P(HostedWindowScreenTest, ALongImportShowsAPaintedProgressBox)
     ASSERT_TRUE(host.isReady());
     QTest::qWait(1500);
 
-    const QRect start = host.where(QStringLiteral("startImg"));
+    const QRect start = host.settledWhere(QStringLiteral("startImg"));
     ASSERT_FALSE(start.isNull()) << "the import page is not shown";
     session->click(start.center());
     QRect box;
