@@ -193,15 +193,20 @@ QTemporaryDir* UnderLoad::s_dir = nullptr;
 QString UnderLoad::s_source;
 bool UnderLoad::s_made = false;
 
+// Lossless codecs for timelineexport: equal composed frames give equal checksums.
+QStringList losslessOptions()
+{
+    return {QStringLiteral("--vcodec"), QStringLiteral("ffv1"), QStringLiteral("--acodec"),
+            QStringLiteral("pcm_s16le"), QStringLiteral("--quiet")};
+}
+
 } // namespace
 
 TEST_F(UnderLoad, AnExportOnBusyCoresWritesTheSameFramesAsOnIdleOnes)
 {
     const QString cores = twoCores();
     const QString scene = eightCuts();
-    // Lossless codecs: equal composed frames give equal checksums.
-    const QStringList options{QStringLiteral("--vcodec"), QStringLiteral("ffv1"), QStringLiteral("--acodec"),
-                              QStringLiteral("pcm_s16le"), QStringLiteral("--quiet")};
+    const QStringList options = losslessOptions();
     const QString idle = m_dir.filePath(QStringLiteral("idle.mkv"));
     const ToolRun idleRun = runPinned(cores, toolProgram("timelineexport"), QStringList{scene, idle} + options);
     ASSERT_EQ(idleRun.code, 0) << idleRun.errors.toStdString();
@@ -247,8 +252,7 @@ TEST_F(UnderLoad, TwoExportsSharingTwoCoresWriteWhatEachWritesAlone)
 {
     const QString cores = twoCores();
     const QString scene = eightCuts();
-    const QStringList options{QStringLiteral("--vcodec"), QStringLiteral("ffv1"), QStringLiteral("--acodec"),
-                              QStringLiteral("pcm_s16le"), QStringLiteral("--quiet")};
+    const QStringList options = losslessOptions();
     const QString alone = m_dir.filePath(QStringLiteral("alone.mkv"));
     const ToolRun aloneRun = runPinned(cores, toolProgram("timelineexport"), QStringList{scene, alone} + options);
     ASSERT_EQ(aloneRun.code, 0) << aloneRun.errors.toStdString();
