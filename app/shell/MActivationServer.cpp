@@ -6,24 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocalSocket>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QWidget>
 
-namespace {
-
-// A request is one short line; anything longer is not one of ours.
-constexpr qint64 kMaxRequestBytes = 64 * 1024;
-// A client that connects and then says nothing must not hold a socket for ever.
-constexpr int kRequestTimeoutMs = 5000;
-
-} // namespace
+#include "shell/ActivationListener.h"
 
 MActivationServer::MActivationServer(QObject* parent)
     : QObject(parent)
 {
-    connect(&m_server, &QLocalServer::newConnection, this, &MActivationServer::acceptConnections);
+    m_thread.setObjectName(QStringLiteral("Activation"));
 }
 
 MActivationServer::~MActivationServer()
@@ -49,14 +40,23 @@ QString MActivationServer::socketPath(qint64 pid)
 
 bool MActivationServer::start()
 {
-    if (m_server.isListening())
+    if (m_listener)
         return true;
     const QString path = socketPath(QCoreApplication::applicationPid());
     // A socket left by an earlier process that had the same id.
-    QLocalServer::removeServer(path);
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server.listen(path)) {
-        qInfo() << "MActivationServer::start error:" << m_server.errorString() << path;
+    QFile::remove(path);
+    m_listener = new ActivationListener(&m_titles);
+    m_listener->moveToThread(&m_thread);
+    connect(m_listener, &ActivationListener::found, this, &MActivationServer::activateRequested);
+    m_thread.start();
+    bool listening = false;
+    QString error;
+    QMetaObject::invokeMethod(
+        m_listener, [this, &listening, &error, path] { listening = m_listener->listen(path, &error); },
+        Qt::BlockingQueuedConnection);
+    if (!listening) {
+        qInfo() << "MActivationServer::start error:" << error << path;
+        stop();
         return false;
     }
     return true;
@@ -64,11 +64,13 @@ bool MActivationServer::start()
 
 void MActivationServer::stop()
 {
-    if (!m_server.isListening())
+    if (!m_listener)
         return;
-    const QString path = m_server.fullServerName();
-    m_server.close();
-    QFile::remove(path);
+    QMetaObject::invokeMethod(m_listener, [this] { m_listener->close(); }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+    delete m_listener;
+    m_listener = nullptr;
 }
 
 QByteArray MActivationServer::encodeRequest(const QString& title)
@@ -113,30 +115,8 @@ QWidget* MActivationServer::activateWindow(const QString& title)
     return nullptr;
 }
 
-void MActivationServer::acceptConnections()
+void MActivationServer::activateRequested(const QString& title)
 {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { answer(socket); });
-        QTimer::singleShot(kRequestTimeoutMs, socket, [socket] { socket->abort(); });
-        if (socket->bytesAvailable() > 0)
-            answer(socket);
-    }
-}
-
-void MActivationServer::answer(QLocalSocket* socket)
-{
-    if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kMaxRequestBytes)
-            socket->abort();
-        return;
-    }
-    const QByteArray line = socket->readLine(kMaxRequestBytes).trimmed();
-    const QString title = QString::fromUtf8(QByteArray::fromBase64(line));
-    QWidget* window = activateWindow(title);
-    socket->write(window ? foundAnswer() : notFoundAnswer());
-    socket->flush();
-    socket->disconnectFromServer();
-    if (window)
+    if (QWidget* window = activateWindow(title))
         emit windowActivated(window);
 }

@@ -1,17 +1,21 @@
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <QThread>
 
-class QLocalSocket;
+#include "shell/ShownWindowTitles.h"
+
+class ActivationListener;
 class QWidget;
 
 // Lets other processes of the program bring a window of this process to the front by its
 // title. Every process of the program (editor and export alike) runs one: it listens on a
 // local socket named after its process id in a per-user folder, and answers each request
 // (a window title) with whether it found, restored and raised a shown top-level window of
-// exactly that title. activateWindowByTitle is the asking side. GUI thread.
+// exactly that title. activateWindowByTitle is the asking side. Created and used on the GUI
+// thread; the answers come from a thread of their own (ActivationListener), so a busy process
+// still answers at once and raises the window when its GUI thread is free again.
 class MActivationServer : public QObject
 {
     Q_OBJECT
@@ -44,8 +48,9 @@ signals:
     void windowActivated(QWidget* window);
 
 private:
-    void acceptConnections();
-    void answer(QLocalSocket* socket);
+    void activateRequested(const QString& title);
 
-    QLocalServer m_server;
+    ShownWindowTitles m_titles;
+    QThread m_thread;
+    ActivationListener* m_listener = nullptr;
 };

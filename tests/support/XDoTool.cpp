@@ -67,6 +67,25 @@ bool waitUntilHidden(const QString& window, qint64 pid, int timeoutMs)
     return false;
 }
 
+bool chooseFromList(const QString& window, QPoint point, const QStringList& keys, qint64 pid)
+{
+    const QString list = clickForPopup(window, point, pid, 10000);
+    if (list.isEmpty())
+        return false;
+    run(QStringList{QStringLiteral("key")} + keys);
+    return waitUntilHidden(list, pid, 10000);
+}
+
+QString clickUntilShown(const QString& window, QPoint point, const QString& pattern, qint64 pid)
+{
+    QString shown;
+    for (int attempt = 0; attempt < 4 && shown.isEmpty(); ++attempt) {
+        click(window, point);
+        shown = findWindow(pattern, 8000, pid);
+    }
+    return shown;
+}
+
 bool typeUntilFinished(const QString& window, const QStringList& keys, QProcess& program, int timeoutMs)
 {
     QElapsedTimer clock;

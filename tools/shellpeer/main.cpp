@@ -4,7 +4,9 @@
 //
 //   window <title> [maximized]  shows a window with that title and serves activation
 //                                requests; prints "ready", then "activated <state>" per
-//                                activation (state "normal", "maximized" or "minimized")
+//                                activation (state "normal", "maximized" or "minimized");
+//                                the input line "block <seconds>" keeps its GUI thread busy
+//                                that long, after printing "blocking"
 //   sleep                        prints "ready" and waits
 //   fork                         forks a child that runs on without starting a program,
 //                                prints "ready <child id>" and waits
@@ -79,7 +81,13 @@ int showWindow(QApplication& app, const QStringList& arguments)
         window.show();
     QObject::connect(&server, &MActivationServer::windowActivated, &window,
                      [](QWidget* activated) { say(QStringLiteral("activated ") + stateWord(activated)); });
-    watchInput([](const QString&) {});
+    watchInput([](const QString& line) {
+        const QStringList words = line.split(QLatin1Char(' '));
+        if (words.value(0) == QLatin1String("block")) {
+            say(QStringLiteral("blocking"));
+            ::sleep(words.value(1).toUInt());
+        }
+    });
     say(QStringLiteral("ready"));
     return app.exec();
 }

@@ -101,11 +101,10 @@ TEST_F(EditorWindowExportProcess, TheExportTabExportsThroughTheSecondProcess)
 
     QTest::mouseClick(window->tabButtons().last(), Qt::LeftButton);
     ASSERT_EQ(processes.size(), 1);
-    const QString exportWindow = findWindow(QStringLiteral("^Export $"), 20000);
+    const QString exportWindow = findWindow(QStringLiteral("^Export $"), 20000, program.processId());
     ASSERT_FALSE(exportWindow.isEmpty());
-    QTest::qWait(500);
-    click(exportWindow, exportButton);
-    const QString panel = findWindow(QStringLiteral("^Exporting\\.\\.\\.$"), 10000);
+    const QString panel =
+        XDoTool::clickUntilShown(exportWindow, exportButton, QStringLiteral("^Exporting\\.\\.\\.$"), program.processId());
     ASSERT_FALSE(panel.isEmpty());
 
     // A second EXPORT while that one renders only brings it to the front.
@@ -114,11 +113,8 @@ TEST_F(EditorWindowExportProcess, TheExportTabExportsThroughTheSecondProcess)
     EXPECT_EQ(processes.size(), 1);
     EXPECT_EQ(QDir(g_config.videoTempDir).entryList({QStringLiteral("exp_*.data")}), before);
 
-    click(panel, finishChoice);
-    QTest::qWait(300);
-    // Keys go to the focused window: another test's window may have taken the focus meanwhile.
-    XDoTool::run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), panel});
-    XDoTool::run({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    ASSERT_TRUE(XDoTool::chooseFromList(panel, finishChoice, {QStringLiteral("Up"), QStringLiteral("Return")},
+                                        program.processId()));
     const QString box = findWindow(QStringLiteral("^Export successfully$"), 180000);
     ASSERT_FALSE(box.isEmpty());
     ASSERT_TRUE(XDoTool::typeUntilFinished(box, {QStringLiteral("Return")}, program, 30000));

@@ -130,17 +130,12 @@ TEST_F(ExportProcess, ExportsWhenDrivenLikeAUser)
     ASSERT_FALSE(window.isEmpty());
     EXPECT_TRUE(waitUntil([] { return activateWindowByTitle(QStringLiteral("Export ")); }, 5000));
     EXPECT_FALSE(activateWindowByTitle(QStringLiteral("Exporting...")));
-    QTest::qWait(500); // past the delayed load
-    click(window, exportButton);
-
-    const QString panel = XDoTool::findWindow(QStringLiteral("^Exporting\\.\\.\\.$"), 10000, program.processId());
+    const QString panel =
+        XDoTool::clickUntilShown(window, exportButton, QStringLiteral("^Exporting\\.\\.\\.$"), program.processId());
     ASSERT_FALSE(panel.isEmpty());
     EXPECT_TRUE(activateWindowByTitle(QStringLiteral("Exporting...")));
-    click(panel, finishChoice);
-    QTest::qWait(300);
-    // Keys go to the focused window: another test's window may have taken the focus meanwhile.
-    XDoTool::run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), panel});
-    XDoTool::run({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("Return")});
+    ASSERT_TRUE(XDoTool::chooseFromList(panel, finishChoice, {QStringLiteral("Up"), QStringLiteral("Return")},
+                                        program.processId()));
 
     // "Do Nothing" ends with the information box; its default button answers Return.
     const QString box = XDoTool::findWindow(QStringLiteral("^Export successfully$"), 180000, program.processId());

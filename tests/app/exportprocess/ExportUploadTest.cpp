@@ -145,14 +145,11 @@ TEST_P(ExportUploadQuality, RendersTheChosenSizeAndUploadsItToTheSiteOfThePageIt
 
     // The quality as a user picks it: open the list, step down, take the item. The keys wait
     // for the list: on a loaded machine it opens late, and keys typed before reach the window.
-    const QString list = XDoTool::clickForPopup(window, places.quality, program.processId(), 10000);
-    ASSERT_FALSE(list.isEmpty());
-    QStringList keys{QStringLiteral("key")};
+    QStringList keys;
     for (int step = 0; step < c.quality; ++step)
         keys << QStringLiteral("Down");
     keys << QStringLiteral("Return");
-    XDoTool::run(keys);
-    ASSERT_TRUE(XDoTool::waitUntilHidden(list, program.processId(), 10000));
+    ASSERT_TRUE(XDoTool::chooseFromList(window, places.quality, keys, program.processId()));
     click(window, places.exportButton);
 
     // The render is released before the box is shown; the window itself is not needed any more.

@@ -136,6 +136,22 @@ TEST(ActivateWindowByTitle, RestoresAndRaisesTheWindowOfAnotherProcess)
     EXPECT_TRUE(peer.finish());
 }
 
+TEST(ActivateWindowByTitle, ABusyProcessAnswersAtOnceAndRaisesTheWindowOnceFree)
+{
+    // An export process sets up its render on the GUI thread: asked then, it must still say
+    // that its window is there (or the editor starts a second export), and raise it later.
+    const QString title = uniqueTitle();
+    ShellPeer peer(ShellPeer::builtProgram(), {QStringLiteral("window"), title});
+    ASSERT_EQ(peer.readLine(), QStringLiteral("ready"));
+    peer.writeLine(QStringLiteral("block 8"));
+    ASSERT_EQ(peer.readLine(), QStringLiteral("blocking"));
+
+    EXPECT_TRUE(activateWindowByTitle(title));
+    EXPECT_FALSE(activateWindowByTitle(uniqueTitle()));
+    EXPECT_EQ(peer.readLine(), QStringLiteral("activated normal"));
+    EXPECT_TRUE(peer.finish());
+}
+
 TEST(ActivateWindowByTitle, FindsAWindowOfThisProcess)
 {
     const QString title = uniqueTitle();
