@@ -1,9 +1,11 @@
 // Time from starting the program to an editor window that takes clicks, on a home holding the
 // shipped catalogue content (the start guide shows, as on a first start). The program runs as a
 // separate process; the bench asks it, as a second instance would, to raise its editor window
-// until it answers: then the window is shown and its event loop serves input. The program's
-// own day log dates the phases before that. For the next 3 s the bench keeps asking and keeps
-// the slowest answer: the pages and thumbnails that fill in meanwhile must not block the window.
+// until the window is raised: the socket answers from a thread of its own, but the raising is
+// done by the window's event loop, which logs it, so the log line says that the loop serves
+// input. The program's own day log dates the phases before that. For the next 3 s the bench
+// keeps asking and keeps the slowest raise: the pages and thumbnails that fill in meanwhile
+// must not block the window.
 // Beside it, the reference: this program started as a bare QWidget window, timed the same way.
 // Runs alternate between the two; medians of 3 runs (VORLIN_BENCH_REPETITIONS for another
 // count). Goal: the editor under 1.5 s on 2 cores (taskset -c 6,7). Needs a display.
@@ -111,8 +113,56 @@ std::vector<double> phaseTimes(const QString& log, const QDateTime& start)
     return times;
 }
 
-// Starts `program`, waits until a window titled `title` answers and keeps asking for kWatchMs.
-// Records "<key>" (to the first answer) and "<key> slowest answer"; the editor's phases too.
+// Counts the day log's lines of windows raised at another process's request as they are written.
+class RaisedLines
+{
+public:
+    explicit RaisedLines(const QString& path)
+        : m_file(path)
+    {
+    }
+
+    int count()
+    {
+        if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly))
+            return 0;
+        m_pending += m_file.readAll();
+        int end;
+        while ((end = m_pending.indexOf('\n')) >= 0) {
+            if (m_pending.left(end).contains("Activation: brought"))
+                ++m_count;
+            m_pending.remove(0, end + 1);
+        }
+        return m_count;
+    }
+
+private:
+    QFile m_file;
+    QByteArray m_pending;
+    int m_count = 0;
+};
+
+// Asks for the window titled `title` until its event loop has raised it (up to `limitMs`);
+// false when it was not raised in time.
+bool raise(const QString& title, RaisedLines& lines, int limitMs, const QProcess& process)
+{
+    const int before = lines.count();
+    QElapsedTimer clock;
+    clock.start();
+    bool asked = false;
+    while (clock.elapsed() < limitMs && process.state() != QProcess::NotRunning) {
+        if (!asked)
+            asked = activateWindowByTitle(title);
+        if (asked && lines.count() > before)
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
+}
+
+// Starts `program`, waits until a window titled `title` is raised at the bench's request and
+// keeps asking for kWatchMs. Records "<key>" (to the first raise) and "<key> slowest answer";
+// the editor's phases too.
 bool timeStart(const QString& program, const QStringList& arguments, const QString& title, const std::string& key,
                benchmark::State& state)
 {
@@ -123,17 +173,14 @@ bool timeStart(const QString& program, const QStringList& arguments, const QStri
     QElapsedTimer clock;
     clock.start();
     process.start(program, arguments);
-    bool shown = false;
-    while (!shown && clock.elapsed() < kShownLimitMs && process.state() != QProcess::NotRunning) {
-        QThread::msleep(5);
-        shown = activateWindowByTitle(title);
-    }
+    RaisedLines lines(log);
+    const bool shown = raise(title, lines, kShownLimitMs, process);
     const double shownMs = clock.nsecsElapsed() / 1e6;
     double slowest = 0.0;
     while (shown && clock.elapsed() < shownMs + kWatchMs) {
         QElapsedTimer answer;
         answer.start();
-        activateWindowByTitle(title);
+        raise(title, lines, kShownLimitMs, process);
         slowest = std::max(slowest, answer.nsecsElapsed() / 1e6);
         QThread::msleep(20);
     }
@@ -203,12 +250,14 @@ void printPhases()
     std::printf("  %-32s %8.0f\n", "reference", median(g_ms["reference slowest answer"]));
 }
 
-// The reference: the same libraries, an application object, a bare window and the activation
-// server, nothing else.
+// The reference: the same libraries, an application object, a bare window, the day log and the
+// activation server, nothing else.
 int runReferenceWindow(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Vorlin"));
+    logFilePath(QString());
+    qInstallMessageHandler(logMessageHandler);
     MActivationServer server;
     server.start();
     QWidget window;

@@ -117,6 +117,9 @@ QWidget* MActivationServer::activateWindow(const QString& title)
 
 void MActivationServer::activateRequested(const QString& title)
 {
-    if (QWidget* window = activateWindow(title))
-        emit windowActivated(window);
+    QWidget* window = activateWindow(title);
+    if (!window)
+        return;
+    qInfo() << "Activation: brought" << title << "to the front";
+    emit windowActivated(window);
 }

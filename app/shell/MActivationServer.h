@@ -44,7 +44,7 @@ public:
     static QByteArray notFoundAnswer();
 
 signals:
-    /// A request of another process activated `window`.
+    /// A request of another process activated `window` (and the log says so).
     void windowActivated(QWidget* window);
 
 private:
