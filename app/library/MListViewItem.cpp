@@ -849,17 +849,8 @@ void MListViewItem::insertMenuAction(QAction* action)
 
 void MListViewItem::insertSubMenu(QMenu* subMenu)
 {
-    const QPointer<QMenu> entry(subMenu);
-    editMenu([entry](QMenu* menu) {
-        if (!entry)
-            return;
-        const QList<QAction*> entries = menu->actions();
-        if (entries.isEmpty())
-            menu->addMenu(entry);
-        else
-            menu->insertMenu(entries.first(), entry);
-    });
-    m_menuEnabled = true;
+    // A menu takes its place in another through its own action, which goes with it.
+    insertMenuAction(subMenu->menuAction());
 }
 
 void MListViewItem::insertMenuSeparator()
