@@ -260,8 +260,9 @@ TEST_F(ExportWindow, EveryEndLeavesItsExitCode)
         FakeTarget::s_result = profileResult(output);
         auto window = openWindow(c.items(), 20);
         c.drive(*window);
-        if (c.code != ExportBadData)
+        if (c.code != ExportBadData) {
             ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 120000));
+        }
         EXPECT_EQ(window->exitCode(), c.code);
         EXPECT_EQ(QFile::exists(output), c.code == ExportSucceeded);
         if (c.code == ExportMediaUnreadable) {

@@ -35,8 +35,9 @@ protected:
         page->resize(1000, 520);
         page->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
-        if (kind < 2)
+        if (kind < 2) {
             EXPECT_TRUE(waitForSelection(page.get()));
+        }
         return page.get();
     }
 
