@@ -15,9 +15,13 @@ int main(int argc, char** argv)
         return RUN_ALL_TESTS();
 
     TestEnvironment environment;
-    // As in the program: the web view shares its GL context with Qt's, and a GL display's
-    // siblings stay ordinary widgets.
+    // As in the program: a GL display's siblings stay ordinary widgets, and the web view shares
+    // its GL context with Qt's. Only programs that may show a web view make that shared context:
+    // the engine's GL widgets share their contexts among themselves, and making it costs each
+    // test's process a software GL start.
+#ifdef VORLIN_TEST_WEB_VIEWS
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
     QApplication app(argc, argv);
     useCNumericLocale();
