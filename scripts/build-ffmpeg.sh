@@ -41,8 +41,9 @@ flags=(
     # Encoders the output profiles' codes map to (the export's code table).
     --enable-encoder=mpeg4,msmpeg4v3,mpeg1video,mpeg2video,mjpeg,flv,h263,wmv2,dvvideo,gif
     --enable-encoder=aac,ac3,mp2,flac,adpcm_ima_qt,wmav1,wmav2,pcm_*
-    # Encoders a kept container picks when none is named, and the ones tests and tools ask for.
-    --enable-encoder=rv10,vorbis,opus,rawvideo,ffv1,png,bmp,tiff,ppm,pgm,pam
+    # Encoders a kept container picks when none is named ("-f null" wraps raw frames), and the
+    # ones tests and tools ask for.
+    --enable-encoder=rv10,vorbis,opus,rawvideo,wrapped_avframe,ffv1,png,bmp,tiff,ppm,pgm,pam
     --enable-encoder=ass,ssa,subrip,srt,text,mov_text,webvtt
     # Containers of the output profiles and of the file names an export or a test may write.
     --enable-muxer=mov,mp4,ipod,psp,tgp,tg2,f4v,avi,asf,asf_stream,matroska,matroska_audio,webm
