@@ -24,9 +24,11 @@ for tool in apt-get dpkg-source nasm ccache make patch sha256sum; do
 done
 
 flags=(
+    # Shared libraries under our own suffix; nothing picked up by chance, no docs, no player.
     --enable-shared --disable-static --build-suffix=_vorlin --enable-rpath
     --enable-gpl --enable-version3
     --disable-autodetect --disable-doc --disable-ffplay --disable-debug --disable-postproc
+    # System and codec libraries Debian has.
     --enable-pthreads --enable-zlib --enable-bzlib --enable-lzma --enable-iconv
     --enable-libx264 --enable-libx265 --enable-libvpx --enable-libmp3lame
     --enable-libopus --enable-libvorbis --enable-libtheora --enable-libspeex
@@ -40,7 +42,7 @@ flags=(
     --enable-encoder=libvorbis,libtheora,libspeex,libxvid,libopencore_amrnb,libgsm,libgsm_ms
     # Encoders the output profiles' codes map to (the export's code table).
     --enable-encoder=mpeg4,msmpeg4v3,mpeg1video,mpeg2video,mjpeg,flv,h263,wmv2,dvvideo,gif
-    --enable-encoder=aac,ac3,mp2,flac,adpcm_ima_qt,wmav1,wmav2,pcm_*
+    --enable-encoder=aac,ac3,mp2,flac,adpcm_ima_qt,wmav1,wmav2,'pcm_*'
     # Encoders a kept container picks when none is named ("-f null" wraps raw frames), and the
     # ones tests and tools ask for.
     --enable-encoder=rv10,vorbis,opus,rawvideo,wrapped_avframe,ffv1,png,bmp,tiff,ppm,pgm,pam
@@ -49,7 +51,7 @@ flags=(
     --enable-muxer=mov,mp4,ipod,psp,tgp,tg2,f4v,avi,asf,asf_stream,matroska,matroska_audio,webm
     --enable-muxer=mpeg1system,mpeg1vcd,mpeg2dvd,mpeg2svcd,mpeg2vob,mpegts,dv,flv,swf,gif
     --enable-muxer=ogg,oga,ogv,opus,spx,nut,rm,wav,aiff,caf,au,mp3,mp2,ac3,adts,flac
-    --enable-muxer=h264,m4v,mjpeg,mpeg1video,mpeg2video,rawvideo,image2,image2pipe,ico,pcm_*
+    --enable-muxer=h264,m4v,mjpeg,mpeg1video,mpeg2video,rawvideo,image2,image2pipe,ico,'pcm_*'
     --enable-muxer=ass,srt,webvtt
     # Checksum and discard outputs the tests compare frames with.
     --enable-muxer=null,framemd5,framecrc,framehash,md5,crc,hash
