@@ -24,15 +24,54 @@ for tool in apt-get dpkg-source nasm ccache make patch sha256sum; do
 done
 
 flags=(
+    # Shared libraries under our own suffix; nothing picked up by chance, no docs, no player.
     --enable-shared --disable-static --build-suffix=_vorlin --enable-rpath
     --enable-gpl --enable-version3
-    --disable-autodetect --disable-doc --disable-ffplay --disable-debug
+    --disable-autodetect --disable-doc --disable-ffplay --disable-debug --disable-postproc
+    # System and codec libraries Debian has.
     --enable-pthreads --enable-zlib --enable-bzlib --enable-lzma --enable-iconv
     --enable-libx264 --enable-libx265 --enable-libvpx --enable-libmp3lame
     --enable-libopus --enable-libvorbis --enable-libtheora --enable-libspeex
     --enable-libxvid --enable-libopencore-amrnb --enable-libopencore-amrwb
     --enable-libgsm --enable-libbluray --enable-librtmp --enable-libopenmpt
     --enable-libass --enable-libfreetype --enable-libfontconfig
+    # Every decoder, demuxer, parser and bitstream filter stays: a user imports any media.
+    --disable-encoders --disable-muxers --disable-filters --disable-protocols --disable-devices
+    # Encoders of the codec libraries above, whether or not a profile names them today.
+    --enable-encoder=libx264,libx264rgb,libx265,libvpx_vp8,libvpx_vp9,libmp3lame,libopus
+    --enable-encoder=libvorbis,libtheora,libspeex,libxvid,libopencore_amrnb,libgsm,libgsm_ms
+    # Encoders the output profiles' codes map to (the export's code table).
+    --enable-encoder=mpeg4,msmpeg4v3,mpeg1video,mpeg2video,mjpeg,flv,h263,wmv2,dvvideo,gif
+    --enable-encoder=aac,ac3,mp2,flac,adpcm_ima_qt,wmav1,wmav2,'pcm_*'
+    # Encoders a kept container picks when none is named ("-f null" wraps raw frames), and the
+    # ones tests and tools ask for.
+    --enable-encoder=rv10,vorbis,opus,rawvideo,wrapped_avframe,ffv1,png,bmp,tiff,ppm,pgm,pam
+    --enable-encoder=ass,ssa,subrip,srt,text,mov_text,webvtt
+    # Containers of the output profiles and of the file names an export or a test may write.
+    --enable-muxer=mov,mp4,ipod,psp,tgp,tg2,f4v,avi,asf,asf_stream,matroska,matroska_audio,webm
+    --enable-muxer=mpeg1system,mpeg1vcd,mpeg2dvd,mpeg2svcd,mpeg2vob,mpegts,dv,flv,swf,gif
+    --enable-muxer=ogg,oga,ogv,opus,spx,nut,rm,wav,aiff,caf,au,mp3,mp2,ac3,adts,flac
+    --enable-muxer=h264,m4v,mjpeg,mpeg1video,mpeg2video,rawvideo,image2,image2pipe,ico,'pcm_*'
+    --enable-muxer=ass,srt,webvtt
+    # Checksum and discard outputs the tests compare frames with.
+    --enable-muxer=null,framemd5,framecrc,framehash,md5,crc,hash
+    # Filters of the engine's additions, of the tests' and tools' command lines and graphs, and
+    # the ones the ffmpeg program inserts on its own (format conversion, trims, autorotation).
+    --enable-filter=buffer,buffersink,abuffer,abuffersink,format,aformat,scale,aresample
+    --enable-filter=null,anull,trim,atrim,setpts,asetpts,transpose,hflip,vflip,rotate
+    --enable-filter=copy,acopy,split,asplit,concat,amix,apad,volume,pan,fps,framerate
+    --enable-filter=crop,pad,overlay,hstack,vstack,xfade,blend,tblend,ass,subtitles
+    --enable-filter=select,aselect,setsar,setdar,loop,reverse,fade,palettegen,paletteuse
+    --enable-filter=colorspace,curves,eq,hue,lut,geq,noise,perspective,vignette,vibrance,exposure
+    --enable-filter=deflate,median,threshold,lowpass,tile,thumbnail,scroll,fifo,realtime
+    # Sources the tests' "-f lavfi" inputs draw from.
+    --enable-filter=testsrc,testsrc2,smptehdbars,smptebars,color,nullsrc,mandelbrot,life
+    --enable-filter=gradients,sine,aevalsrc,anullsrc
+    # Local files and pipes; "buffer" is the engine's own; bluray and rtmp come with their
+    # libraries above.
+    --enable-protocol=file,pipe,buffer,data,concat,bluray,librtmp,librtmpe,librtmps,librtmpt,librtmpte
+    # The tests' fixtures come from the ffmpeg program's "-f lavfi" inputs.
+    --enable-indev=lavfi
 )
 
 dsc=$(apt-get source --print-uris ffmpeg 2>/dev/null | grep -o "ffmpeg_[^ ]*\.dsc" | head -n 1) \
