@@ -69,7 +69,15 @@ bool waitUntilHidden(const QString& window, qint64 pid, int timeoutMs)
 
 bool chooseFromList(const QString& window, QPoint point, const QStringList& keys, qint64 pid)
 {
-    const QString list = clickForPopup(window, point, pid, 10000);
+    // A window still building its page on a loaded machine takes the first click before the
+    // list is there: click again, waiting longer each time (a second click on an open list
+    // would close it).
+    QString list;
+    for (int waitMs : {3000, 6000, 12000}) {
+        list = clickForPopup(window, point, pid, waitMs);
+        if (!list.isEmpty())
+            break;
+    }
     if (list.isEmpty())
         return false;
     run(QStringList{QStringLiteral("key")} + keys);

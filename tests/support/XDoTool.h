@@ -30,9 +30,9 @@ QString clickForPopup(const QString& window, QPoint point, qint64 pid, int timeo
 // Waits up to `timeoutMs` for visible `window` of process `pid` to be hidden; false if it stays.
 bool waitUntilHidden(const QString& window, qint64 pid, int timeoutMs);
 
-// Opens the list at `point` in `window` (a combo box), types `keys` once it shows and waits for it
-// to close: keys typed before a list opens reach the window instead. False if it never opened
-// or stayed open.
+// Opens the list at `point` in `window` (a combo box), clicking again while none shows, types
+// `keys` once it shows and waits for it to close: keys typed before a list opens reach the
+// window instead. False if it never opened or stayed open.
 bool chooseFromList(const QString& window, QPoint point, const QStringList& keys, qint64 pid);
 
 // Clicks `point` in `window` until process `pid` shows a window whose name matches `pattern`
