@@ -26,8 +26,6 @@ extern "C" {
 namespace {
 
 const char* const kDefaultFont = "Microsoft YaHei";
-// A subtitle file read on the GUI thread gives up after this long rather than freeze the window.
-constexpr int kGuiThreadOpenLimitMs = 30000;
 
 // libass message levels 0..7 as FFmpeg log levels.
 const int kLogLevels[8] = {AV_LOG_FATAL, AV_LOG_ERROR, AV_LOG_WARNING, AV_LOG_WARNING,
@@ -86,7 +84,7 @@ int loadSubtitleStream(AssContext* context, const char* fileName)
 {
     // Declared before the input, which asks it until the input is closed.
     InputInterrupt interrupt;
-    interrupt.armOnGuiThread(kGuiThreadOpenLimitMs);
+    interrupt.armOnGuiThread(InputInterrupt::kGuiThreadOpenLimitMs);
     const AVIOInterruptCB callback = interrupt.callback();
     AVFormatContext* input = nullptr;
     AVCodecContext* decoder = nullptr;

@@ -52,9 +52,6 @@ constexpr int kSeekDistance = 20;
 constexpr int kMaxCachedVideoFrames = 12;
 constexpr int kMaxCachedAudioFrames = 15;
 
-// An open on the GUI thread gives up after this long rather than freeze the window: a local
-// regular file opens and probes far sooner.
-constexpr int kGuiThreadOpenLimitMs = 30000;
 
 struct QueueLoad {
     int packets = 0;
@@ -204,7 +201,7 @@ void FFmpegReader::Open()
     state.eof = 0;
     av_strlcpy(state.filename, mFileName.toUtf8().constData(), sizeof(state.filename));
     m_interrupt.reset();
-    m_interrupt.armOnGuiThread(kGuiThreadOpenLimitMs);
+    m_interrupt.armOnGuiThread(InputInterrupt::kGuiThreadOpenLimitMs);
     int rc = 0;
     {
         // Decode threads start only on a complete input, and no request demuxes a half-made one.

@@ -15,6 +15,10 @@ struct AVIOInterruptCB;
 class InputInterrupt
 {
 public:
+    /// How long an open on the GUI thread may take before it gives up rather than freeze the
+    /// window: a local regular file opens and probes far sooner.
+    static constexpr int kGuiThreadOpenLimitMs = 30000;
+
     InputInterrupt();
 
     InputInterrupt(const InputInterrupt&) = delete;

@@ -32,8 +32,6 @@ namespace {
 
 constexpr int kNoUsableStream = -3;
 constexpr float kOneDay = 86400.0f;
-// A picture read on the GUI thread gives up after this long rather than freeze the window.
-constexpr int kGuiThreadOpenLimitMs = 30000;
 
 // Everything one decode holds; released on every way out.
 struct DecodeSession {
@@ -209,7 +207,7 @@ int QtImageReader::getImageData(const char* path)
     initFFmpeg();
     // Declared before the session, whose input asks it until the input is closed.
     InputInterrupt interrupt;
-    interrupt.armOnGuiThread(kGuiThreadOpenLimitMs);
+    interrupt.armOnGuiThread(InputInterrupt::kGuiThreadOpenLimitMs);
     const AVIOInterruptCB callback = interrupt.callback();
     DecodeSession session;
     session.packet = av_packet_alloc();
