@@ -12,15 +12,6 @@
 #include "shell/MPanel.h"
 #include "shell/SharedUtils.h"
 
-namespace {
-
-int scaled(int px)
-{
-    return int(px * uiScale());
-}
-
-} // namespace
-
 MFullExport::MFullExport(int outputType, QWidget* parent)
     : MBaseDialog(parent)
     , outputType(outputType)
@@ -32,31 +23,31 @@ MFullExport::MFullExport(int outputType, QWidget* parent)
 
     centerPanel()->setObjectName(QStringLiteral("ExportDlgPanel"));
     auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(scaled(10), scaled(10), scaled(10), 2);
+    layout->setContentsMargins(uiScaled(10), uiScaled(10), uiScaled(10), 2);
 
     savePanel = new MSavePanel(true, outputType, this);
 
     footPanel = new MPanel(Qt::Horizontal, this);
     footPanel->setObjectName(QStringLiteral("ExportDlgFootPanel"));
-    footPanel->setFixedHeight(scaled(60));
+    footPanel->setFixedHeight(uiScaled(60));
     btnClose = new QPushButton(tr("Close"), footPanel);
     btnClose->setObjectName(QStringLiteral("ExportClose"));
     btnExport = new QPushButton(tr("Export"), footPanel);
     btnExport->setObjectName(QStringLiteral("btnExport"));
     for (QPushButton* button : {btnClose, btnExport}) {
-        button->setFixedSize(scaled(120), scaled(40));
+        button->setFixedSize(uiScaled(120), uiScaled(40));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
     footPanel->addStretch(1);
     footPanel->addWidget(btnClose);
-    footPanel->addSpacing(scaled(20));
+    footPanel->addSpacing(uiScaled(20));
     footPanel->addWidget(btnExport);
-    footPanel->addSpacing(scaled(20));
+    footPanel->addSpacing(uiScaled(20));
 
     layout->addWidget(savePanel);
     layout->addWidget(footPanel);
     setCenterLayout(layout);
-    setFixedSize(scaled(1220), scaled(600));
+    setFixedSize(uiScaled(1220), uiScaled(600));
 
     connect(btnExport, &QPushButton::clicked, this, [this] {
         emit signalExport(false);

@@ -19,11 +19,6 @@
 
 namespace {
 
-int scaled(int px)
-{
-    return int(px * uiScale());
-}
-
 /// Selects the item of exactly `text`; a text that is no item leaves the selection alone.
 void selectText(QComboBox* list, const QString& text)
 {
@@ -55,18 +50,18 @@ MOutSettingDlg::MOutSettingDlg(QWidget* parent)
 {
     setDeleteOnClose(false);
     setWindowFlags(windowFlags() | Qt::Tool);
-    setFixedSize(scaled(600), scaled(560));
+    setFixedSize(uiScaled(600), uiScaled(560));
     setTitle(tr("Settings"));
     setIconVisible(false);
     setMinVisible(false);
     setMaxVisible(false);
 
     auto* mainLayout = new QVBoxLayout;
-    mainLayout->setContentsMargins(scaled(20), scaled(20), scaled(20), scaled(20));
-    mainLayout->setSpacing(scaled(10));
+    mainLayout->setContentsMargins(uiScaled(20), uiScaled(20), uiScaled(20), uiScaled(20));
+    mainLayout->setSpacing(uiScaled(10));
 
     qualityGroup = new QGroupBox(tr("Quality"), this);
-    qualityGroup->setFixedHeight(scaled(60));
+    qualityGroup->setFixedHeight(uiScaled(60));
     bestButton = new QRadioButton(tr("Best"), qualityGroup);
     betterButton = new QRadioButton(tr("Better"), qualityGroup);
     goodButton = new QRadioButton(tr("Good"), qualityGroup);
@@ -79,9 +74,9 @@ MOutSettingDlg::MOutSettingDlg(QWidget* parent)
     auto* qualityLayout = new QHBoxLayout(qualityGroup);
     qualityLayout->addStretch();
     qualityLayout->addWidget(bestButton);
-    qualityLayout->addSpacing(scaled(50));
+    qualityLayout->addSpacing(uiScaled(50));
     qualityLayout->addWidget(betterButton);
-    qualityLayout->addSpacing(scaled(50));
+    qualityLayout->addSpacing(uiScaled(50));
     qualityLayout->addWidget(goodButton);
     qualityLayout->addStretch();
 
@@ -99,10 +94,10 @@ MOutSettingDlg::MOutSettingDlg(QWidget* parent)
                                tr("Sample Rate"), sampleRateBox, tr("Bit Rate"), audioBitrateBox);
 
     defaultButton = new QPushButton(tr("Default"), this);
-    defaultButton->setFixedSize(scaled(100), scaled(25));
+    defaultButton->setFixedSize(uiScaled(100), uiScaled(25));
     defaultButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttonBox->setFixedSize(scaled(300), scaled(25));
+    buttonBox->setFixedSize(uiScaled(300), uiScaled(25));
     buttonBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     buttonBox->setStyleSheet(QStringLiteral("QDialogButtonBox QPushButton{min-height:%1px;max-height:%1px;}")
                                  .arg(QString::number(25 * uiScale(), 'g')));
@@ -112,9 +107,9 @@ MOutSettingDlg::MOutSettingDlg(QWidget* parent)
     buttonRow->addWidget(buttonBox);
 
     mainLayout->addWidget(qualityGroup);
-    mainLayout->addSpacing(scaled(10));
+    mainLayout->addSpacing(uiScaled(10));
     mainLayout->addWidget(videoGroup);
-    mainLayout->addSpacing(scaled(10));
+    mainLayout->addSpacing(uiScaled(10));
     mainLayout->addWidget(audioGroup);
     mainLayout->addStretch();
     mainLayout->addLayout(buttonRow);
@@ -132,7 +127,7 @@ QComboBox* MOutSettingDlg::makeList()
     auto* list = new QComboBox(this);
     list->setEditable(false);
     list->setView(new QListView(list));
-    list->setFixedWidth(scaled(200));
+    list->setFixedWidth(uiScaled(200));
     list->setEnabled(false);
     return list;
 }
@@ -143,8 +138,8 @@ QGroupBox* MOutSettingDlg::makeSideGroup(const QString& title, const QString& ke
 {
     auto* group = new QGroupBox(title, this);
     auto* grid = new QGridLayout(group);
-    grid->setContentsMargins(scaled(10), scaled(10), scaled(10), scaled(10));
-    grid->setSpacing(scaled(10));
+    grid->setContentsMargins(uiScaled(10), uiScaled(10), uiScaled(10), uiScaled(10));
+    grid->setSpacing(uiScaled(10));
     grid->addWidget(new QLabel(keyA, group), 0, 0);
     grid->addWidget(new QLabel(keyB, group), 0, 1);
     grid->addWidget(listA, 1, 0);

@@ -26,11 +26,6 @@
 
 namespace {
 
-int scaled(int px)
-{
-    return int(px * uiScale());
-}
-
 QLabel* caption(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -75,7 +70,7 @@ MOutputFormat::MOutputFormat(int pageKind, qint64 duration, QWidget* parent, boo
     , pageFlag(pageFlag)
 {
     QBoxLayout* layout = getLayout(Qt::Horizontal);
-    layout->setContentsMargins(scaled(10), scaled(10), scaled(10), scaled(10));
+    layout->setContentsMargins(uiScaled(10), uiScaled(10), uiScaled(10), uiScaled(10));
 
     switch (pageKind) {
     case 0:
@@ -114,17 +109,17 @@ void MOutputFormat::buildSettingPanel()
     settingPanel = new QWidget(this);
     settingPanel->setObjectName(QStringLiteral("settingPanel"));
     auto* panelLayout = new QHBoxLayout(settingPanel);
-    panelLayout->setContentsMargins(scaled(40), scaled(50), scaled(40), scaled(20));
+    panelLayout->setContentsMargins(uiScaled(40), uiScaled(50), uiScaled(40), uiScaled(20));
 
     formatList = new MListView(ItemTypeVideo, settingPanel);
-    formatList->setFixedWidth(scaled(350));
+    formatList->setFixedWidth(uiScaled(350));
     formatList->setScrollBarPolicies(Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOff);
-    formatList->itemWidth = scaled(98);
-    formatList->itemHeight = scaled(110);
+    formatList->itemWidth = uiScaled(98);
+    formatList->itemHeight = uiScaled(110);
     formatList->imageMarginTop = 12;
     formatList->imageMarginSide = 12;
-    formatList->spaceX = scaled(5);
-    formatList->spaceY = scaled(5);
+    formatList->spaceX = uiScaled(5);
+    formatList->spaceY = uiScaled(5);
     formatList->itemObjectName = QStringLiteral("FormatListViewItem");
     formatList->itemStyle = QStringLiteral("border-color:rgb(38,45,53);border-style: none;");
     formatList->itemSelectedStyle = QStringLiteral(
@@ -135,8 +130,8 @@ void MOutputFormat::buildSettingPanel()
     formatList->bMultiSelect = false;
 
     auto* grid = new QGridLayout;
-    grid->setContentsMargins(scaled(18), scaled(18), scaled(18), scaled(18));
-    grid->setSpacing(scaled(25));
+    grid->setContentsMargins(uiScaled(18), uiScaled(18), uiScaled(18), uiScaled(18));
+    grid->setSpacing(uiScaled(25));
     titleLabel = new QLabel(tr("Output descriptions"), settingPanel);
     titleLabel->setObjectName(QStringLiteral("lbFacebookTitle"));
     nameCaption = caption(tr("Name:"), settingPanel);
@@ -147,15 +142,15 @@ void MOutputFormat::buildSettingPanel()
 
     nameEdit = new QLineEdit(QStringLiteral("My Movie"), settingPanel);
     nameEdit->setObjectName(QStringLiteral("saveTxtName"));
-    nameEdit->setFixedHeight(scaled(25));
+    nameEdit->setFixedHeight(uiScaled(25));
     folderEdit = new MFolderTextEdit(settingPanel, 0, 0);
     folderEdit->setObjectName(QStringLiteral("folderTextEdit"));
-    folderEdit->setFixedHeight(scaled(25));
+    folderEdit->setFixedHeight(uiScaled(25));
     openTargetButton = new QPushButton(tr("Open Target"), settingPanel);
     settingsButton = new QPushButton(tr("Settings"), settingPanel);
     for (QPushButton* button : {openTargetButton.data(), settingsButton.data()}) {
         button->setObjectName(QStringLiteral("btnSetting"));
-        button->setFixedSize(scaled(100), scaled(30));
+        button->setFixedSize(uiScaled(100), uiScaled(30));
     }
     resolutionValue = new QLabel(settingPanel);
     sizeValue = new QLabel(settingPanel);

@@ -11,11 +11,6 @@
 
 namespace {
 
-int scaled(int px)
-{
-    return int(px * uiScale());
-}
-
 const QString kTabStyle = QStringLiteral("background-color:rgb(38,42,55)");
 const QString kCurrentTabStyle = QStringLiteral("background-color:rgb(50,141,205)");
 
@@ -29,13 +24,13 @@ MSavePanel::MSavePanel(bool pageFlag, int outputType, QWidget* parent)
     setObjectName(QStringLiteral("MSavePanel"));
     setTranslucent(false);
     QBoxLayout* layout = getLayout(Qt::Horizontal);
-    layout->setContentsMargins(scaled(30), scaled(10), scaled(10), scaled(10));
-    layout->setSpacing(scaled(20));
+    layout->setContentsMargins(uiScaled(30), uiScaled(10), uiScaled(10), uiScaled(10));
+    layout->setSpacing(uiScaled(20));
 
     leftPanel = new MPanel(Qt::Vertical, this);
     leftPanel->setObjectName(QStringLiteral("saveLeftPanel"));
     leftPanel->setAttribute(Qt::WA_TranslucentBackground, false);
-    leftPanel->setMinimumWidth(scaled(150));
+    leftPanel->setMinimumWidth(uiScaled(150));
     btnFormat = new QPushButton(tr("Format"), leftPanel);
     btnDevice = new QPushButton(tr("Device"), leftPanel);
     btnYouTube = new QPushButton(tr("YouTube"), leftPanel);
@@ -44,10 +39,10 @@ MSavePanel::MSavePanel(bool pageFlag, int outputType, QWidget* parent)
     for (QPushButton* button : {btnFormat.data(), btnDevice.data(), btnYouTube.data(), btnFacebook.data(), btnVimeo.data()}) {
         button->setFlat(true);
         button->setObjectName(QStringLiteral("btnSaveButton"));
-        button->setFixedSize(scaled(100), scaled(35));
+        button->setFixedSize(uiScaled(100), uiScaled(35));
         leftPanel->addWidget(button);
     }
-    leftPanel->setMarginAndSpaceing(0, scaled(20));
+    leftPanel->setMarginAndSpaceing(0, uiScaled(20));
 
     rightPanel = new MPanel(Qt::Vertical, this);
     rightPanel->setObjectName(QStringLiteral("saveRightPanel"));

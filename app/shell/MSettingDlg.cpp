@@ -13,15 +13,6 @@
 #include "shell/MFolderTextEdit.h"
 #include "shell/SharedUtils.h"
 
-namespace {
-
-int scaled(int pixels)
-{
-    return int(pixels * uiScale());
-}
-
-} // namespace
-
 MSettingDlg::MSettingDlg(QWidget* parent)
     : MBaseDialog(parent)
 {
@@ -31,15 +22,15 @@ MSettingDlg::MSettingDlg(QWidget* parent)
     setModal(true);
     setWindowFlags(windowFlags() | Qt::Tool);
     setTitle(tr("Setting"));
-    setFixedWidth(scaled(600));
+    setFixedWidth(uiScaled(600));
 
     mainLayout = new QVBoxLayout();
-    mainLayout->setContentsMargins(scaled(20), scaled(20), scaled(20), scaled(20));
-    mainLayout->setSpacing(scaled(20));
+    mainLayout->setContentsMargins(uiScaled(20), uiScaled(20), uiScaled(20), uiScaled(20));
+    mainLayout->setSpacing(uiScaled(20));
 
     auto indentedRow = [this] {
         auto* row = new QHBoxLayout();
-        row->addSpacing(scaled(20));
+        row->addSpacing(uiScaled(20));
         mainLayout->addLayout(row);
         return row;
     };
@@ -49,7 +40,7 @@ MSettingDlg::MSettingDlg(QWidget* parent)
         edit = new MFolderTextEdit(this, 0, 0);
         button = new QPushButton(tr("Find Target"), this);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        button->setFixedSize(scaled(120), scaled(25));
+        button->setFixedSize(uiScaled(120), uiScaled(25));
         row->addWidget(edit);
         row->addWidget(button);
     };
@@ -83,9 +74,9 @@ MSettingDlg::MSettingDlg(QWidget* parent)
     buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     for (QAbstractButton* button : buttonBox->buttons()) {
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        button->setFixedSize(scaled(100), scaled(25));
+        button->setFixedSize(uiScaled(100), uiScaled(25));
     }
-    buttonBox->setFixedSize(scaled(300), scaled(25));
+    buttonBox->setFixedSize(uiScaled(300), uiScaled(25));
     buttonBox->setStyleSheet(QStringLiteral("QDialogButtonBox QPushButton{min-height:%1px;max-height:%1px;}")
                                  .arg(25 * uiScale()));
     buttonRow->addWidget(btnDefault);

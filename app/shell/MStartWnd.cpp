@@ -22,11 +22,6 @@ namespace {
 const QString kWidePicture = QStringLiteral(":/Skin/Start/size_16x9.png");
 const QString kStandardPicture = QStringLiteral(":/Skin/Start/size_4x3.png");
 
-int scaled(int pixels)
-{
-    return int(pixels * uiScale());
-}
-
 QHash<int, MStartWnd::ModeWindowFactory>& factories()
 {
     static QHash<int, MStartWnd::ModeWindowFactory> table;
@@ -43,57 +38,57 @@ void MStartWnd::setModeWindowFactory(Mode mode, ModeWindowFactory factory)
 MStartWnd::MStartWnd(QWidget* parent)
     : MBaseFrame(true, parent)
 {
-    setFixedSize(scaled(900), scaled(490));
+    setFixedSize(uiScaled(900), uiScaled(490));
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(false);
     setWindowTitle(g_config.appName);
     loadStyleSheet(this, QStringLiteral(":/qss/main.qss"));
 
     QBoxLayout* layout = getLayout(Qt::Vertical);
-    layout->setContentsMargins(scaled(5), scaled(5), scaled(5), scaled(5));
+    layout->setContentsMargins(uiScaled(5), uiScaled(5), uiScaled(5), uiScaled(5));
 
     auto* topBar = new MPanel(Qt::Horizontal, this);
-    topBar->setFixedHeight(scaled(22));
-    topBar->setMarginAndSpaceing(0, scaled(10));
+    topBar->setFixedHeight(uiScaled(22));
+    topBar->setMarginAndSpaceing(0, uiScaled(10));
     topBar->addStretch(1);
     m_helpButton = new QPushButton(this);
     m_closeButton = new QPushButton(this);
     for (QPushButton* button : {m_helpButton.data(), m_closeButton.data()}) {
         button->setFlat(true);
-        button->setFixedSize(scaled(20), scaled(20));
+        button->setFixedSize(uiScaled(20), uiScaled(20));
         topBar->addWidget(button);
     }
     m_helpButton->setObjectName(QStringLiteral("btnHelp"));
     m_closeButton->setObjectName(QStringLiteral("btnClose"));
 
     auto* body = new MPanel(Qt::Vertical, this);
-    body->setContentsMargins(scaled(50), scaled(10), scaled(50), scaled(10));
+    body->setContentsMargins(uiScaled(50), uiScaled(10), uiScaled(50), uiScaled(10));
 
     m_headerRow = new MPanel(Qt::Horizontal, this);
-    m_headerRow->setFixedHeight(scaled(60));
+    m_headerRow->setFixedHeight(uiScaled(60));
     m_iconLabel = new QLabel(this);
     m_iconLabel->setObjectName(QStringLiteral("StartPanelIconA"));
-    m_iconLabel->setFixedSize(scaled(60), scaled(60));
+    m_iconLabel->setFixedSize(uiScaled(60), uiScaled(60));
     auto* titles = new MPanel(Qt::Vertical, this);
     m_bigTitle = new QLabel(tr("Vorlin Video Editor"), this);
     m_bigTitle->setObjectName(QStringLiteral("lbHeaderTitleBig"));
     m_slogan = new QLabel(tr("The world's leading movie making software"), this);
     m_slogan->setObjectName(QStringLiteral("lbHeaderTitleSmall"));
     for (QLabel* label : {m_bigTitle, m_slogan})
-        label->setFixedWidth(scaled(800));
+        label->setFixedWidth(uiScaled(800));
     titles->addWidget(m_bigTitle);
-    titles->addSpacing(scaled(5));
+    titles->addSpacing(uiScaled(5));
     titles->addWidget(m_slogan);
     m_headerRow->addWidget(m_iconLabel);
-    m_headerRow->addSpacing(scaled(20));
+    m_headerRow->addSpacing(uiScaled(20));
     m_headerRow->addWidget(titles);
 
     m_aspectPanel = new MPanel(Qt::Vertical, this);
-    m_aspectPanel->setFixedHeight(scaled(188));
+    m_aspectPanel->setFixedHeight(uiScaled(188));
     m_aspectCaption = new QLabel(tr("Select Video Aspect Ratio"), this);
     m_aspectCaption->setObjectName(QStringLiteral("lbAspectRatio"));
     m_aspectCaption->setAlignment(Qt::AlignCenter);
-    m_aspectCaption->setFixedHeight(scaled(50));
+    m_aspectCaption->setFixedHeight(uiScaled(50));
 
     auto* radioRow = new MPanel(Qt::Horizontal, this);
     m_wideButton = new QRadioButton(QStringLiteral("16:9"), this);
@@ -112,16 +107,16 @@ MStartWnd::MStartWnd(QWidget* parent)
     m_aspectPanel->setBackgroundImage(m_aspectPicture);
     radioRow->addStretch(1);
     radioRow->addWidget(m_wideButton);
-    radioRow->addSpacing(scaled(20));
+    radioRow->addSpacing(uiScaled(20));
     radioRow->addWidget(m_standardButton);
     radioRow->addStretch(1);
 
     m_leftColumn = new MPanel(Qt::Vertical, this);
     m_leftColumn->addStretch(1);
     m_leftColumn->addWidget(m_aspectPanel);
-    m_leftColumn->addSpacing(scaled(10));
+    m_leftColumn->addSpacing(uiScaled(10));
     m_leftColumn->addWidget(m_aspectCaption);
-    m_leftColumn->addSpacing(scaled(10));
+    m_leftColumn->addSpacing(uiScaled(10));
     m_leftColumn->addWidget(radioRow);
     m_leftColumn->addStretch(1);
 
@@ -132,23 +127,23 @@ MStartWnd::MStartWnd(QWidget* parent)
     m_modeColumn = new MPanel(Qt::Vertical, this);
     m_modeColumn->addStretch(0);
     m_modeColumn->addWidget(m_easyTile);
-    m_modeColumn->addSpacing(scaled(20));
+    m_modeColumn->addSpacing(uiScaled(20));
     m_modeColumn->addWidget(m_fullTile);
-    m_modeColumn->addSpacing(scaled(20));
+    m_modeColumn->addSpacing(uiScaled(20));
     m_modeColumn->addWidget(m_videoTile);
     m_modeColumn->addStretch(0);
 
     m_contentRow = new MPanel(Qt::Horizontal, this);
     m_contentRow->addWidget(m_leftColumn);
-    m_contentRow->addSpacing(scaled(20));
+    m_contentRow->addSpacing(uiScaled(20));
     m_contentRow->addWidget(m_modeColumn);
 
     body->addWidget(m_headerRow);
-    body->addSpacing(scaled(20));
+    body->addSpacing(uiScaled(20));
     body->addWidget(m_contentRow);
 
     layout->addWidget(topBar);
-    layout->addSpacing(scaled(20));
+    layout->addSpacing(uiScaled(20));
     layout->addWidget(body);
 
     connect(m_wideButton, &QRadioButton::toggled, this, &MStartWnd::updateAspect);
@@ -165,7 +160,7 @@ MStartWnd::MStartWnd(QWidget* parent)
 MPanel* MStartWnd::makeTile(int height, const QString& name, const QString& title, const QString& subtitle)
 {
     auto* tile = new MPanel(Qt::Vertical, this);
-    tile->setFixedSize(scaled(420), scaled(height));
+    tile->setFixedSize(uiScaled(420), uiScaled(height));
     tile->setDrawType(1);
     tile->setBackgroundImage(QStringLiteral(":/Skin/Start/btn_%1.png").arg(name),
                              QStringLiteral(":/Skin/Start/btn_%1_on.png").arg(name));
@@ -189,7 +184,7 @@ MPanel* MStartWnd::makeTile(int height, const QString& name, const QString& titl
     tile->addWidget(titleLabel);
     tile->addWidget(subtitleLabel);
     if (full)
-        tile->addSpacing(scaled(10));
+        tile->addSpacing(uiScaled(10));
     tile->addStretch(outerStretch);
     return tile;
 }
