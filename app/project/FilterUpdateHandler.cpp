@@ -2,12 +2,6 @@
 
 #include "project/MItemData.h"
 
-namespace {
-
-constexpr int kFilterPlacement = -1;
-
-} // namespace
-
 FilterUpdateHandler::FilterUpdateHandler(MFilter* filter, MItemData* item, Timeline* timeline)
     : m_filter(filter)
     , m_item(item)
@@ -21,5 +15,5 @@ void FilterUpdateHandler::operator()(const QString& name) const
         return;
     m_timeline->RemoveEffect(m_filter->filterId, m_item->id);
     m_timeline->AddEffect(m_filter->filterId, m_item->id, m_item->timelineLayer, m_filter->name,
-                          float(m_item->timelinePostion) / 1000.0f, m_item->getDurationSeconds(), kFilterPlacement);
+                          float(m_item->timelinePostion) / 1000.0f, m_item->getDurationSeconds(), kPlacement);
 }

@@ -17,6 +17,9 @@ public:
 
     void operator()(const QString& name) const;
 
+    /// The placement a filter's effect is added with: none of a transition's.
+    static constexpr int kPlacement = -1;
+
 private:
     QPointer<MFilter> m_filter;
     MItemData* m_item;

@@ -11,6 +11,7 @@
 #include "model/Timeline.h"
 #include "readers/FFmpegReader.h"
 #include "readers/QtImageReader.h"
+#include "readers/ScalingFlags.h"
 #include "shell/MConfig.h"
 #include "shell/SharedUtils.h"
 
@@ -35,7 +36,6 @@ long long firstFrameWhenNone(long long frameNumber)
     return frameNumber <= 0 ? 1 : frameNumber;
 }
 
-constexpr int kBicubic = 4;
 constexpr int kFastBilinear = 1;
 
 } // namespace
@@ -88,7 +88,8 @@ namespace {
 
 QImage decodeVideoFrame(const QString& path, qint64 frameNumber, int width, int height, Qt::AspectRatioMode mode)
 {
-    OwnedReader<FFmpegReader> reader(new FFmpegReader(path, FFmpegReader::ThumbnailMode, kBicubic, width, height, mode));
+    OwnedReader<FFmpegReader> reader(
+        new FFmpegReader(path, FFmpegReader::ThumbnailMode, ScalingFlags::kBicubic, width, height, mode));
     reader->Open();
 
     const long long number = firstFrameWhenNone(frameNumber);

@@ -99,4 +99,6 @@ public:
 
     /// The largest picture file that scaleImage leaves to Qt's own loader.
     static constexpr qint64 kLargestQtLoadedPicture = 2'088'959;
+    /// How long a still picture stays on a timeline when nothing else gives it a length.
+    static constexpr float kPictureSeconds = 5.0f;
 };

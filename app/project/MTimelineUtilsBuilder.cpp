@@ -33,14 +33,11 @@ using RegisteredObjects::ReaderClass;
 // Two rebuilds never interleave.
 QMutex buildMutex;
 
-constexpr int kTransitionCode = 3;
-constexpr int kFilterPlacement = -1;
 constexpr int kTransitionBetween = 1;
 constexpr int kTransitionAtEnd = 2;
 constexpr int kTransitionAtStart = 3;
 constexpr qint64 kStartToleranceMs = 4;
 constexpr qint64 kEndToleranceMs = 5;
-constexpr float kPictureSeconds = 5.0f;
 
 float seconds(qint64 ms)
 {
@@ -75,7 +72,7 @@ Clip* createKeyedClip(const QString& path, Timeline* timeline, const QString& cl
     }
     if (objects.fresh)
         objects.clip->Reader(objects.reader);
-    const float end = media ? objects.reader->info.duration : kPictureSeconds;
+    const float end = media ? objects.reader->info.duration : MTimelineUtils::kPictureSeconds;
     MTimelineUtils::setClipPlacement(objects.clip, nullptr, 0.0f, 0.0f, end, 0);
     if (media && emitSize)
         emit timeline->sigSizeChanged(objects.reader->info.width, objects.reader->info.height);
@@ -115,7 +112,7 @@ void addTransitionItem(MItemData* item, Timeline* timeline)
         qInfo() << " qobject_cast<MTransition*>(data->tag) IS NULL";
         return;
     }
-    timeline->AddEffect(transition->transId, item->id, kTransitionCode, transition->name,
+    timeline->AddEffect(transition->transId, item->id, TransitionUpdateHandler::kEffectCode, transition->name,
                         item->getTimelinePositionSeconds(), seconds(item->getClipDuration()), item->transMode);
     QObject::connect(item, &MItemData::valuedChanged, item, TransitionUpdateHandler(transition, timeline, item),
                      Qt::DirectConnection);
@@ -129,7 +126,8 @@ void addFilterItem(MItemData* item, Timeline* timeline)
         return;
     }
     timeline->AddEffect(filter->filterId, item->id, item->timelineLayer, filter->name,
-                        item->getTimelinePositionSeconds(), item->getDurationSeconds(), kFilterPlacement);
+                        item->getTimelinePositionSeconds(), item->getDurationSeconds(),
+                        FilterUpdateHandler::kPlacement);
     QObject::connect(item, &MItemData::valuedChanged, item, FilterUpdateHandler(filter, item, timeline),
                      Qt::DirectConnection);
 }

@@ -15,12 +15,11 @@
 #include "project/ReferenceCanvas.h"
 #include "readers/FFmpegReader.h"
 #include "readers/QtImageReader.h"
+#include "readers/ScalingFlags.h"
 #include "shell/SharedUtils.h"
 
 namespace {
 
-constexpr int kBicubic = 4;
-constexpr float kPictureSeconds = 5.0f;
 constexpr float kDemoPictureSeconds = 2.0f;
 constexpr float kTransitionStart = 0.5f;
 constexpr float kTransitionSeconds = 3.0f;
@@ -40,7 +39,7 @@ PictureClip addPictureClip(Timeline* timeline, const QString& path, float positi
     made.clip = Clip::NewObject(ObjectKey{timeline, newObjectId()}, existed);
     if (!made.reader || !made.clip)
         return {};
-    made.reader->setFileName(path.trimmed(), true, kBicubic, false);
+    made.reader->setFileName(path.trimmed(), true, ScalingFlags::kBicubic, false);
     MTimelineUtils::setClipPlacement(made.clip, made.reader, position, 0.0f, seconds, 0);
     timeline->AddClip(made.clip);
     return made;
@@ -55,7 +54,7 @@ void previewCaption(MItemData* item, Timeline* timeline)
     }
     Clip* background = caption->noVideo > 0
                            ? addPictureClip(timeline, caption->rootDir + QStringLiteral("backimage.png"), 0.0f,
-                                            kPictureSeconds)
+                                            MTimelineUtils::kPictureSeconds)
                                  .clip
                            : MTimelineUtils::createClip(caption->getFolderPath(), timeline, false);
     MTimelineUtils::createSubtitleClip(background, timeline, item);
@@ -86,7 +85,7 @@ void previewFilter(MItemData* item, Timeline* timeline)
     Clip* clip = Clip::NewObject(ObjectKey{timeline, newObjectId()}, existed);
     if (!reader || !clip)
         return;
-    reader->setFileName(filter->demoVideo.trimmed(), true, kBicubic, false, false, false);
+    reader->setFileName(filter->demoVideo.trimmed(), true, ScalingFlags::kBicubic, false, false, false);
     clip->Reader(reader);
     clip->end = reader->info.duration;
     // The whole clip: a duration below 0 runs to the end of its host.
@@ -97,7 +96,8 @@ void previewFilter(MItemData* item, Timeline* timeline)
 // The element at its own pixel size in the reference canvas, centred, scaled with the canvas.
 void previewElement(MItemData* item, Timeline* timeline)
 {
-    QtImageReader* reader = addPictureClip(timeline, item->getFilePath(), 0.0f, kPictureSeconds).reader;
+    QtImageReader* reader =
+        addPictureClip(timeline, item->getFilePath(), 0.0f, MTimelineUtils::kPictureSeconds).reader;
     if (!reader || timeline->info.width <= 0 || timeline->info.height <= 0)
         return;
     const QSize canvas(timeline->info.width, timeline->info.height);

@@ -17,6 +17,9 @@ public:
 
     void operator()(const QString& name) const;
 
+    /// The effect code under which a transition is added to the timeline.
+    static constexpr int kEffectCode = 3;
+
 private:
     QPointer<MTransition> m_transition;
     QPointer<Timeline> m_timeline;
