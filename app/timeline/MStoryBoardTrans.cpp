@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kTransWidth = 68;
 constexpr int kTransHeight = 40;
 
 } // namespace
@@ -24,7 +23,7 @@ MStoryBoardTrans::MStoryBoardTrans(QWidget* parent) : MStoryBoardItem(parent)
     // The menu handlers are virtual: the connections the item cell made already reach this
     // cell's own handlers, and bindMenuItem makes sure each action is connected once.
     bindMenuItem();
-    setFixedSize(kTransWidth, kTransHeight);
+    setFixedSize(kWidth, kTransHeight);
     setTrans(nullptr, false);
     m_titleLabel->hide();
     installEventFilter(this);
@@ -36,7 +35,7 @@ void MStoryBoardTrans::placeAt(int x, int y)
 {
     placedX = x;
     placedY = y;
-    setGeometry(x, y, kTransWidth, kTransHeight);
+    setGeometry(x, y, kWidth, kTransHeight);
 }
 
 void MStoryBoardTrans::setTrans(QPointer<MItemData> data, bool canUndo)

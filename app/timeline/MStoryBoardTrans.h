@@ -15,6 +15,9 @@ public:
     explicit MStoryBoardTrans(QWidget* parent = nullptr);
     ~MStoryBoardTrans() override;
 
+    /// The cell's fixed width, which the storyboard's grid leaves between two items.
+    static constexpr int kWidth = 68;
+
     /// Moves the cell to (x, y) at its fixed size.
     void placeAt(int x, int y);
 

@@ -24,10 +24,8 @@ namespace {
 
 constexpr int kItemWidth = 130;
 constexpr int kItemHeight = 120;
-constexpr int kTransWidth = 68;
 constexpr int kTransOffset = (kItemHeight - 40) / 4;
-constexpr int kSlotUnit = kItemWidth + kTransWidth + 20;
-constexpr int kInitialSlots = 20;
+constexpr int kSlotUnit = kItemWidth + MStoryBoardTrans::kWidth + 20;
 constexpr int kEmptyCellsForDrop = 5;
 
 bool isWord(const QString& tag, const char* word)
@@ -90,7 +88,7 @@ void MStoryBoardView::relayout(int start, bool force)
     if (itemCells.isEmpty() || !m_cellPanel)
         return;
     start = qBound(0, start, itemCells.size() - 1);
-    const int slotWidth = kItemWidth + kTransWidth + 2 * hMargin;
+    const int slotWidth = kItemWidth + MStoryBoardTrans::kWidth + 2 * hMargin;
     const int columns = qMax(1, width() / slotWidth);
     if (columns == lastColumns && !force)
         return;
@@ -103,7 +101,7 @@ void MStoryBoardView::relayout(int start, bool force)
         const int row = i / columns;
         const int top = kItemHeight * row + vSpacing * (row + 1);
         if (MStoryBoardItem* cell = itemCells.at(i)) {
-            cell->placeAt((kTransWidth + 2 * hMargin) * (col + 1) + kItemWidth * col, top);
+            cell->placeAt((MStoryBoardTrans::kWidth + 2 * hMargin) * (col + 1) + kItemWidth * col, top);
             cell->show();
         }
         if (MStoryBoardTrans* trans = transCells.value(i)) {

@@ -143,6 +143,9 @@ protected:
     void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
+    /// The cells made at the start and after a clear, before any item asks for more.
+    static constexpr int kInitialSlots = 20;
+
     void connectItem(MStoryBoardItem* item);
     void connectTrans(MStoryBoardTrans* trans);
     /// Hides the cell and marks it detached; it stays a child of the view.

@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kInitialSlots = 20;
-
 // Every valid index once, ascending; parts that are no number or lie outside 0..count-1 are
 // dropped (a drag lists its cells in the order they were selected).
 QList<int> sortedIndexes(const QStringList& idList, int count)

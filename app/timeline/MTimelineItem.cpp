@@ -17,6 +17,7 @@
 #include "project/MTimelineUtils.h"
 #include "shell/SharedUtils.h"
 #include "timeline/ItemJobState.h"
+#include "timeline/MTimelineScale.h"
 #include "timeline/MTimelineTrace.h"
 #include "timeline/MTimelineView.h"
 #include "timeline/WaveSource.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr int kFramesPerSecond = 20;
 // Frames of the source read into one waveform chunk (25 s).
 constexpr qint64 kChunkFrames = 500;
 
@@ -553,7 +553,7 @@ void MTimelineItem::startWaveJob()
     const int kind = itemData->itemtype;
     const bool hasSound = itemData->hasAudioStream;
     const QString path = itemData->getFilePath();
-    const qint64 total = qint64(itemData->getMaxDuration(false) / 1000.0 * kFramesPerSecond);
+    const qint64 total = qint64(itemData->getMaxDuration(false) / 1000.0 * MTimelineScale::kFramesPerSecond);
     const int step = barStep;
     m_jobs->start([this, kind, hasSound, path, total, step](ItemJobState& state) {
         if ((kind != ItemTypeVideo && kind != ItemTypeAudio) || !hasSound)
@@ -596,7 +596,7 @@ void MTimelineItem::buildWaveImage(QVector<double>* values, qint64 frameIndex)
 {
     const double s = uiScale();
     const double frameWidth = trackFrameWidth();
-    const qint64 length = qint64(itemData->getDuration() / 1000.0 * kFramesPerSecond);
+    const qint64 length = qint64(itemData->getDuration() / 1000.0 * MTimelineScale::kFramesPerSecond);
     const int count = values->size();
     const int h = m_strip->height() / 2;
     const int w = int(count * barStep * frameWidth);

@@ -19,7 +19,6 @@ namespace {
 
 // Levels per doubling of the division: the doubling's base entry and five steps after it.
 constexpr int zoomLevelsPerDoubling = 6;
-constexpr int kFramesPerSecond = 20;
 // Every ruler covers at least ten minutes.
 constexpr qint64 kShortestRulerMs = 600000;
 // Far beyond any real project; keeps the frame count and the widths in range for huge inputs.

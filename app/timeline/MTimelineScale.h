@@ -32,6 +32,9 @@ class MTimelineScale : public QWidget
 public:
     explicit MTimelineScale(QWidget* parent = nullptr);
 
+    /// The timeline counts its positions and lengths in frames at this rate, whatever the media's.
+    static constexpr int kFramesPerSecond = 20;
+
     /// Length of the ruler in frames.
     qint64 totalFrames() const { return m_totalFrames; }
     /// Pixels per timeline frame at the current level.

@@ -18,15 +18,6 @@
 #include "timeline/MTimelineUndoCmd.h"
 #include "timeline/MTimelineView.h"
 
-namespace {
-
-int pixelsFor(qint64 ms, double frameWidth)
-{
-    return int(ms / 1000.0 * 20 * frameWidth);
-}
-
-} // namespace
-
 MTimelineTrace::MTimelineTrace(TraceType type, QUndoStack* undoStack, double frameWidth, QWidget* parent)
     : MBaseWidget(parent)
     , traceType(type)
@@ -486,6 +477,11 @@ bool MTimelineTrace::checkOverlay(int, qint64&, qint64&)
 qint64 MTimelineTrace::pixelsToMs(double px) const
 {
     return qint64(px / frameWidth / 20 * 1000);
+}
+
+int MTimelineTrace::pixelsFor(qint64 ms, double frameWidth)
+{
+    return int(ms / 1000.0 * 20 * frameWidth);
 }
 
 int MTimelineTrace::msToPixels(qint64 ms) const

@@ -62,6 +62,8 @@ public:
     void nudgeSelected(bool later);
     /// Checks an edge trim and writes the new times into the records (see the .cpp).
     bool procCheckSize(MTimelineItem* item, int& startX, int& width);
+    /// The width in pixels of `ms` on a trace whose frames are `frameWidth` pixels wide, truncated.
+    static int pixelsFor(qint64 ms, double frameWidth);
 
     // Helpers kept for conversions and hit tests; nothing in the program calls them yet.
     qint64 pixelsToMs(double px) const;

@@ -62,11 +62,6 @@ private:
     int m_crop[4];
 };
 
-int pixelsFor(qint64 ms, double frameWidth)
-{
-    return int(ms / 1000.0 * 20 * frameWidth);
-}
-
 QStringList idsOf(const QString& text)
 {
     return text.split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -21,11 +21,6 @@ int transitionKey(const QMap<int, MTimelineItem*>* map, const MTimelineItem* tra
     return -1;
 }
 
-int pixelsFor(qint64 ms, double frameWidth)
-{
-    return int(ms / 1000.0 * 20 * frameWidth);
-}
-
 } // namespace
 
 MTimelineUndoCmd::MTimelineUndoCmd(MTimelineTrace* trace_, MTimelineItem* item_, int kind_, QUndoCommand* parent)
@@ -242,7 +237,7 @@ void MTimelineUndoCmd::redoMove()
         } else {
             record->setTimelinePosition(dropPosition);
             record->setDuration(dropDuration);
-            item->move(pixelsFor(dropPosition, trace->frameWidth), item->y());
+            item->move(MTimelineTrace::pixelsFor(dropPosition, trace->frameWidth), item->y());
         }
         if (onTextTrack())
             anchorCaption();
