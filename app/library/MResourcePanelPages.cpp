@@ -71,7 +71,7 @@ QString catalogueCategory(const MItemData* record)
     return QString();
 }
 
-QCursor handCursor()
+QCursor importCursor()
 {
     return QCursor(QPixmap(QStringLiteral(":/Skin/hand.ico")));
 }
@@ -253,7 +253,7 @@ QWidget* MResourcePanel::createMediaPanel()
     m_mediaImportButton->setIconSize(int(170 * scale), int(80 * scale));
     m_mediaImportButton->setImages(QStringLiteral(":/Skin/Full/import.png"), QString(), tr("Import images and videos"),
                                    QString());
-    m_mediaImportButton->setCursor(handCursor());
+    m_mediaImportButton->setCursor(importCursor());
     m_mediaImportButton->setFixedSize(int(180 * scale), int(100 * scale));
     m_importAddTLEmpty = new QCheckBox(m_importAddTLBar->text(), column);
     m_importAddTLEmpty->setObjectName(m_importAddTLBar->objectName());
@@ -316,7 +316,7 @@ QWidget* MResourcePanel::createMusicPanel()
     m_musicImportButton->setIconSize(int(170 * scale), int(170 * scale));
     m_musicImportButton->setImages(QStringLiteral(":/Skin/Full/import.png"), QString(), tr("Import musics here"),
                                    QString());
-    m_musicImportButton->setCursor(handCursor());
+    m_musicImportButton->setCursor(importCursor());
     m_musicImportButton->setFixedSize(int(200 * scale), int(200 * scale));
     m_musicEmptyPanel->addStretch(1);
     m_musicEmptyPanel->addWidget(m_musicImportButton);

@@ -6,7 +6,7 @@
 
 namespace {
 
-MessageBoxAnswerer& answerer()
+MessageBoxAnswerer& boxAnswerer()
 {
     static MessageBoxAnswerer instance;
     return instance;
@@ -14,8 +14,8 @@ MessageBoxAnswerer& answerer()
 
 int runBox(MessageBoxKind kind, const QString& title, const QString& text)
 {
-    if (answerer())
-        return answerer()(kind, title, text);
+    if (boxAnswerer())
+        return boxAnswerer()(kind, title, text);
     QPointer<MMessageBox> box = new MMessageBox(nullptr);
     switch (kind) {
     case MessageBoxKind::Info:
@@ -59,5 +59,5 @@ int showQuestionAllBox(const QString& title, const QString& text)
 
 void setMessageBoxAnswererForTest(MessageBoxAnswerer answerer_)
 {
-    answerer() = std::move(answerer_);
+    boxAnswerer() = std::move(answerer_);
 }

@@ -19,9 +19,9 @@ extern "C" {
 namespace {
 
 // The decode thread starts no packet while the cache holds more and nothing can be trimmed.
-constexpr int kMaxCachedFrames = 15;
+constexpr int kMaxCachedAudioFrames = 15;
 // Chunks this many frames or more before the request are dropped.
-constexpr int kKeepBefore = 10;
+constexpr int kKeepAudioBefore = 10;
 constexpr float kGain = 0.98f;
 
 } // namespace
@@ -97,10 +97,10 @@ void AudioThread::run()
 
         QMutexLocker lock(&reader->audioDecodeMutex);
         long long request = reader->audioRequestFrame;
-        if (cache.size() > kMaxCachedFrames) {
+        if (cache.size() > kMaxCachedAudioFrames) {
             if (updateCache(cache.mutex, cache.frames, cache.numbers, request, audioProcessingNumber, false) != 2) {
                 lock.unlock();
-                cache.waitWhileFull(kMaxCachedFrames, 20);
+                cache.waitWhileFull(kMaxCachedAudioFrames, 20);
                 continue;
             }
             cache.notify();
@@ -172,7 +172,7 @@ void AudioThread::placeChunk(const AVFrame* chunk, long long request)
         computed = location;
     }
     audioProcessingNumber = computed.frame;
-    if (computed.frame + kKeepBefore < request)
+    if (computed.frame + kKeepAudioBefore < request)
         return;
     if (spf == 0)
         spf = Frame::GetSamplesPerFrame(computed.frame, info.fps, info.sample_rate, info.channels);
