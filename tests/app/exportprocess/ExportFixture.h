@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QPoint>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,12 @@ private:
 // The surroundings of every export process test: profiles loaded, the boxes answered by a
 // script and recorded, the system services faked, analytics caught locally, the chooser faked,
 // and media made with the project's ffmpeg on demand.
+// Where a click lands on `child`'s middle, in `window`'s coordinates.
+inline QPoint centreIn(QWidget* child, QWidget* window)
+{
+    return child->mapTo(window, child->rect().center());
+}
+
 class ExportFixture : public ::testing::Test
 {
 protected:

@@ -34,11 +34,6 @@ MExportWnd* loadedExportWindow()
 
 using XDoTool::click;
 
-QPoint centreIn(QWidget* child, QWidget* window)
-{
-    return child->mapTo(window, child->rect().center());
-}
-
 } // namespace
 
 class ExportEntry : public ExportFixture

@@ -21,11 +21,6 @@ namespace {
 
 using Desktop = ScreenSession::Desktop;
 
-QPoint centreIn(QWidget* child, QWidget* window)
-{
-    return child->mapTo(window, child->rect().center());
-}
-
 class ExportScreen : public ExportFixture, public ::testing::WithParamInterface<Desktop>
 {
 protected:

@@ -28,11 +28,6 @@ namespace {
 
 using XDoTool::click;
 
-QPoint centreIn(QWidget* child, QWidget* window)
-{
-    return child->mapTo(window, child->rect().center());
-}
-
 const char* const kSites[] = {"", "", "youtube", "facebook", "vimeo"};
 
 struct Places {

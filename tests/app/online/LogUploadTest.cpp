@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include "QtPrinting.h"
+#include "ShownBox.h"
 #include "TestHttpServer.h"
 #include "online/MLogUploader.h"
 #include "shell/Logging.h"
@@ -16,13 +17,6 @@
 namespace {
 
 using Reply = TestHttpServer::Reply;
-
-struct ShownBox
-{
-    MessageBoxKind kind;
-    QString title;
-    QString text;
-};
 
 class LogUploadTest : public ::testing::Test
 {

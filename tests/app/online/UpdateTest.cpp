@@ -14,6 +14,7 @@
 
 #include "LogCapture.h"
 #include "QtPrinting.h"
+#include "ShownBox.h"
 #include "TestHttpServer.h"
 #include "online/MInstallerLauncher.h"
 #include "online/MUpdateCheck.h"
@@ -27,13 +28,6 @@
 namespace {
 
 using Reply = TestHttpServer::Reply;
-
-struct ShownBox
-{
-    MessageBoxKind kind;
-    QString title;
-    QString text;
-};
 
 class FakeFileManager : public MSystemServices
 {

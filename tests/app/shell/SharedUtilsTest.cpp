@@ -21,22 +21,11 @@
 #include <QWidget>
 #include <QXmlStreamReader>
 
+#include "FileBytes.h"
 #include "shell/MSystemServices.h"
 #include "shell/SharedUtils.h"
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 class FakeSystemServices : public MSystemServices
 {

@@ -5,15 +5,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include "MouseEvents.h"
 #include "timeline/MTimelinePointer.h"
 
 namespace {
-
-void sendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, at, widget->mapToGlobal(at.toPoint()), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
 
 struct PointerFixture
 {

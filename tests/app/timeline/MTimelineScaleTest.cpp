@@ -8,17 +8,8 @@
 
 #include <limits>
 
+#include "MouseEvents.h"
 #include "timeline/MTimelineScale.h"
-
-namespace {
-
-void sendMouse(QWidget* widget, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
-{
-    QMouseEvent event(type, at, widget->mapToGlobal(at.toPoint()), button, buttons, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
-
-} // namespace
 
 TEST(MTimelineScaleTest, LevelCountsFollowTheTimelineLength)
 {

@@ -6,9 +6,11 @@
 #include <QGLFormat>
 #include <QImage>
 #include <QObject>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <string>
 
 #include "RenderContext.h"
 #include "model/Timeline.h"
@@ -20,6 +22,12 @@
 
 // A 128 x 72 engine timeline at 20 fps over a rendering context on the test's thread, small
 // media files made on first use, and item records owned by the fixture.
+// Lines as one text for a failure message.
+inline std::string joined(const QStringList& lines)
+{
+    return lines.join(QLatin1Char('\n')).toStdString();
+}
+
 class BuilderFixture : public ::testing::Test
 {
 protected:

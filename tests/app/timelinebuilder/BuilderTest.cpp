@@ -20,11 +20,6 @@ class TimelineBuilder : public BuilderFixture
 {
 };
 
-std::string joined(const QStringList& lines)
-{
-    return lines.join(QLatin1Char('\n')).toStdString();
-}
-
 #define EXPECT_STATE(actual, ...)                                                                                      \
     do {                                                                                                               \
         QStringList expected{__VA_ARGS__};                                                                             \

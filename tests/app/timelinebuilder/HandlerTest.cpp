@@ -22,11 +22,6 @@ protected:
     ReaderBase* reader(const QString& key) { return dynamic_cast<ReaderBase*>(m_timeline->Find(key)); }
 };
 
-std::string joined(const QStringList& lines)
-{
-    return lines.join(QLatin1Char('\n')).toStdString();
-}
-
 // How many handlers an item's edits reach.
 int receiversOf(MItemData* item)
 {

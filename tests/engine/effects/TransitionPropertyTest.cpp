@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr float kFrames = 20.0f;
+constexpr float kTransitionFrames = 20.0f;
 
 class TransitionPrograms : public ::testing::Test
 {
@@ -28,7 +28,8 @@ protected:
     {
         if (m_rig.buildEffect(id) != 0)
             return {};
-        return m_rig.run(EffectRig::programOf(id), m_entryA, m_entryB, progress * kFrames, kFrames);
+        return m_rig.run(EffectRig::programOf(id), m_entryA, m_entryB, progress * kTransitionFrames,
+                         kTransitionFrames);
     }
 
     // Rows of the output that differ from `expected` by more than one level in some channel.
@@ -116,7 +117,7 @@ TEST_F(TransitionPrograms, MaskTransitionsSwitchInTheOrderOfTheMask)
         return ramp;
     });
     ASSERT_FALSE(heart.name.isEmpty());
-    const QImage output = m_rig.run(heart.name, m_entryA, m_entryB, 0.5f * kFrames, kFrames);
+    const QImage output = m_rig.run(heart.name, m_entryA, m_entryB, 0.5f * kTransitionFrames, kTransitionFrames);
     const int w = output.width();
     for (int x = 0; x < w; ++x) {
         const double mask = (x + 0.5) / w;

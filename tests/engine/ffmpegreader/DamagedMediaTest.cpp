@@ -19,8 +19,8 @@ namespace {
 using MediaFixtures::VideoKind;
 using MediaFixtures::VideoSpec;
 
-const QSize kSize(160, 90);
-constexpr int kFrames = 60;
+const QSize kCutSize(160, 90);
+constexpr int kCutFrames = 60;
 
 QString cutInHalf(const QString& name, const VideoSpec& fixture)
 {
@@ -36,8 +36,8 @@ VideoSpec silent(VideoKind kind)
 {
     VideoSpec fixture;
     fixture.kind = kind;
-    fixture.frames = kFrames;
-    fixture.size = kSize;
+    fixture.frames = kCutFrames;
+    fixture.size = kCutSize;
     fixture.keyInterval = 15;
     fixture.withAudio = false;
     return fixture;
@@ -67,17 +67,17 @@ TEST(CutOffFiles, DeliverTheDecodableFramesThenKeepTheLastOne)
     for (const CutCase& c : kCutFiles) {
         SCOPED_TRACE(c.name);
         const QString path = c.file();
-        auto reader = openThumbnailReader(path, kSize);
+        auto reader = openThumbnailReader(path, kCutSize);
         ASSERT_TRUE(reader->IsOpen());
         // The last decodable frame: what a request for the file's last frame shows.
-        const int last = shownFrame(pictureOf(*reader, kFrames), kFrames);
+        const int last = shownFrame(pictureOf(*reader, kCutFrames), kCutFrames);
         EXPECT_GT(last, 5);
-        EXPECT_LT(last, kFrames);
+        EXPECT_LT(last, kCutFrames);
         EXPECT_EQ(reader->info.video_length, last) << "the length it can deliver, once the end was met";
 
-        auto sequential = openThumbnailReader(path, kSize);
-        for (int k = 1; k <= kFrames; ++k)
-            ASSERT_EQ(shownFrame(pictureOf(*sequential, k), kFrames), std::min(k, last)) << "frame " << k;
+        auto sequential = openThumbnailReader(path, kCutSize);
+        for (int k = 1; k <= kCutFrames; ++k)
+            ASSERT_EQ(shownFrame(pictureOf(*sequential, k), kCutFrames), std::min(k, last)) << "frame " << k;
     }
 }
 
@@ -86,14 +86,14 @@ TEST(CutOffFiles, ARequestBeyondTheDataShowsTheLastDecodableFrameNotTheFirst)
     for (const CutCase& c : kCutFiles) {
         SCOPED_TRACE(c.name);
         const QString path = c.file();
-        const int last = shownFrame(pictureOf(*openThumbnailReader(path, kSize), kFrames), kFrames);
+        const int last = shownFrame(pictureOf(*openThumbnailReader(path, kCutSize), kCutFrames), kCutFrames);
         // A clip trimmed to start beyond the data asks a fresh reader for such a frame first,
         // then goes on from there.
-        for (int first : {kFrames - 10, kFrames + 100}) {
-            auto reader = openThumbnailReader(path, kSize);
-            EXPECT_EQ(shownFrame(pictureOf(*reader, first), kFrames), last) << first;
-            EXPECT_EQ(shownFrame(pictureOf(*reader, first + 1), kFrames), last) << first + 1;
-            EXPECT_EQ(shownFrame(pictureOf(*reader, 3), kFrames), 3) << "and back into the data";
+        for (int first : {kCutFrames - 10, kCutFrames + 100}) {
+            auto reader = openThumbnailReader(path, kCutSize);
+            EXPECT_EQ(shownFrame(pictureOf(*reader, first), kCutFrames), last) << first;
+            EXPECT_EQ(shownFrame(pictureOf(*reader, first + 1), kCutFrames), last) << first + 1;
+            EXPECT_EQ(shownFrame(pictureOf(*reader, 3), kCutFrames), 3) << "and back into the data";
         }
     }
 }
@@ -129,21 +129,21 @@ TEST(DamagedPictures, InsideTheFileAreDeliveredAndTheLengthStays)
 {
     const int damagedFrame = 30;
     const QString path = damagePicture("mpeg4.avi", silent(VideoKind::Mpeg4Mp3Avi), damagedFrame - 1);
-    auto sequential = openThumbnailReader(path, kSize);
+    auto sequential = openThumbnailReader(path, kCutSize);
     ASSERT_TRUE(sequential->IsOpen());
-    for (int k = 1; k <= kFrames; ++k) {
+    for (int k = 1; k <= kCutFrames; ++k) {
         const std::shared_ptr<Frame> frame = pictureOf(*sequential, k);
         ASSERT_TRUE(frame) << "frame " << k;
         // The concealment may fill the damaged picture from the one before.
-        const int shown = shownFrame(frame, kFrames);
+        const int shown = shownFrame(frame, kCutFrames);
         EXPECT_TRUE(shown == k || (k == damagedFrame && shown == k - 1)) << "frame " << k << " shows " << shown;
     }
-    EXPECT_EQ(shownFrame(pictureOf(*sequential, kFrames + 5), kFrames), kFrames);
-    EXPECT_EQ(sequential->info.video_length, kFrames);
+    EXPECT_EQ(shownFrame(pictureOf(*sequential, kCutFrames + 5), kCutFrames), kCutFrames);
+    EXPECT_EQ(sequential->info.video_length, kCutFrames);
 
-    auto sought = openThumbnailReader(path, kSize);
+    auto sought = openThumbnailReader(path, kCutSize);
     EXPECT_TRUE(pictureOf(*sought, damagedFrame));
-    EXPECT_EQ(shownFrame(pictureOf(*sought, damagedFrame + 1), kFrames), damagedFrame + 1);
+    EXPECT_EQ(shownFrame(pictureOf(*sought, damagedFrame + 1), kCutFrames), damagedFrame + 1);
 }
 
 } // namespace

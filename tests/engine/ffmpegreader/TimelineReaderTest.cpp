@@ -21,7 +21,7 @@
 namespace {
 
 const QSize kCanvas(160, 90);
-constexpr int kLongFrames = 240;
+constexpr int kTimelineFrames = 240;
 
 // Waits (up to 20 s, for a loaded machine) until the reader's cache holds picture `number`.
 bool cachedSoon(FFmpegReader& reader, long long number)
@@ -67,7 +67,7 @@ protected:
     QString longVideo()
     {
         MediaFixtures::VideoSpec fixture;
-        fixture.frames = kLongFrames;
+        fixture.frames = kTimelineFrames;
         fixture.keyInterval = 60;
         fixture.bFrames = 2;
         fixture.size = QSize(320, 180);
@@ -92,7 +92,8 @@ protected:
         const QImage placed = picture(frame);
         if (placed.isNull())
             return 0;
-        return MediaFixtures::nearestFrame(placed.pixelColor(kCanvas.width() / 2, kCanvas.height() / 2), kLongFrames)
+        return MediaFixtures::nearestFrame(placed.pixelColor(kCanvas.width() / 2, kCanvas.height() / 2),
+                                           kTimelineFrames)
                + 1;
     }
 

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,11 @@
 
 // A player over a shown display widget and a 64 x 36 timeline at 20 fps, 44100 Hz stereo, as
 // the GUI's preview player sets them up, with pattern readers that the test owns.
+inline bool strictlyRising(const std::vector<qint64>& values)
+{
+    return std::adjacent_find(values.begin(), values.end(), std::greater_equal<qint64>()) == values.end();
+}
+
 class PlaybackFixture : public ::testing::Test
 {
 protected:

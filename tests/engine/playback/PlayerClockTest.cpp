@@ -22,11 +22,6 @@ constexpr qint64 kFrameNanos = 1'000'000'000 / 20;
 // it lives as long as they may read it.
 using ManualTime = std::shared_ptr<std::atomic<qint64>>;
 
-bool strictlyRising(const std::vector<long long>& values)
-{
-    return std::adjacent_find(values.begin(), values.end(), std::greater_equal<long long>()) == values.end();
-}
-
 } // namespace
 
 class PlayerClock : public PlaybackFixture

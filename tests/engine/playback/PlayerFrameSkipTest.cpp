@@ -9,15 +9,6 @@
 // Pictures slower than real time: the player composes the frame its clock has reached instead
 // of every frame in turn, and seeks still show the frame sought.
 
-namespace {
-
-bool strictlyRising(const std::vector<qint64>& values)
-{
-    return std::adjacent_find(values.begin(), values.end(), std::greater_equal<qint64>()) == values.end();
-}
-
-} // namespace
-
 using PlayerFrameSkip = PlaybackFixture;
 
 TEST_F(PlayerFrameSkip, SlowPicturesFollowTheClockAndTheLastFrameIsShown)

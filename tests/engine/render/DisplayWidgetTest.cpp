@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "LogCapture.h"
+#include "QuadrantPicture.h"
 #include "RenderContext.h"
 #include "model/Frame.h"
 #include "render/ExportPaintHook.h"
@@ -24,18 +25,6 @@ public:
     void GLPainted() override { ++painted; }
     int painted = 0;
 };
-
-// Quadrants red, green / blue, yellow, top row first.
-QImage quadrants(QSize size)
-{
-    QImage picture(size, QImage::Format_RGBA8888);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixelColor(x, y,
-                                  y < size.height() / 2 ? (x < size.width() / 2 ? QColor(Qt::red) : QColor(Qt::green))
-                                                        : (x < size.width() / 2 ? QColor(Qt::blue) : QColor(Qt::yellow)));
-    return picture;
-}
 
 bool showsQuadrants(const QImage& image)
 {
