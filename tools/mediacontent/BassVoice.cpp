@@ -8,7 +8,7 @@
 namespace {
 
 constexpr double kAttack = 0.01;
-constexpr double kRelease = 0.12;
+constexpr double kBassRelease = 0.12;
 
 } // namespace
 
@@ -16,7 +16,7 @@ void BassVoice::play(StereoBuffer& out, double start, double length, int note, f
 {
     const double hz = Chord::frequency(note);
     const qint64 first = StereoBuffer::frameAt(start);
-    const qint64 count = StereoBuffer::frameAt(length + kRelease);
+    const qint64 count = StereoBuffer::frameAt(length + kBassRelease);
     const StereoBuffer::Pan middle(0.0f);
     // The fundamental turns as a unit phasor; its harmonics follow from it
     // (sin 2x = 2 sin x cos x, sin 3x = 3 sin x - 4 sin^3 x), with no sine call per sample.
@@ -27,7 +27,7 @@ void BassVoice::play(StereoBuffer& out, double start, double length, int note, f
         const double t = double(n) / StereoBuffer::kRate;
         double envelope = t < kAttack ? t / kAttack : 0.7 + 0.3 * std::exp(-(t - kAttack) / 0.25);
         if (t > length)
-            envelope *= std::exp(-(t - length) / (kRelease / 7.0));
+            envelope *= std::exp(-(t - length) / (kBassRelease / 7.0));
         const double wave = s + 0.35 * (2.0 * s * c) + 0.12 * (3.0 * s - 4.0 * s * s * s);
         out.add(first + n, float(wave * envelope) * level, middle);
         const double nextC = c * turnCos - s * turnSin;

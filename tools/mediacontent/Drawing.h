@@ -24,6 +24,10 @@ public:
     void draw(const QString& name, QPainter& painter, const QSizeF& size) const;
 
 protected:
+    // The natural sizes the pictures share: full-frame overlays and square elements.
+    static constexpr QSize kWide{1280, 720};
+    static constexpr QSize kSquare{384, 384};
+
     void add(const QString& name, const QSize& naturalSize, Paint paint);
 
 private:

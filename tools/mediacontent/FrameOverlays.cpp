@@ -8,8 +8,6 @@
 
 namespace {
 
-const QSize kWide(1280, 720);
-
 // Line widths are given for a picture 720 pixels high.
 qreal unitOf(const QSizeF& size)
 {

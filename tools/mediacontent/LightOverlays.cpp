@@ -5,8 +5,6 @@
 
 namespace {
 
-const QSize kWide(1280, 720);
-
 // An elliptic vignette: clear inside, `edge` at the corners.
 void vignette(QPainter& p, const QSizeF& size, const QColor& edge)
 {

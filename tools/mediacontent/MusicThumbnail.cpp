@@ -11,7 +11,7 @@
 
 namespace {
 
-const QSize kSize(240, 180);
+const QSize kThumbnailSize(240, 180);
 constexpr int kBars = 40;
 
 QPair<QColor, QColor> colours(const QString& category)
@@ -47,22 +47,22 @@ QVector<qreal> loudness(const StereoBuffer& music, int count)
 
 QImage MusicThumbnail::draw(const StereoBuffer& music, const QString& category)
 {
-    QImage picture(kSize, QImage::Format_RGB32);
+    QImage picture(kThumbnailSize, QImage::Format_RGB32);
     QPainter p(&picture);
     p.setRenderHint(QPainter::Antialiasing);
     const auto [top, bottom] = colours(category);
-    QLinearGradient background(QPointF(0, 0), QPointF(kSize.width(), kSize.height()));
+    QLinearGradient background(QPointF(0, 0), QPointF(kThumbnailSize.width(), kThumbnailSize.height()));
     background.setColorAt(0.0, top);
     background.setColorAt(1.0, bottom);
     p.fillRect(picture.rect(), background);
 
     const QVector<qreal> levels = loudness(music, kBars);
-    const qreal pitch = (kSize.width() - 32.0) / kBars;
-    const qreal middle = kSize.height() * 0.62;
+    const qreal pitch = (kThumbnailSize.width() - 32.0) / kBars;
+    const qreal middle = kThumbnailSize.height() * 0.62;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 150));
     for (int i = 0; i < kBars; ++i) {
-        const qreal h = 4.0 + levels[i] * kSize.height() * 0.3;
+        const qreal h = 4.0 + levels[i] * kThumbnailSize.height() * 0.3;
         p.drawRoundedRect(QRectF(16 + i * pitch + pitch * 0.2, middle - h / 2, pitch * 0.6, h), pitch * 0.3, pitch * 0.3);
     }
 

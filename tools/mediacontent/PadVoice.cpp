@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kTableSize = 4096;
 constexpr int kHarmonics = 10;
-constexpr double kRelease = 1.2;
+constexpr double kPadRelease = 1.2;
 constexpr double kDetuneCents = 7.0;
 
 } // namespace
@@ -42,7 +42,7 @@ void PadVoice::play(StereoBuffer& out, double start, double length, int note, fl
     const double hz = Chord::frequency(note);
     const double detune = std::pow(2.0, kDetuneCents / 1200.0);
     const qint64 first = StereoBuffer::frameAt(start);
-    const qint64 count = StereoBuffer::frameAt(length + kRelease);
+    const qint64 count = StereoBuffer::frameAt(length + kPadRelease);
     double phaseA = 0.13, phaseB = 0.61;
     const double stepA = hz * detune / StereoBuffer::kRate, stepB = hz / detune / StereoBuffer::kRate;
     const StereoBuffer::Pan left(std::clamp(pan - 0.35f, -1.0f, 1.0f));
@@ -51,7 +51,7 @@ void PadVoice::play(StereoBuffer& out, double start, double length, int note, fl
         const double t = double(n) / StereoBuffer::kRate;
         double envelope = t < attack ? std::sin(0.5 * M_PI * t / attack) : 1.0;
         if (t > length)
-            envelope *= std::exp(-(t - length) / (kRelease / 7.0));
+            envelope *= std::exp(-(t - length) / (kPadRelease / 7.0));
         const float a = lookup(phaseA) * float(envelope) * level;
         const float b = lookup(phaseB) * float(envelope) * level;
         out.add(first + n, a, left);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QSize kSize(1280, 720);
+const QSize kPictureSize(1280, 720);
 
 struct Solid {
     const char* name;
@@ -43,15 +43,16 @@ const Gradient kGradients[] = {
 
 QImage gradient(const Gradient& recipe)
 {
-    QImage picture(kSize, QImage::Format_RGB32);
+    QImage picture(kPictureSize, QImage::Format_RGB32);
     QPainter painter(&picture);
     if (recipe.radial) {
-        QRadialGradient light(QPointF(kSize.width() / 2.0, kSize.height() * 0.45), kSize.width() * 0.7);
+        QRadialGradient light(QPointF(kPictureSize.width() / 2.0, kPictureSize.height() * 0.45),
+                              kPictureSize.width() * 0.7);
         light.setColorAt(0.0, recipe.from);
         light.setColorAt(1.0, recipe.to);
         painter.fillRect(picture.rect(), light);
     } else {
-        QLinearGradient light(QPointF(0, 0), QPointF(kSize.width(), kSize.height()));
+        QLinearGradient light(QPointF(0, 0), QPointF(kPictureSize.width(), kPictureSize.height()));
         light.setColorAt(0.0, recipe.from);
         light.setColorAt(1.0, recipe.to);
         painter.fillRect(picture.rect(), light);
@@ -65,7 +66,7 @@ bool SamplePictures::make(const QString& contentFolder, QString* error)
 {
     const QString folder = contentFolder + QStringLiteral("/sample/colors/");
     for (const Solid& solid : kSolids) {
-        QImage picture(kSize, QImage::Format_RGB32);
+        QImage picture(kPictureSize, QImage::Format_RGB32);
         picture.fill(solid.colour);
         if (!PictureFile::save(picture, folder + QLatin1String(solid.name) + QStringLiteral(".png"), error))
             return false;

@@ -5,8 +5,6 @@
 
 namespace {
 
-const QSize kSquare(384, 384);
-
 // Registers a shape drawn from its outline in a box of side 1 around the origin.
 using Outline = QPainterPath (*)();
 

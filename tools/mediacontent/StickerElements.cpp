@@ -9,8 +9,6 @@
 
 namespace {
 
-const QSize kSquare(384, 384);
-
 // Each sticker draws in a box of side kBox centred on the origin; the painter is scaled to fit.
 // Paths are united and stroked in these units, and Qt flattens curves by absolute tolerances:
 // a box of side 1 would turn circles into polygons.

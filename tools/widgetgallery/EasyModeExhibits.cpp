@@ -40,15 +40,7 @@ display:flex;align-items:center;justify-content:center;font-size:30px;letter-spa
 p{text-align:center;font-size:14px;opacity:.85}</style></head>
 <body><div class='frame'>Summer Holiday</div><p>Soft fades, warm colours and a light piano tune.</p></body></html>)";
 
-void waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QTest::qWait(20);
-}
-
-QImage samplePicture(const QColor& sky, const QColor& ground, const QString& caption)
+QImage wizardPicture(const QColor& sky, const QColor& ground, const QString& caption)
 {
     QImage image(640, 400, QImage::Format_RGB32);
     QPainter painter(&image);
@@ -128,7 +120,7 @@ private:
         for (const auto& scene : scenes) {
             const QString path = root + QStringLiteral("/pictures/%1.jpg").arg(QLatin1String(scene.caption));
             QDir().mkpath(QFileInfo(path).path());
-            samplePicture(scene.sky, scene.ground, QLatin1String(scene.caption)).save(path);
+            wizardPicture(scene.sky, scene.ground, QLatin1String(scene.caption)).save(path);
             pictures << path;
         }
 
@@ -161,7 +153,7 @@ private:
         addTheme(catalogue, QStringLiteral("2"), QStringLiteral("Wedding"));
         addTheme(catalogue, QStringLiteral("3"), QStringLiteral("Birthday"));
         holiday->thumbnail = QStringLiteral("templates/Holiday/thumb.png");
-        samplePicture(QColor(95, 208, 214), QColor(40, 120, 140), QStringLiteral("Holiday"))
+        wizardPicture(QColor(95, 208, 214), QColor(40, 120, 140), QStringLiteral("Holiday"))
             .scaled(150, 94)
             .save(catalogue + holiday->thumbnail);
     }

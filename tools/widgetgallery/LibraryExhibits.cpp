@@ -19,10 +19,8 @@
 
 namespace {
 
-const QString kSheet = QStringLiteral(":/qss/main.qss");
-
 // A small landscape picture in the given hue, so tiles show real thumbnails.
-QString samplePicture(int hue)
+QString libraryPicture(int hue)
 {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
                          QStringLiteral("/vorlin-gallery-library-%1.png").arg(hue);
@@ -46,7 +44,7 @@ QString samplePicture(int hue)
 MItemData* sampleRecord(const QString& title, int hue)
 {
     auto* record = new MItemData;
-    record->setFilePath(samplePicture(hue), true);
+    record->setFilePath(libraryPicture(hue), true);
     record->title = title;
     return record;
 }
@@ -151,7 +149,7 @@ QWidget* musicControl()
     QWidget* host = darkHost(QSize(int(420 * uiScale()), int(60 * uiScale())));
     auto* layout = new QVBoxLayout(host);
     auto* control = new MMusicContorl(host);
-    control->setMediaFile(samplePicture(0), false);
+    control->setMediaFile(libraryPicture(0), false);
     layout->addWidget(control);
     host->show();
     return host;

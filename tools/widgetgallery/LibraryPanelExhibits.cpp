@@ -63,14 +63,6 @@ private:
     QTemporaryDir m_root;
 };
 
-void waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < timeoutMs)
-        QTest::qWait(20);
-}
-
 // A panel on one page, shown once its tiles have arrived with their thumbnails.
 MResourcePanel* panelOn(ResType type, bool withSamples = true)
 {

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QString kSheet = QStringLiteral(":/qss/main.qss");
-
 void ensureProfiles()
 {
     if (!formatProfiles.isEmpty())
@@ -50,7 +48,7 @@ void waitForPages(MSavePanel* panel)
         QTest::qWait(20);
 }
 
-QWidget* settingsDialog()
+QWidget* outputSettingsDialog()
 {
     ensureProfiles();
     auto* dialog = new MOutSettingDlg(nullptr);

@@ -16,8 +16,6 @@
 
 namespace {
 
-const QString kSheet = QStringLiteral(":/qss/main.qss");
-
 // A landscape at dusk standing in for a video frame.
 QImage sceneFrame(const QSize& size)
 {

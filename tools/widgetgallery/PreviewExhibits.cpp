@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString kSheet = QStringLiteral(":/qss/main.qss");
-
 // A 1280 x 720 frame of a generated clip: a lake under hills at noon.
 QString clipFrame()
 {

@@ -26,14 +26,8 @@
 
 namespace {
 
-const QString kSheet = QStringLiteral(":/qss/main.qss");
 // The left area of the editor window on a maximised 1920 x 1080 screen.
 const QSize kPageSize(1100, 600);
-
-QString tempPath(const QString& name)
-{
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vorlin-gallery-") + name;
-}
 
 // A landscape-like picture: sky, hills and a sun, with a caption in the corner.
 QString scenePicture(const QString& name, const QSize& size, int hue)

@@ -44,8 +44,6 @@
 
 namespace {
 
-const QString kSheet = QStringLiteral(":/qss/main.qss");
-
 // A strip of coloured cells, as the thumbnail strip composes behind its slider.
 QString stripPicture()
 {

@@ -17,10 +17,8 @@
 
 namespace {
 
-const QString kSheet = QStringLiteral(":/qss/main.qss");
-
 // A landscape-like picture in two colours, written once per gallery run.
-QString samplePicture(const QString& name, const QColor& sky, const QColor& ground)
+QString storyboardPicture(const QString& name, const QColor& sky, const QColor& ground)
 {
     static QTemporaryDir folder;
     const QString path = folder.filePath(name + QStringLiteral(".png"));
@@ -68,7 +66,7 @@ QWidget* storyboard()
     const QStringList titles = {"Lake", "Dunes", "Night", "Shore", "Hills"};
     const qint64 lengths[] = {5000, 3500, 4000, 6000, 2500};
     for (int i = 0; i < titles.size(); ++i) {
-        const QString file = samplePicture(titles.at(i), colours.at(i).first, colours.at(i).second);
+        const QString file = storyboardPicture(titles.at(i), colours.at(i).first, colours.at(i).second);
         view->insertItem(pictureRecord(view, titles.at(i), lengths[i], file), false);
     }
     for (int slot : {1, 3}) {
@@ -78,7 +76,8 @@ QWidget* storyboard()
         auto* record = new MItemData(view);
         record->itemtype = ItemTypeTransition;
         record->title = entry->name;
-        record->imageFiles << samplePicture(QStringLiteral("fade%1").arg(slot), QColor(60, 60, 60), QColor(200, 200, 200));
+        record->imageFiles
+            << storyboardPicture(QStringLiteral("fade%1").arg(slot), QColor(60, 60, 60), QColor(200, 200, 200));
         record->initDuration(1500);
         record->tag = entry;
         view->transCells.at(slot)->setTrans(record, false);

@@ -20,8 +20,6 @@
 
 namespace {
 
-const QString kSheet = QStringLiteral(":/qss/main.qss");
-
 void addRecord(MTimelineTrace* trace, ItemType kind, const QString& title, qint64 ms, qint64 at = -1)
 {
     MItemData record;

@@ -30,13 +30,6 @@
 
 namespace {
 
-const QString kSheet = QStringLiteral(":/qss/main.qss");
-
-QString tempPath(const QString& name)
-{
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QStringLiteral("/vorlin-gallery-") + name;
-}
-
 // A sea at noon standing in for the first frame of a video.
 QString videoFrame()
 {

@@ -28,7 +28,7 @@ button{margin-top:22px;width:100%;padding:10px;background:#2f72d8;color:#fff;bor
 <label>Email</label><input value='maria@example.org'><label>Password</label><input type='password' value='secret'>
 <button>Next</button></div></body></html>)";
 
-void ensureProfiles()
+void ensureWebProfiles()
 {
     static bool loaded = false;
     if (!loaded) {
@@ -69,13 +69,13 @@ QWidget* pageFrame(QWidget* page)
 
 QWidget* uploadPage(int isVimeo)
 {
-    ensureProfiles();
+    ensureWebProfiles();
     return pageFrame(new MYoutubUpload(0, 0, isVimeo, 95300));
 }
 
 QWidget* facebookPage()
 {
-    ensureProfiles();
+    ensureWebProfiles();
     return pageFrame(new MFaceBookUpload(0, 0, 95300));
 }
 

@@ -17,11 +17,10 @@
 
 namespace {
 
-const QString kSheet = QStringLiteral(":/qss/main.qss");
 constexpr qint64 kClipMs = 8000;
 
 // An eight-second 640 x 360 clip of slowly turning colour gradients, made once.
-QString galleryClip()
+QString rangeClip()
 {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::TempLocation) +
                          QStringLiteral("/vorlin-gallery-range-clip.mp4");
@@ -61,7 +60,7 @@ QWidget* rangeSelector()
     box->setEndTime(6200);
     box->setStartTime(1800);
     box->adjustClipButton(0, false);
-    selector->loadVideoStrip(galleryClip(), kClipMs);
+    selector->loadVideoStrip(rangeClip(), kClipMs);
     QElapsedTimer clock;
     clock.start();
     while (*cells < 8 && clock.elapsed() < 30000)
@@ -73,7 +72,7 @@ QWidget* trimDialog()
 {
     auto* dialog = new MTrimDlg;
     auto* record = new MItemData(dialog);
-    record->setFilePath(galleryClip(), true);
+    record->setFilePath(rangeClip(), true);
     record->setStartTime(1500);
     record->setEndTime(6000);
     dialog->setItemData(record);

@@ -45,7 +45,7 @@ QString galleryMedia(const QString& name, const QStringList& arguments)
     return path;
 }
 
-QString galleryClip()
+QString lighthouseClip()
 {
     return galleryMedia(QStringLiteral("Lighthouse.mp4"),
                         {"-f", "lavfi", "-i", "testsrc2=size=640x360:rate=20:duration=8", "-f", "lavfi", "-i",
@@ -95,7 +95,7 @@ MVideoEditor* editorOnTool(const QString& caption)
     }
     MEditorPanel* panel = window->editorPanel();
     QTest::qWaitFor([panel] { return panel->player()->getTimeline() != nullptr; }, 5000);
-    QMetaObject::invokeMethod(panel, "setVideoFile", Q_ARG(QString, galleryClip()));
+    QMetaObject::invokeMethod(panel, "setVideoFile", Q_ARG(QString, lighthouseClip()));
     // The load starts playback; pausing holds only once the playback threads run.
     MVideoPlayerEx* player = panel->player();
     QTest::qWaitFor([player] { return player->playState() == 3 || player->playState() == 4; }, 3000);
