@@ -18,8 +18,6 @@ extern "C" {
 
 namespace {
 
-// The decode thread starts no packet while the cache holds more and nothing can be trimmed.
-constexpr int kMaxCachedAudioFrames = 15;
 // Chunks this many frames or more before the request are dropped.
 constexpr int kKeepAudioBefore = 10;
 constexpr float kGain = 0.98f;
@@ -97,10 +95,10 @@ void AudioThread::run()
 
         QMutexLocker lock(&reader->audioDecodeMutex);
         long long request = reader->audioRequestFrame;
-        if (cache.size() > kMaxCachedAudioFrames) {
+        if (cache.size() > FFmpegReader::kMaxCachedAudioFrames) {
             if (updateCache(cache.mutex, cache.frames, cache.numbers, request, audioProcessingNumber, false) != 2) {
                 lock.unlock();
-                cache.waitWhileFull(kMaxCachedAudioFrames, 20);
+                cache.waitWhileFull(FFmpegReader::kMaxCachedAudioFrames, 20);
                 continue;
             }
             cache.notify();

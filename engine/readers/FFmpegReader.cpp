@@ -49,10 +49,6 @@ constexpr int kFullVideoQueuePackets = 10;
 // after what was decoded.
 constexpr int kSeekDistance = 20;
 
-constexpr int kMaxCachedVideoFrames = 12;
-constexpr int kMaxCachedAudioFrames = 15;
-
-
 struct QueueLoad {
     int packets = 0;
     int bytes = 0;

@@ -48,6 +48,10 @@ public:
     // Modes of a stand-alone reader.
     enum Mode { TimelineMode = 0, ThumbnailMode = 1, AudioMode = 2 };
 
+    // The decode threads start no packet while their stream's cache holds more frames than this.
+    static constexpr int kMaxCachedVideoFrames = 12;
+    static constexpr int kMaxCachedAudioFrames = 15;
+
     // A registry reader: nothing is opened and both streams are disabled until setFileName.
     FFmpegReader();
     // A stand-alone reader that probes `path` at once (opens and closes it, filling `info`).

@@ -17,8 +17,6 @@ extern "C" {
 
 namespace {
 
-// The decode thread starts no packet and fills no gap while the cache holds more.
-constexpr int kMaxCachedFrames = 12;
 // Pictures this many frames or fewer before the request are converted and kept.
 constexpr int kKeepBefore = 5;
 // At most this many damaged pictures are held back; a longer run is damage inside the file,
@@ -106,9 +104,9 @@ void VideoThread::run()
 
         QMutexLocker lock(&reader->decodeMutex);
         bool seekPending = state->video_seek_pending;
-        if (reader->m_mapCacheVideoFrame.size() > kMaxCachedFrames) {
+        if (reader->m_mapCacheVideoFrame.size() > FFmpegReader::kMaxCachedVideoFrames) {
             lock.unlock();
-            reader->m_mapCacheVideoFrame.waitWhileFull(kMaxCachedFrames, 10);
+            reader->m_mapCacheVideoFrame.waitWhileFull(FFmpegReader::kMaxCachedVideoFrames, 10);
             continue;
         }
         const long long request = reader->videoRequestFrame;
@@ -318,8 +316,8 @@ void VideoThread::fillGap(long long number)
     FFmpegReader* reader = state->reader;
     FrameCache& cache = reader->m_mapCacheVideoFrame;
     while (!stop && lastframenumber + 1 < number && !reader->seeking) {
-        if (cache.size() > kMaxCachedFrames) {
-            cache.waitWhileFull(kMaxCachedFrames, 20);
+        if (cache.size() > FFmpegReader::kMaxCachedVideoFrames) {
+            cache.waitWhileFull(FFmpegReader::kMaxCachedVideoFrames, 20);
             continue;
         }
         const long long n = lastframenumber + 1;
