@@ -25,7 +25,7 @@ Drawing::Paint sticker(Sketch sketch)
     };
 }
 
-QPainterPath circle(const QPointF& centre, qreal radius)
+QPainterPath circleAt(const QPointF& centre, qreal radius)
 {
     QPainterPath path;
     path.addEllipse(centre, radius, radius);
@@ -62,14 +62,14 @@ void sun(QPainter&, const StickerPainter& s)
 {
     const QPainterPath rays = ShapePaths::star(QPointF(0, 0), 460, 0.68, 12);
     s.paintCut(rays, QColor(255, 159, 69));
-    const QPainterPath disc = circle(QPointF(0, 0), 270);
+    const QPainterPath disc = circleAt(QPointF(0, 0), 270);
     s.fill(disc, QColor(255, 210, 70));
     s.rim(disc, QColor(255, 170, 60));
 }
 
 void moon(QPainter& p, const StickerPainter& s)
 {
-    const QPainterPath crescent = circle(QPointF(-40, 20), 380).subtracted(circle(QPointF(140, -100), 310));
+    const QPainterPath crescent = circleAt(QPointF(-40, 20), 380).subtracted(circleAt(QPointF(140, -100), 310));
     s.paintCut(crescent, QColor(255, 226, 130));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 236, 160));
@@ -95,7 +95,7 @@ void flower(QPainter&, const StickerPainter& s)
         petals.addPath(turn.map(petal));
     }
     s.paintCut(petals.simplified(), QColor(247, 140, 162));
-    const QPainterPath heart = circle(QPointF(0, 0), 130);
+    const QPainterPath heart = circleAt(QPointF(0, 0), 130);
     s.fill(heart, QColor(255, 201, 60));
     s.rim(heart, QColor(255, 170, 60));
 }
@@ -139,7 +139,7 @@ void music(QPainter&, const StickerPainter& s)
 
 void check(QPainter& p, const StickerPainter& s)
 {
-    const QPainterPath disc = circle(QPointF(0, 0), 420);
+    const QPainterPath disc = circleAt(QPointF(0, 0), 420);
     s.paintCut(disc, QColor(107, 203, 119));
     QPainterPath tick;
     tick.moveTo(-200, 20);
@@ -188,7 +188,7 @@ void wow(QPainter& p, const StickerPainter& s)
 
 void smiley(QPainter& p, const StickerPainter& s)
 {
-    const QPainterPath face = circle(QPointF(0, 0), 420);
+    const QPainterPath face = circleAt(QPointF(0, 0), 420);
     s.paintCut(face, QColor(255, 206, 70));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(60, 45, 40));

@@ -60,7 +60,7 @@ QString linkTo(const QString& target, const QString& name)
     return path;
 }
 
-QString smallVideo()
+QString regularVideo()
 {
     MediaFixtures::VideoSpec fixture;
     fixture.frames = 10;
@@ -114,7 +114,7 @@ TEST(NotARegularFile, IsRefusedBeforeOpeningNamingTheFile)
 
 TEST(NotARegularFile, ALinkToARegularFileStillOpens)
 {
-    const QString link = linkTo(smallVideo(), "link-to-regular.mp4");
+    const QString link = linkTo(regularVideo(), "link-to-regular.mp4");
     EXPECT_TRUE(refusedMediaPath(link).isEmpty());
     FFmpegReader reader(link, FFmpegReader::ThumbnailMode, 4, 64, 36, Qt::KeepAspectRatio);
     reader.Open();
@@ -145,7 +145,7 @@ TEST(NotARegularFile, ReasonsForTheUser)
 // FFmpeg's "exit" code; a reset one lets it through.
 TEST(NotARegularFile, AnInterruptEndsAnOpenAndAResetOneLetsItThrough)
 {
-    const QByteArray path = QFile::encodeName(smallVideo());
+    const QByteArray path = QFile::encodeName(regularVideo());
     InputInterrupt interrupt;
     const AVIOInterruptCB callback = interrupt.callback();
     for (const std::function<void()>& interrupting :
