@@ -101,7 +101,7 @@ QVector<GalleryExhibit> outputChoiceExhibits()
 {
     QVector<GalleryExhibit> exhibits;
     exhibits.append({QStringLiteral("output-settings-dialog"), QStringLiteral("Encoding settings on MP4"),
-                     settingsDialog});
+                     outputSettingsDialog});
     const char* tabs[] = {"format", "device", "youtube", "facebook", "vimeo"};
     for (int type = 0; type < 5; ++type) {
         exhibits.append({QStringLiteral("output-chooser-%1").arg(QLatin1String(tabs[type])),
