@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "FileBytes.h"
 #include "LogCapture.h"
 #include "QtPrinting.h"
 #include "TestHttpServer.h"
@@ -14,18 +15,6 @@
 namespace {
 
 using Reply = TestHttpServer::Reply;
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // Everything one MNetwork emitted, in order.
 struct TransferLog

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "LogCapture.h"
+#include "QuadrantPicture.h"
 #include "ReaderRenderFixture.h"
 #include "TestPatternReader.h"
 #include "render/OvGlobalContext.h"
@@ -43,19 +44,6 @@ QImage solidPicture(QSize size, const QColor& colour)
 {
     QImage picture(size, QImage::Format_RGBA8888);
     picture.fill(colour);
-    return picture;
-}
-
-// Quadrants red, green / blue, yellow, top row first.
-QImage quadrants(QSize size)
-{
-    QImage picture(size, QImage::Format_RGBA8888);
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixelColor(x, y,
-                                  y < size.height() / 2
-                                      ? (x < size.width() / 2 ? QColor(Qt::red) : QColor(Qt::green))
-                                      : (x < size.width() / 2 ? QColor(Qt::blue) : QColor(Qt::yellow)));
     return picture;
 }
 
