@@ -89,12 +89,12 @@ MFullWnd::MFullWnd(QWidget* parent, QSplashScreen* splashScreen)
 
 MFullWnd::~MFullWnd()
 {
-    // The preview stops its engine threads in its own destructor; it goes after the window's
-    // other children have let go of it.
-    if (player) {
-        player->setParent(nullptr);
-        player->deleteLater();
-    }
+    // The preview stops its engine threads in its own destructor, before the rest of the
+    // window goes. It stays in the widget tree until then: a preview taken out of the window
+    // and deleted later kept native child windows that belonged to the window's own, already
+    // destroyed one.
+    delete player;
+    player = nullptr;
     MTimelineUtils::release();
 }
 

@@ -191,3 +191,14 @@ TEST_F(EditorWindowLayout, ResizeCursorFollowsTheWindowsRim)
             EXPECT_EQ(cursor->shape(), c.shape) << c.pos.x();
     }
 }
+
+// Closing an editor window while the program goes on (a mode change, a second project window)
+// must leave nothing behind that the next event loop turn trips over.
+TEST_F(EditorWindowLayout, ADeletedWindowLeavesTheEventLoopSound)
+{
+    window->close();
+    delete window;
+    window = nullptr;
+    QTest::qWait(200);
+    SUCCEED();
+}
