@@ -1,9 +1,15 @@
 #include "project/MTimelineUtils.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSet>
+#include <QThread>
+#include <QtConcurrent>
+
+#include <optional>
 
 #include "model/Clip.h"
 #include "model/Timeline.h"
@@ -21,6 +27,7 @@
 #include "project/SubtitleUpdateHandler.h"
 #include "project/TransitionUpdateHandler.h"
 #include "readers/FFmpegReader.h"
+#include "readers/InputInterrupt.h"
 #include "readers/QtImageReader.h"
 #include "readers/ScalingFlags.h"
 #include "readers/SubtitleReader.h"
@@ -80,24 +87,76 @@ Clip* createKeyedClip(const QString& path, Timeline* timeline, const QString& cl
     return objects.clip;
 }
 
-void addMediaItem(MItemData* item, Timeline* timeline, bool forExport)
+bool isMediaItem(const MItemData& item)
+{
+    switch (item.itemtype) {
+    case ItemTypeVideo:
+    case ItemTypeAudio:
+    case ItemTypeOverlay:
+    case ItemTypeElement:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The item's clip and reader; a fresh reader has its file set but is neither opened nor
+// attached to the clip yet.
+RegisteredObjects::ClipAndReader obtainMediaObjects(MItemData* item, Timeline* timeline, bool forExport)
 {
     const QString path = item->getFilePath().trimmed();
     const bool media = !item->videoFile.isEmpty() || !item->audioFile.isEmpty();
     const RegisteredObjects::ClipAndReader objects = RegisteredObjects::obtain(
         timeline, item->id, item->id + QStringLiteral("_reader"), media ? ReaderClass::Media : ReaderClass::Picture,
         path);
+    if (!objects.clip || !objects.fresh)
+        return objects;
+    const int scaling = forExport ? ScalingFlags::forExport() : ScalingFlags::preview();
+    if (media)
+        static_cast<FFmpegReader*>(objects.reader)
+            ->setFileName(path, item->readerScaling, scaling, false, item->itemtype == ItemTypeAudio, false);
+    else
+        static_cast<QtImageReader*>(objects.reader)->setFileName(path, item->readerScaling, scaling, false);
+    return objects;
+}
+
+// Opening a reader probes its file, and a picture's reader decodes the picture: a project of
+// many clips opens its new readers side by side on the thread pool instead of one after the
+// other while the caller waits. The clips get their readers here, already open, so the build
+// that follows finds them attached.
+void openNewReadersSideBySide(const QList<MItemData*>& items, Timeline* timeline, bool forExport)
+{
+    QList<RegisteredObjects::ClipAndReader> fresh;
+    QSet<QString> seen; // a second item under a key would replace the first one's objects
+    for (MItemData* item : items) {
+        if (!isMediaItem(*item) || item->getDuration() <= 0 || seen.contains(item->id))
+            continue;
+        seen.insert(item->id);
+        const RegisteredObjects::ClipAndReader objects = obtainMediaObjects(item, timeline, forExport);
+        if (objects.clip && objects.fresh)
+            fresh.append(objects);
+    }
+    if (fresh.size() > 1) {
+        const bool guiWaits = QCoreApplication::instance() && QThread::currentThread() == qApp->thread();
+        QtConcurrent::blockingMap(fresh, [guiWaits](const RegisteredObjects::ClipAndReader& objects) {
+            std::optional<InputInterrupt::GuiWaitsScope> scope;
+            if (guiWaits)
+                scope.emplace();
+            objects.reader->SetMaxSize(objects.clip->maxWidth, objects.clip->maxHeight);
+            objects.reader->Open();
+        });
+    }
+    for (const RegisteredObjects::ClipAndReader& objects : qAsConst(fresh))
+        objects.clip->Reader(objects.reader);
+}
+
+void addMediaItem(MItemData* item, Timeline* timeline, bool forExport)
+{
+    const RegisteredObjects::ClipAndReader objects = obtainMediaObjects(item, timeline, forExport);
     if (!objects.clip)
         return;
-    const int scaling = forExport ? ScalingFlags::forExport() : ScalingFlags::preview();
-    if (objects.fresh) {
-        if (media)
-            static_cast<FFmpegReader*>(objects.reader)
-                ->setFileName(path, item->readerScaling, scaling, false, item->itemtype == ItemTypeAudio, false);
-        else
-            static_cast<QtImageReader*>(objects.reader)->setFileName(path, item->readerScaling, scaling, false);
+    if (objects.fresh)
         objects.clip->Reader(objects.reader);
-    }
     MTimelineUtils::applyClipProperties(timeline, objects.clip, objects.reader, item);
     MTimelineUtils::applyMotion(objects.clip, item);
     timeline->AddClip(objects.clip);
@@ -197,6 +256,7 @@ void MTimelineUtils::buildTimeline(const QList<MItemData*>& items, Timeline* tim
     qInfo() << "Call API  ************************----TimeLine Begin*****************";
     qInfo() << "Call API  timeline->Begin(),Duration,ClipCount:" << durationMs << working.size();
     timeline->Begin();
+    openNewReadersSideBySide(working, timeline, forExport);
 
     for (MItemData* entry : qAsConst(working)) {
         if (entry->itemtype == ItemTypeTransition)

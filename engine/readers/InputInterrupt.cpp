@@ -41,11 +41,26 @@ void InputInterrupt::disarm()
     m_deadline = -1;
 }
 
+namespace {
+thread_local bool t_guiWaits = false;
+}
+
 void InputInterrupt::armOnGuiThread(int milliseconds)
 {
     const QCoreApplication* app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread())
+    if (t_guiWaits || (app && QThread::currentThread() == app->thread()))
         arm(milliseconds);
+}
+
+InputInterrupt::GuiWaitsScope::GuiWaitsScope()
+    : m_outer(t_guiWaits)
+{
+    t_guiWaits = true;
+}
+
+InputInterrupt::GuiWaitsScope::~GuiWaitsScope()
+{
+    t_guiWaits = m_outer;
 }
 
 bool InputInterrupt::interrupted() const

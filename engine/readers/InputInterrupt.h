@@ -35,8 +35,22 @@ public:
     void arm(int milliseconds);
     void disarm();
     /// arm(`milliseconds`) when called on the GUI thread, which must never wait without a
-    /// limit; other threads are left without one.
+    /// limit, or on a thread inside a GuiWaitsScope; other threads are left without one.
     void armOnGuiThread(int milliseconds);
+
+    /// Marks the current thread, while it lives, as working for a GUI thread that waits for
+    /// it: its opens take the GUI thread's time limit.
+    class GuiWaitsScope
+    {
+    public:
+        GuiWaitsScope();
+        ~GuiWaitsScope();
+        GuiWaitsScope(const GuiWaitsScope&) = delete;
+        GuiWaitsScope& operator=(const GuiWaitsScope&) = delete;
+
+    private:
+        bool m_outer;
+    };
 
     bool interrupted() const;
 

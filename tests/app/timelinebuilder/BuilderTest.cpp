@@ -368,3 +368,28 @@ TEST_F(TimelineBuilder, CreateClipAddsAFileAtTheStart)
     EXPECT_EQ(m_timeline->clips.size(), 2);
     EXPECT_EQ(MTimelineUtils::createClip(pictureFile(), nullptr, false), nullptr);
 }
+
+// A build opens its new readers together; each clip still ends with its own open reader, and
+// two items under one key end as the later one, as when they were opened one by one.
+TEST_F(TimelineBuilder, NewReadersOpenTogetherAndASharedKeyEndsAsTheLaterItem)
+{
+    QList<MItemData*> items;
+    for (int i = 0; i < 8; ++i) {
+        const QString id = QStringLiteral("m%1").arg(i);
+        items.append(i % 2 ? pictureItem(id, i * 1000, 1000) : videoItem(id, i * 1000, 1000));
+    }
+    items.append(videoItem(QStringLiteral("twin"), 0, 1000));
+    items.append(pictureItem(QStringLiteral("twin"), 1000, 1000));
+
+    build(items, 8000);
+
+    for (int i = 0; i < 8; ++i) {
+        ReaderBase* reader = dynamic_cast<ReaderBase*>(m_timeline->Find(QStringLiteral("m%1_reader").arg(i)));
+        ASSERT_TRUE(reader) << i;
+        EXPECT_TRUE(reader->IsOpen()) << i;
+    }
+    const QStringList twin = linesStartingWith(engineState(*m_timeline), QStringLiteral("clip twin "));
+    EXPECT_EQ(joined(twin), joined({QStringLiteral(
+                                "clip twin QtImageReader twin_reader file=picture.png pos=1 layer=0 start=0 end=1")}));
+    EXPECT_FALSE(picture(10).isNull());
+}

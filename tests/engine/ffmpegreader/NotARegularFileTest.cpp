@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -162,4 +163,35 @@ TEST(NotARegularFile, AnInterruptEndsAnOpenAndAResetOneLetsItThrough)
     ASSERT_EQ(openLocalInput(&context, path.constData(), &callback), 0);
     EXPECT_EQ(avformat_find_stream_info(context, nullptr) >= 0, true);
     avformat_close_input(&context);
+}
+
+// A thread that opens for a waiting GUI thread takes that thread's limit; other threads wait
+// without one, and the mark ends with its scope.
+TEST(NotARegularFile, TheGuiLimitReachesOnlyThreadsTheGuiWaitsFor)
+{
+    InputInterrupt onGui;
+    onGui.armOnGuiThread(0);
+    EXPECT_TRUE(onGui.interrupted());
+
+    bool plain = true;
+    bool inScope = false;
+    bool afterScope = true;
+    std::thread worker([&] {
+        InputInterrupt first;
+        first.armOnGuiThread(0);
+        plain = first.interrupted();
+        {
+            InputInterrupt::GuiWaitsScope scope;
+            InputInterrupt second;
+            second.armOnGuiThread(0);
+            inScope = second.interrupted();
+        }
+        InputInterrupt third;
+        third.armOnGuiThread(0);
+        afterScope = third.interrupted();
+    });
+    worker.join();
+    EXPECT_FALSE(plain);
+    EXPECT_TRUE(inScope);
+    EXPECT_FALSE(afterScope);
 }
