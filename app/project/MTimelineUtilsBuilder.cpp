@@ -40,6 +40,7 @@ using RegisteredObjects::ReaderClass;
 // Two rebuilds never interleave.
 QMutex buildMutex;
 
+constexpr int kPreviewDecoderThreads = 2;
 constexpr int kTransitionBetween = 1;
 constexpr int kTransitionAtEnd = 2;
 constexpr int kTransitionAtStart = 3;
@@ -112,10 +113,14 @@ RegisteredObjects::ClipAndReader obtainMediaObjects(MItemData* item, Timeline* t
     if (!objects.clip || !objects.fresh)
         return objects;
     const int scaling = forExport ? ScalingFlags::forExport() : ScalingFlags::preview();
-    if (media)
-        static_cast<FFmpegReader*>(objects.reader)
-            ->setFileName(path, item->readerScaling, scaling, false, item->itemtype == ItemTypeAudio, false);
-    else
+    if (media) {
+        auto* reader = static_cast<FFmpegReader*>(objects.reader);
+        reader->setFileName(path, item->readerScaling, scaling, false, item->itemtype == ItemTypeAudio, false);
+        // The preview decodes a few clips at a time, at its own small size, but a project keeps
+        // a decoder open for every clip; an export reads each clip as fast as it can.
+        if (!forExport)
+            reader->setDecoderThreads(kPreviewDecoderThreads);
+    } else
         static_cast<QtImageReader*>(objects.reader)->setFileName(path, item->readerScaling, scaling, false);
     return objects;
 }

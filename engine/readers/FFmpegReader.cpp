@@ -183,6 +183,11 @@ bool FFmpegReader::setFileName(const QString& path, bool scaleToFit, int swsFlag
     return true;
 }
 
+void FFmpegReader::setDecoderThreads(int threads)
+{
+    m_decoderThreads = qMax(0, threads);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening and closing
 
@@ -353,8 +358,13 @@ int FFmpegReader::stream_component_open(PlayerState* st, int index)
     av_opt_set_int(codec, "ec", errorConcealment, 0);
     if (fastDecode)
         codec->flags2 |= AV_CODEC_FLAG2_FAST;
-    if (!av_dict_get(options, "threads", nullptr, 0))
-        av_dict_set(&options, "threads", "auto", 0);
+    if (!av_dict_get(options, "threads", nullptr, 0)) {
+        const int threads = m_decoderThreads;
+        if (threads > 0)
+            av_dict_set_int(&options, "threads", threads, 0);
+        else
+            av_dict_set(&options, "threads", "auto", 0);
+    }
 
     // Every way out below frees what is not kept.
     auto fail = [&](int code) {

@@ -96,6 +96,11 @@ public:
     // Always true.
     bool setFileName(const QString& path, bool scaleToFit, int swsFlags, bool probe, bool disableVideo,
                      bool disableAudio);
+    // At most `threads` decoder threads for each stream opened from now on; 0 (the default)
+    // lets the decoder take as many as the machine has. Every decoder thread holds a decoding
+    // context of its own, so a timeline with a decoder open for each of its many clips keeps
+    // them few.
+    void setDecoderThreads(int threads);
 
     // One request's wait loop, shared by GetFrame, GetAudioFrame and a prefetch (which gives
     // up once abandoned and never reopens the input).
@@ -154,6 +159,7 @@ public:
     std::atomic<bool> closing{false}; // requests return at once while set
     AVDictionary* formatOptions = nullptr; // demuxer options
     AVDictionary* codecOptions = nullptr; // decoder options, by stream specifier
+    std::atomic<int> m_decoderThreads{0};
     bool videoDisabled = true;
     bool audioDisabled = true;
     VideoThread videoThread;

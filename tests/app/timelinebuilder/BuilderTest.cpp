@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QThread>
 
 #include "BuilderFixture.h"
 #include "EngineState.h"
@@ -392,4 +393,21 @@ TEST_F(TimelineBuilder, NewReadersOpenTogetherAndASharedKeyEndsAsTheLaterItem)
     EXPECT_EQ(joined(twin), joined({QStringLiteral(
                                 "clip twin QtImageReader twin_reader file=picture.png pos=1 layer=0 start=0 end=1")}));
     EXPECT_FALSE(picture(10).isNull());
+}
+
+// A preview keeps a decoder open for every clip of the project: each gets few threads. An
+// export reads one clip at a time and gives it the whole machine.
+TEST_F(TimelineBuilder, PreviewDecodersTakeTwoThreadsAndExportDecodersAsManyAsTheMachineHas)
+{
+    const auto threadsOfBuild = [this](bool forExport) {
+        build({videoItem(QStringLiteral("v1"), 0, 2000)}, 2000, forExport);
+        auto* reader = dynamic_cast<FFmpegReader*>(m_timeline->Find(QStringLiteral("v1_reader")));
+        const bool open = reader && reader->IsOpen() && reader->state.video_codec_context;
+        const int threads = open ? reader->state.video_codec_context->thread_count : -1;
+        build({}, 0, forExport);
+        return threads;
+    };
+    EXPECT_EQ(threadsOfBuild(false), 2);
+    if (QThread::idealThreadCount() > 1)
+        EXPECT_GT(threadsOfBuild(true), 2);
 }
