@@ -16,6 +16,7 @@
 #include "editor/MStackedLayout.h"
 #include "shell/MImageButton.h"
 #include "shell/MPanel.h"
+#include "shell/MTitleBar.h"
 
 namespace {
 
@@ -189,6 +190,23 @@ TEST_F(EditorWindowLayout, ResizeCursorFollowsTheWindowsRim)
         EXPECT_EQ(cursor != nullptr, c.sizing) << c.pos.x();
         if (cursor && c.sizing)
             EXPECT_EQ(cursor->shape(), c.shape) << c.pos.x();
+    }
+}
+
+// The menu bar lies on the title bar: its items are words on the bar's own colour, not boxes
+// of another colour on a grey strip.
+TEST_F(EditorWindowLayout, MenuNamesLieOnTheTitleBarsColour)
+{
+    QMenuBar* bar = window->menus();
+    const QImage title = window->titleBar()->grab().toImage();
+    const QPoint barTopLeft = bar->mapTo(window->titleBar(), QPoint(0, 0));
+    const QColor titleColour = title.pixelColor(barTopLeft.x() + bar->width() + 2, barTopLeft.y() + 1);
+    for (QAction* menu : bar->actions()) {
+        const QRect item = bar->actionGeometry(menu);
+        for (const QPoint& inBar : {item.topLeft() + QPoint(1, 1), item.center() - QPoint(item.width() / 2 - 2, 0),
+                                    QPoint(item.right() + 1, item.center().y())})
+            EXPECT_EQ(title.pixelColor(barTopLeft + inBar).name().toStdString(), titleColour.name().toStdString())
+                << qPrintable(menu->text()) << " at " << inBar.x() << "," << inBar.y();
     }
 }
 
