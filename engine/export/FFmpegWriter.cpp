@@ -18,6 +18,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/buffer.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -35,6 +36,13 @@ QString errorText(int code)
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof(text));
     return QString::fromUtf8(text);
+}
+
+// Whether pictures in the format are luma and chroma planes (whose colours need a matrix).
+bool isYuv(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor* description = av_pix_fmt_desc_get(format);
+    return description && description->nb_components >= 3 && !(description->flags & AV_PIX_FMT_FLAG_RGB);
 }
 
 } // namespace
@@ -338,6 +346,11 @@ void FFmpegWriter::open_video()
     if (codec->max_b_frames != 0 && encoder->id != AV_CODEC_ID_MPEG1VIDEO && encoder->id != AV_CODEC_ID_MPEG2VIDEO
         && encoder->id != AV_CODEC_ID_MPEG4)
         codec->max_b_frames = 0;
+    // A YUV encoder gets pictures converted with BT.601's matrix, by the scaler's default and by
+    // the GPU conversion alike: the stream says so, or players would take BT.709 for HD sizes.
+    const bool defaultConversion = codec->colorspace == AVCOL_SPC_UNSPECIFIED;
+    if (defaultConversion && isYuv(codec->pix_fmt))
+        codec->colorspace = AVCOL_SPC_SMPTE170M;
     int result = avcodec_open2(codec, encoder, nullptr);
     if (result >= 0)
         result = avcodec_parameters_from_context(video_stream->codecpar, codec);
@@ -347,10 +360,9 @@ void FFmpegWriter::open_video()
              QStringLiteral("The video encoder %1 could not be opened").arg(QString::fromUtf8(encoder->name)), result);
         return;
     }
-    // The scaler's default conversion (BT.601, limited range) is what an encoder that was told
-    // nothing else expects; one told otherwise gets the scaler's pictures.
-    if (codec->pix_fmt == AV_PIX_FMT_YUV420P && codec->colorspace == AVCOL_SPC_UNSPECIFIED
-        && codec->color_range != AVCOL_RANGE_JPEG) {
+    // The GPU converts as the scaler does by default (BT.601, limited range); an encoder that was
+    // asked for another conversion gets the scaler's pictures.
+    if (codec->pix_fmt == AV_PIX_FMT_YUV420P && defaultConversion && codec->color_range != AVCOL_RANGE_JPEG) {
         m_planarWidth = info.width;
         m_planarHeight = info.height;
     }

@@ -39,6 +39,7 @@ std::vector<StreamInfo> streams(const QString& path)
         info.height = stream.value("height").toInt();
         info.sampleRate = stream.value("sample_rate").toString().toInt();
         info.channels = stream.value("channels").toInt();
+        info.colourMatrix = stream.value("color_space").toString();
         result.push_back(info);
     }
     return result;

@@ -18,6 +18,7 @@ struct StreamInfo {
     int height = 0;
     int sampleRate = 0;
     int channels = 0;
+    QString colourMatrix; // as ffprobe names it, e.g. "smpte170m"; empty when the file names none
 };
 
 // The streams of a file in order; empty when ffprobe cannot read it.

@@ -20,16 +20,19 @@ struct Container {
     const char* videoDecoder; // as ffprobe names the stream's codec
     const char* audioDecoder;
     int audioFrame; // samples per channel of one encoder frame (the writer's chunk for PCM)
+    // The pictures' matrix as the file names it: BT.601, as they were converted, wherever the
+    // format can say it.
+    const char* colourMatrix;
 };
 
 const Container kContainers[] = {
-    {"mp4", "libx264", "aac", "h264", "aac", 1024},
-    {"mkv", "libvpx", "libvorbis", "vp8", "vorbis", 1024},
-    {"avi", "mpeg4", "libmp3lame", "mpeg4", "mp3", 1152},
-    {"mov", "libx264", "pcm_s16le", "h264", "pcm_s16le", 12500},
-    {"wmv", "wmv2", "pcm_s16le", "wmv2", "pcm_s16le", 12500},
-    {"mpg", "mpeg2video", "mp2", "mpeg2video", "mp2", 1152},
-    {"webm", "libvpx", "libvorbis", "vp8", "vorbis", 1024},
+    {"mp4", "libx264", "aac", "h264", "aac", 1024, "smpte170m"},
+    {"mkv", "libvpx", "libvorbis", "vp8", "vorbis", 1024, "smpte170m"},
+    {"avi", "mpeg4", "libmp3lame", "mpeg4", "mp3", 1152, ""},
+    {"mov", "libx264", "pcm_s16le", "h264", "pcm_s16le", 12500, "smpte170m"},
+    {"wmv", "wmv2", "pcm_s16le", "wmv2", "pcm_s16le", 12500, ""},
+    {"mpg", "mpeg2video", "mp2", "mpeg2video", "mp2", 1152, "smpte170m"},
+    {"webm", "libvpx", "libvorbis", "vp8", "vorbis", 1024, "smpte170m"},
 };
 
 // Greatest channel difference a lossy codec may leave on a flat picture.
@@ -76,6 +79,7 @@ TEST(ExportRoundTrip, EveryContainerKeepsEveryFrameAndTheSound)
         EXPECT_EQ(streams[0].codec, QString::fromLatin1(c.videoDecoder));
         EXPECT_EQ(streams[0].width, 160);
         EXPECT_EQ(streams[0].height, 90);
+        EXPECT_EQ(streams[0].colourMatrix, QString::fromLatin1(c.colourMatrix));
         EXPECT_EQ(streams[1].codec, QString::fromLatin1(c.audioDecoder));
         EXPECT_EQ(streams[1].sampleRate, 44100);
         EXPECT_EQ(streams[1].channels, 2);
