@@ -45,6 +45,24 @@ bool isYuv(AVPixelFormat format)
     return description && description->nb_components >= 3 && !(description->flags & AV_PIX_FMT_FLAG_RGB);
 }
 
+// `rgba` (walked upwards when `bottomUp`) as top-down rows with one more column, a copy of the
+// last one.
+QImage withEdgeColumn(const QImage& rgba, bool bottomUp)
+{
+    const int width = rgba.width();
+    const int height = rgba.height();
+    QImage wider(width + 1, height, QImage::Format_RGBA8888);
+    if (wider.isNull())
+        return wider;
+    for (int y = 0; y < height; ++y) {
+        const uchar* row = rgba.constScanLine(bottomUp ? height - 1 - y : y);
+        uchar* target = wider.scanLine(y);
+        std::memcpy(target, row, static_cast<size_t>(width) * 4);
+        std::memcpy(target + static_cast<size_t>(width) * 4, row + static_cast<size_t>(width - 1) * 4, 4);
+    }
+    return wider;
+}
+
 } // namespace
 
 FFmpegWriter::FFmpegWriter(std::string path, GLDisplayWidget* widget)
@@ -562,12 +580,24 @@ void FFmpegWriter::process_video_packet(std::shared_ptr<Frame> frame)
     if (!image || image->isNull())
         return;
     // The scaler reads the picture as RGBA rows of its own size, whatever the canvas.
-    const QImage rgba =
-        image->format() == QImage::Format_RGBA8888 ? *image : image->convertToFormat(QImage::Format_RGBA8888);
+    QImage rgba = image->format() == QImage::Format_RGBA8888 ? *image : image->convertToFormat(QImage::Format_RGBA8888);
     const int width = rgba.width();
     const int height = rgba.height();
     if (width == 1 && height == 1)
         return;
+    // The scaler takes the pixels of a row in pairs for the chroma, reading one past the end of
+    // a row of odd width (past the picture's end on its last row). Such a picture gets a column
+    // repeating its edge, as the GPU's conversion repeats it.
+    bool bottomUp = frame->image_bottom_up;
+    if (width % 2 != 0) {
+        rgba = withEdgeColumn(rgba, bottomUp);
+        bottomUp = false;
+        if (rgba.isNull()) {
+            fail(WriterFailure::Encode, QStringLiteral("A picture could not be converted for the encoder"),
+                 AVERROR(ENOMEM));
+            return;
+        }
+    }
     QElapsedTimer timer;
     timer.start();
     if (scalers.empty() || width != m_scalerWidth || height != m_scalerHeight) {
@@ -595,7 +625,7 @@ void FFmpegWriter::process_video_packet(std::shared_ptr<Frame> frame)
         source->width = width;
         source->height = height;
         const int stride = static_cast<int>(rgba.bytesPerLine());
-        if (frame->image_bottom_up) {
+        if (bottomUp) {
             source->data[0] = const_cast<uint8_t*>(rgba.constScanLine(height - 1));
             source->linesize[0] = -stride;
         } else {

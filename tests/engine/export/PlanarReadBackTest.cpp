@@ -53,42 +53,21 @@ std::unique_ptr<FFmpegWriter> losslessWriter(const QString& path, QSize size)
     return writer;
 }
 
-// The picture with its last column repeated up to an even width: the writer's scaler reads
-// one pixel past each row of an odd-width picture, so its own output for the last chroma
-// column is no reference.
-QImage evenWidth(const QImage& picture)
-{
-    if (picture.width() % 2 == 0)
-        return picture;
-    QImage wider(picture.width() + 1, picture.height(), picture.format());
-    for (int y = 0; y < picture.height(); ++y) {
-        std::copy_n(picture.constScanLine(y), picture.width() * 4, wider.scanLine(y));
-        std::copy_n(picture.constScanLine(y) + (picture.width() - 1) * 4, 4, wider.scanLine(y) + picture.width() * 4);
-    }
-    return wider;
-}
-
 struct PlaneDifference {
     int luma = 0;
     int chroma = 0;
 };
 
-// Largest channel differences between `converted` (of `size`) and `reference`, whose luma rows
-// may be wider.
-PlaneDifference largestDifference(const QByteArray& reference, int referenceWidth, const QByteArray& converted,
-                                  QSize size)
+// Largest channel differences between two pictures' planes of `size`.
+PlaneDifference largestDifference(const QByteArray& reference, const QByteArray& converted, QSize size)
 {
     PlaneDifference result;
     const auto at = [](const QByteArray& bytes, int i) { return static_cast<int>(static_cast<uchar>(bytes[i])); };
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            result.luma = std::max(result.luma, std::abs(at(reference, y * referenceWidth + x)
-                                                         - at(converted, y * size.width() + x)));
-    }
-    const int referenceLuma = referenceWidth * size.height();
     const int lumaBytes = size.width() * size.height();
-    for (int i = 0; lumaBytes + i < converted.size() && referenceLuma + i < reference.size(); ++i)
-        result.chroma = std::max(result.chroma, std::abs(at(reference, referenceLuma + i) - at(converted, lumaBytes + i)));
+    for (int i = 0; i < lumaBytes; ++i)
+        result.luma = std::max(result.luma, std::abs(at(reference, i) - at(converted, i)));
+    for (int i = lumaBytes; i < converted.size() && i < reference.size(); ++i)
+        result.chroma = std::max(result.chroma, std::abs(at(reference, i) - at(converted, i)));
     return result;
 }
 
@@ -113,7 +92,7 @@ TEST_P(PlanarReadBackSizes, TheExportedPlanesAreWhatTheWritersOwnConversionGave)
     const QString cpuPath = folder.filePath(QStringLiteral("cpu.nut"));
     const QString gpuPath = folder.filePath(QStringLiteral("gpu.nut"));
     {
-        const QImage rows = evenWidth(PoolReadBack::readRows(context.widget(), entry));
+        const QImage rows = PoolReadBack::readRows(context.widget(), entry);
         std::unique_ptr<FFmpegWriter> writer = losslessWriter(cpuPath, rows.size());
         auto frame = std::make_shared<Frame>(1, nullptr);
         frame->AddImage(std::make_shared<QImage>(rows), true);
@@ -135,11 +114,10 @@ TEST_P(PlanarReadBackSizes, TheExportedPlanesAreWhatTheWritersOwnConversionGave)
 
     const QByteArray cpu = ExportProbe::planarPictures(cpuPath);
     const QByteArray gpu = ExportProbe::planarPictures(gpuPath);
-    const int referenceWidth = (size.width() + 1) / 2 * 2;
     const int chromaBytes = ((size.width() + 1) / 2) * ((size.height() + 1) / 2);
-    ASSERT_EQ(cpu.size(), referenceWidth * size.height() + 2 * chromaBytes);
+    ASSERT_EQ(cpu.size(), size.width() * size.height() + 2 * chromaBytes);
     ASSERT_EQ(gpu.size(), size.width() * size.height() + 2 * chromaBytes);
-    const PlaneDifference difference = largestDifference(cpu, referenceWidth, gpu, size);
+    const PlaneDifference difference = largestDifference(cpu, gpu, size);
     EXPECT_LE(difference.luma, 1);
     EXPECT_LE(difference.chroma, 2);
 }
