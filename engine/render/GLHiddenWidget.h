@@ -21,8 +21,8 @@ class QThread;
 // The engine's rendering context: a never-visible GL widget that owns the context in which
 // every picture is made, a pool of canvas-sized framebuffers that hold the pictures (a Frame
 // names its picture by pool index; an entry gets its framebuffer when first handed out, so a
-// job that holds few pictures at a time never pays for the rest of the pool), texture helpers, and the render passes that draw a program
-// over the canvas.
+// job that holds few pictures at a time never pays for the rest of the pool), texture
+// helpers, and the render passes that draw a program over the canvas.
 //
 // Threads: the owner of a playback or export thread moves the context into that thread and
 // records it in `contextThread`; from then on only that thread uses this context, and the
