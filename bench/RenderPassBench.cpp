@@ -183,6 +183,10 @@ void BM_PoolHighWaterMark(benchmark::State& state)
     }
     state.counters["high_water_entries"] = highWater;
     state.counters["pool_entries"] = widget.vFboInfo.size();
+    // Entries get their framebuffers on first use; the search for a free entry goes round the
+    // whole pool, so a run of many passes makes them all however few it holds at a time.
+    state.counters["framebuffers_made"] =
+        std::count_if(widget.vFboInfo.begin(), widget.vFboInfo.end(), [](const STFboInfo* entry) { return entry->fbo; });
 }
 
 } // namespace

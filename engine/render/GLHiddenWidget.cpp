@@ -118,10 +118,10 @@ void GLHiddenWidget::createBindFramebufferTexture()
         QMutexLocker lock(&m_poolMutex);
         fboCursor = 0;
         m_poolGeneration = (m_poolGeneration + 1) % kGenerations;
-        for (int slot = 0; slot < fboSize; ++slot) {
-            vFboInfo.append(new STFboInfo(indexOf(slot), glw, glh));
-            QGLFramebufferObject::bindDefault();
-        }
+        m_entryWidth = glw;
+        m_entryHeight = glh;
+        for (int slot = 0; slot < fboSize; ++slot)
+            vFboInfo.append(new STFboInfo(indexOf(slot)));
     }
     doneCurrent();
 }
@@ -133,6 +133,13 @@ void GLHiddenWidget::initialForBackThread()
 
 STFboInfo* GLHiddenWidget::getRealNewFboInfo(bool coveredWhole)
 {
+    bool full = false;
+    return takeEntry(coveredWhole, full);
+}
+
+STFboInfo* GLHiddenWidget::takeEntry(bool coveredWhole, bool& full)
+{
+    full = false;
     STFboInfo* chosen = nullptr;
     {
         QMutexLocker lock(&m_poolMutex);
@@ -148,10 +155,18 @@ STFboInfo* GLHiddenWidget::getRealNewFboInfo(bool coveredWhole)
                 break;
             }
         }
-        if (!chosen)
+        if (!chosen) {
+            full = true;
             return nullptr;
+        }
         chosen->used = true;
         chosen->refs = 1;
+    }
+    if (!chosen->fbo && !makeFramebuffer(*chosen)) {
+        QMutexLocker lock(&m_poolMutex);
+        chosen->used = false;
+        chosen->refs = 0;
+        return nullptr;
     }
     if (!chosen->clean) {
         chosen->clean = true;
@@ -163,11 +178,13 @@ STFboInfo* GLHiddenWidget::getRealNewFboInfo(bool coveredWhole)
 
 STFboInfo* GLHiddenWidget::getNewFboInfo(bool coveredWhole)
 {
-    STFboInfo* entry = getRealNewFboInfo(coveredWhole);
-    if (entry)
+    bool full = false;
+    STFboInfo* entry = takeEntry(coveredWhole, full);
+    // A framebuffer that could not be made is not helped by more entries.
+    if (entry || !full)
         return entry;
     qInfo() << "GLHiddenWidget::getNewFboInfo warning. no enough fbo. expand. fbosize: " << vFboInfo.size();
-    expandFramebuffer(glw, glh);
+    expandFramebuffer();
     entry = getRealNewFboInfo(coveredWhole);
     if (!entry)
         qInfo() << "GLHiddenWidget::getNewFboInfo error. no enough fbo. fbosize: " << vFboInfo.size();
@@ -206,7 +223,7 @@ void GLHiddenWidget::clearEntry(STFboInfo& entry)
     QGLFramebufferObject::bindDefault();
 }
 
-void GLHiddenWidget::expandFramebuffer(int width, int height)
+void GLHiddenWidget::expandFramebuffer()
 {
     if (fboSize * 2 > kGenerationStride) {
         qInfo() << "GLHiddenWidget::expandFramebuffer error. pool limit reached. fbosize: " << fboSize;
@@ -214,10 +231,22 @@ void GLHiddenWidget::expandFramebuffer(int width, int height)
     }
     fboSize *= 2;
     QMutexLocker lock(&m_poolMutex);
-    for (int slot = vFboInfo.size(); slot < fboSize; ++slot) {
-        vFboInfo.append(new STFboInfo(indexOf(slot), width, height));
-        QGLFramebufferObject::bindDefault();
+    for (int slot = vFboInfo.size(); slot < fboSize; ++slot)
+        vFboInfo.append(new STFboInfo(indexOf(slot)));
+}
+
+bool GLHiddenWidget::makeFramebuffer(STFboInfo& entry)
+{
+    if (!QGLContext::currentContext()) {
+        qInfo() << "GLHiddenWidget::makeFramebuffer error. no current context. idx: " << entry.index;
+        return false;
     }
+    if (!entry.makeFramebuffer(m_entryWidth, m_entryHeight)) {
+        qInfo() << "GLHiddenWidget::makeFramebuffer error. no framebuffer of" << m_entryWidth << "x" << m_entryHeight
+                << "idx: " << entry.index;
+        return false;
+    }
+    return true;
 }
 
 STFboInfo* GLHiddenWidget::getFboInfo(int idx)

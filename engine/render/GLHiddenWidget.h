@@ -20,8 +20,9 @@ class QThread;
 
 // The engine's rendering context: a never-visible GL widget that owns the context in which
 // every picture is made, a pool of canvas-sized framebuffers that hold the pictures (a Frame
-// names its picture by pool index), texture helpers, and the render passes that draw a program
-// over the canvas.
+// names its picture by pool index; an entry gets its framebuffer when first handed out, so a
+// job that holds few pictures at a time never pays for the rest of the pool), texture
+// helpers, and the render passes that draw a program over the canvas.
 //
 // Threads: the owner of a playback or export thread moves the context into that thread and
 // records it in `contextThread`; from then on only that thread uses this context, and the
@@ -49,12 +50,14 @@ public:
     // Records a new canvas size; the pool is rebuilt by the next initialForBackThread.
     void setGLSize(int width, int height);
     // Builds the pool for the current size unless it is built (makes the own context current
-    // and releases it).
+    // and releases it, freeing the framebuffers of the pool before). Entries get their
+    // framebuffers when first handed out.
     void createBindFramebufferTexture();
     void initialForBackThread();
-    // A free entry, cleared first when it was used before (unless the caller's next pass
-    // covers it whole, so a clear would change nothing); the pool doubles when all entries
-    // are in use. Null when even the expanded pool is full.
+    // A free entry, cleared first when it was used before or is new (unless the caller's next
+    // pass covers it whole, so a clear would change nothing); the pool doubles when all entries
+    // are in use. Null when even the expanded pool is full, or when the entry's framebuffer
+    // cannot be made (no current context of the group, or the driver refused it).
     STFboInfo* getNewFboInfo(bool coveredWhole = false);
     STFboInfo* getRealNewFboInfo(bool coveredWhole = false);
     // Index of a newly taken entry that holds transparent black, or -1.
@@ -62,11 +65,12 @@ public:
     // One more frame shows entry `idx`: it is given back only when every holder has let go.
     // Returns idx, or -1 when the index names no entry in use. Any thread.
     int shareFbo(int idx);
-    // Doubles fboSize and adds entries of width x height; the caller holds the context.
-    void expandFramebuffer(int width, int height);
+    // Doubles fboSize and adds entries (their framebuffers are made on first use).
+    void expandFramebuffer();
     // The entry of a pool index, or null for an index of no entry.
     STFboInfo* getFboInfo(int idx);
-    // Texture of an entry's framebuffer; 0 for an index of no entry.
+    // Texture of an entry's framebuffer; 0 for an index of no entry or of an entry never
+    // handed out.
     GLuint GetTexture(int idx);
     // Whether `idx` names an entry of the current pool (no log line when it does not).
     bool isPoolIndex(int idx) const;
@@ -197,10 +201,20 @@ private:
     // The buffer of the six texture coordinates every pass draws with, made once.
     GLuint texCoordBuffer();
     void releasePool();
+    // A free entry as getRealNewFboInfo hands it out; `full` tells a pool with every entry in
+    // use from an entry whose framebuffer could not be made.
+    STFboInfo* takeEntry(bool coveredWhole, bool& full);
+    // Gives a handed-out entry its framebuffer at the pool's size; false, with a log line, when
+    // it cannot have one.
+    bool makeFramebuffer(STFboInfo& entry);
     // Fills an entry with transparent black; the caller holds the context.
     void clearEntry(STFboInfo& entry);
 
     int m_poolGeneration = -1;
+    // The canvas size the current pool was built for: entries made later match their pool
+    // even when a new size waits for the next rebuild.
+    int m_entryWidth = 0;
+    int m_entryHeight = 0;
     // Guards the entries' holders (used, refs, clean) and the cursor: frames let go of their
     // pictures on any thread.
     mutable QMutex m_poolMutex;

@@ -278,6 +278,75 @@ TEST_F(UnderLoad, TwoExportsSharingTwoCoresWriteWhatEachWritesAlone)
         EXPECT_EQ(pictureChecksums(output), expected) << output.toStdString();
 }
 
+// A caption over a still picture: most frames repeat the one before, which the export reads
+// back once and hands on again, and the caption changes twice. Two such exports sharing two
+// cores each hold the other's frames in flight while composing their own.
+TEST_F(UnderLoad, TwoCaptionExportsSharingTwoCoresWriteWhatEachWritesAlone)
+{
+    const QString still = m_dir.filePath(QStringLiteral("still.png"));
+    QString error;
+    ASSERT_TRUE(MediaFixtures::runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=320x180", "-frames:v", "1", still}, &error))
+        << error.toStdString();
+    const QString script = m_dir.filePath(QStringLiteral("caption.ass"));
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Script Info]\nScriptType: v4.00+\nPlayResX: 320\nPlayResY: 180\n\n"
+                   "[V4+ Styles]\nFormat: Name, Fontname, Fontsize, PrimaryColour, SecondaryColour, OutlineColour, "
+                   "BackColour, Bold, Italic, Underline, StrikeOut, ScaleX, ScaleY, Spacing, Angle, BorderStyle, "
+                   "Outline, Shadow, Alignment, MarginL, MarginR, MarginV, Encoding\n"
+                   "Style: Default,DejaVu Sans,24,&H00FFFFFF,&H000000FF,&H00000000,&H80000000,0,0,0,0,100,100,0,0,"
+                   "1,2,1,2,10,10,10,1\n\n"
+                   "[Events]\nFormat: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\n"
+                   "Dialogue: 0,0:00:00.00,0:00:01.50,Default,,0,0,0,,First line\n"
+                   "Dialogue: 0,0:00:01.50,0:00:03.00,Default,,0,0,0,,{\\an8}Second line, at the top\n");
+    }
+    const QString scene = m_dir.filePath(QStringLiteral("caption.json"));
+    {
+        QFile file(scene);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({ "width": 320, "height": 180, "fps": 30, "clips": [
+            { "id": "still", "layer": 0, "position": 0, "start": 0, "end": 4,
+              "reader": { "type": "picture", "path": "%1" } },
+            { "id": "caption", "layer": 20, "position": 0, "start": 0, "end": 4,
+              "reader": { "type": "caption", "script": "%2" } } ] })")
+                       .arg(still, script)
+                       .toUtf8());
+    }
+    const QString cores = twoCores();
+    const QStringList options = losslessOptions();
+    const QString alone = m_dir.filePath(QStringLiteral("alone.mkv"));
+    const ToolRun aloneRun = runPinned(cores, toolProgram("timelineexport"), QStringList{scene, alone} + options);
+    ASSERT_EQ(aloneRun.code, 0) << aloneRun.errors.toStdString();
+
+    std::vector<std::unique_ptr<QProcess>> exports;
+    const QStringList outputs{m_dir.filePath(QStringLiteral("first.mkv")), m_dir.filePath(QStringLiteral("second.mkv"))};
+    for (const QString& output : outputs) {
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cores,
+                                                              toolProgram("timelineexport"), scene, output}
+                                                      + options);
+        exports.push_back(std::move(process));
+    }
+    for (const std::unique_ptr<QProcess>& process : exports) {
+        ASSERT_TRUE(process->waitForFinished(240000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+
+    const QStringList expected = pictureChecksums(alone);
+    ASSERT_EQ(expected.size(), 120) << "every picture of 4 s";
+    // The export alone shows three different pictures: each caption, then the still without one.
+    auto checksum = [&](int picture) { return expected[picture].section(QLatin1Char(','), -1).trimmed(); };
+    EXPECT_EQ(checksum(0), checksum(44));
+    EXPECT_NE(checksum(44), checksum(45));
+    EXPECT_EQ(checksum(45), checksum(89));
+    EXPECT_NE(checksum(89), checksum(90));
+    EXPECT_NE(checksum(0), checksum(90));
+    EXPECT_EQ(checksum(90), checksum(119));
+    for (const QString& output : outputs)
+        EXPECT_EQ(pictureChecksums(output), expected) << output.toStdString();
+}
+
 TEST_F(UnderLoad, ASingleFrameRenderOnBusyCoresGivesThePicture)
 {
     const QString cores = twoCores();

@@ -228,6 +228,72 @@ TEST_F(DisplayWidget, RenderThreadDrawsWhatTheGuiThreadShows)
     expectQuadrants(screenshot(*m_display), "screen");
 }
 
+TEST_F(DisplayWidget, AnEntryFirstHandedOutUnderTheDisplaysContextServesTheRenderThread)
+{
+    // While a playback thread holds the hidden context, the GUI thread composes with the display
+    // widget's context: an entry it takes first gets its framebuffer made there, and the render
+    // thread must still read it and draw into it once it comes round again.
+    GLHiddenWidget& hidden = m_context.widget();
+    QThread renderThread;
+    hidden.doneCurrent();
+    hidden.context()->moveToThread(&renderThread);
+    hidden.contextThread = &renderThread;
+    m_display->setShareGLContext();
+
+    ASSERT_EQ(m_display->makeCurrentOut(), 0);
+    ASSERT_EQ(QGLContext::currentContext(), m_display->context());
+    const QImage picture = quadrants(QSize(64, 32));
+    const GLuint uploaded = hidden.load2DTextureInOut(64, 32, picture.constBits());
+    const int guiEntry =
+        hidden.fragRenderForOtherThreadAgain(QStringLiteral("Basic"), nullptr, 0, uploaded, 1, 1, 0, true, true);
+    ASSERT_GE(guiEntry, 0);
+    expectQuadrants(m_context.readEntry(guiEntry), "drawn on the GUI thread");
+    glFinish();
+    m_display->doneCurrentOut();
+
+    auto copy = std::make_shared<Frame>(2, m_display.get());
+    QImage copied;
+    QImage redrawn;
+    QObject::connect(&renderThread, &QThread::started, [&] {
+        hidden.makeCurrent();
+        copy->fbo_idx = hidden.fragRenderForOtherThreadAgain(QStringLiteral("Basic"), nullptr, 0,
+                                                             hidden.GetTexture(guiEntry), 1, 1, 0, true, false);
+        copied = m_context.readEntry(copy->fbo_idx);
+        hidden.resetFboUsed(guiEntry);
+        STFboInfo* again = nullptr;
+        for (int taken = 0; taken < hidden.vFboInfo.size() && again == nullptr; ++taken) {
+            STFboInfo* entry = hidden.getNewFboInfo(true);
+            if (entry && entry->index == guiEntry)
+                again = entry;
+        }
+        if (again) {
+            QImage green(64, 32, QImage::Format_RGBA8888);
+            green.fill(Qt::green);
+            const GLuint solid = hidden.load2DTextureInOut(64, 32, green.constBits());
+            hidden.baseFragRenderForAllThreadAgain(QStringLiteral("Basic"), nullptr, 0, solid, 1, 1, 0, again, true);
+            redrawn = m_context.readEntry(guiEntry);
+        }
+        glFinish();
+        hidden.doneCurrent();
+        hidden.context()->moveToThread(qApp->thread());
+        renderThread.quit();
+    });
+    renderThread.start();
+    ASSERT_TRUE(renderThread.wait(30000));
+    hidden.contextThread = QThread::currentThread();
+
+    expectQuadrants(copied, "read on the render thread");
+    ASSERT_FALSE(redrawn.isNull()) << "the entry never came round again";
+    EXPECT_EQ(redrawn.pixelColor(10, 10).rgb(), QColor(Qt::green).rgb());
+    EXPECT_EQ(redrawn.pixelColor(50, 25).rgb(), QColor(Qt::green).rgb());
+
+    QSignalSpy painted(m_display.get(), &GLDisplayWidget::sigGLPainted);
+    m_display->m_currentFrame = copy;
+    m_display->update();
+    ASSERT_TRUE(painted.wait(5000));
+    expectQuadrants(screenshot(*m_display), "screen");
+}
+
 TEST(DisplayWidgetWithoutShareWidget, LogsAndDoesNothing)
 {
     LogCapture log;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QGLFramebufferObject>
 #include <QThread>
 
 #include <thread>
@@ -8,8 +9,20 @@
 #include "RenderContext.h"
 #include "model/Frame.h"
 
-// The framebuffer pool: hand-out order, expansion, cleared reuse, size changes and the pool
-// generation carried by every index.
+// The framebuffer pool: hand-out order, expansion, framebuffers made on first use, cleared
+// reuse, size changes and the pool generation carried by every index.
+
+namespace {
+
+int madeEntries(const GLHiddenWidget& widget)
+{
+    int made = 0;
+    for (const STFboInfo* entry : widget.vFboInfo)
+        made += entry->fbo ? 1 : 0;
+    return made;
+}
+
+} // namespace
 
 TEST(HiddenWidgetPool, HandsOutInOrderAndDoublesWhenEveryEntryIsInUse)
 {
@@ -183,10 +196,66 @@ TEST(HiddenWidgetPool, UnknownIndexesAreRefusedWithTheirLogLines)
     widget.resetFboUsed(99);
     EXPECT_TRUE(log.contains(QStringLiteral("GLHiddenWidget::resetFboUsed error. no such fboinfo. idx:  99")));
 
-    // A free entry is still given, with a warning.
+    // A free entry is still given, with a warning; one that held a picture keeps its texture,
+    // one never handed out has none yet.
+    for (int i = 0; i < 8; ++i)
+        widget.getNewFboInfo();
+    widget.resetFboUsed(7);
     EXPECT_EQ(widget.getFboInfo(7), widget.vFboInfo[7]);
     EXPECT_TRUE(log.contains(QStringLiteral("GLHiddenWidget::getFboInfo error. the fboinfo not use idx:  7")));
     EXPECT_NE(widget.GetTexture(7), 0u);
+    EXPECT_EQ(widget.GetTexture(8), 0u);
+    EXPECT_TRUE(log.contains(QStringLiteral("GLHiddenWidget::GetTexture error. no such fboinfo. idx:  8")));
+}
+
+TEST(HiddenWidgetPool, EntriesGetTheirFramebufferWhenFirstHandedOut)
+{
+    RenderContext context(QSize(64, 32));
+    GLHiddenWidget& widget = context.widget();
+    EXPECT_EQ(widget.vFboInfo.size(), 40);
+    EXPECT_EQ(madeEntries(widget), 0);
+
+    STFboInfo* first = widget.getNewFboInfo();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->fbo, nullptr);
+    EXPECT_EQ(first->fbo->size(), QSize(64, 32));
+    EXPECT_EQ(madeEntries(widget), 1);
+    // Given back and taken again, the entry keeps its framebuffer.
+    const GLuint texture = widget.GetTexture(first->index);
+    widget.resetFboUsed(first->index);
+    for (int i = 1; i < 40; ++i)
+        widget.getNewFboInfo();
+    EXPECT_EQ(widget.getNewFboInfo(), first);
+    EXPECT_EQ(widget.GetTexture(first->index), texture);
+    EXPECT_EQ(madeEntries(widget), 40);
+    // An expansion adds entries without framebuffers.
+    ASSERT_NE(widget.getNewFboInfo(), nullptr);
+    EXPECT_EQ(widget.vFboInfo.size(), 80);
+    EXPECT_EQ(madeEntries(widget), 41);
+
+    // A size recorded but not yet built into the pool does not change the entries made before
+    // the rebuild; after it, entries are made at the new size.
+    widget.setGLSize(48, 24);
+    STFboInfo* beforeRebuild = widget.getNewFboInfo();
+    ASSERT_NE(beforeRebuild, nullptr);
+    EXPECT_EQ(beforeRebuild->fbo->size(), QSize(64, 32));
+    widget.createBindFramebufferTexture();
+    widget.makeCurrent();
+    EXPECT_EQ(madeEntries(widget), 0);
+    STFboInfo* after = widget.getNewFboInfo();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->fbo->size(), QSize(48, 24));
+}
+
+TEST(HiddenWidgetPool, NoEntryIsHandedOutWithoutAContextToMakeItIn)
+{
+    RenderContext context(QSize(16, 16));
+    GLHiddenWidget& widget = context.widget();
+    widget.doneCurrent();
+    LogCapture log;
+    EXPECT_EQ(widget.getNewFboInfo(), nullptr);
+    EXPECT_TRUE(log.contains(QStringLiteral("GLHiddenWidget::makeFramebuffer error. no current context.")));
+    EXPECT_EQ(context.usedEntries(), 0);
 }
 
 TEST(HiddenWidgetPool, IndexFromBeforeAResizeCannotReleaseANewerPicture)
