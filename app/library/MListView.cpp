@@ -8,7 +8,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -333,7 +332,6 @@ void MListView::addItem(MItemData* itemData, bool isBatch)
     tile->setApplyOnHover(bApplyOnHover);
     tile->setShowTypeIcon(bShowTypeIcon);
     tile->setTitleVisible(bShowTitle);
-    tile->typeIconLabel()->setVisible(bShowTypeIcon);
     if (!itemStyle.isEmpty())
         tile->setNormalStyle(itemStyle);
     if (!itemSelectedStyle.isEmpty())
