@@ -822,11 +822,8 @@ void MListViewItem::startThumbnailJob()
             const int known = snapshot->imageFiles.size();
             const QString path = snapshot->getThumbnailPath(0);
             madePicture = snapshot->imageFiles.size() > known ? path : QString();
-            picture = TilePictureCache::instance().find(path, width, height);
-            if (picture.isNull()) {
-                picture = fittedPicture(path, width, height);
-                TilePictureCache::instance().insert(path, width, height, picture);
-            }
+            picture = TilePictureCache::instance().picture(path, width, height,
+                                                           [&] { return fittedPicture(path, width, height); });
         }
         if (picture.isNull()) {
             picture = QImage(defaultPicture(*snapshot));

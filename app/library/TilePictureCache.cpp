@@ -32,20 +32,34 @@ QString TilePictureCache::keyOf(const QString& path, int width, int height)
         .arg(height);
 }
 
-QImage TilePictureCache::find(const QString& path, int width, int height)
+QImage TilePictureCache::kept(const QString& key)
 {
-    const QString key = keyOf(path, width, height);
     QMutexLocker locker(&m_lock);
     const QImage* picture = m_pictures.object(key);
     return picture ? *picture : QImage();
 }
 
-void TilePictureCache::insert(const QString& path, int width, int height, const QImage& picture)
+QImage TilePictureCache::picture(const QString& path, int width, int height, const std::function<QImage()>& make)
 {
-    if (picture.isNull())
-        return;
     const QString key = keyOf(path, width, height);
-    const int cost = qMax(1, int(picture.sizeInBytes()));
+    std::shared_ptr<QMutex> gate;
+    {
+        QMutexLocker locker(&m_lock);
+        if (const QImage* picture = m_pictures.object(key))
+            return *picture;
+        std::shared_ptr<QMutex>& making = m_making[key];
+        if (!making)
+            making = std::make_shared<QMutex>();
+        gate = making;
+    }
+    QMutexLocker making(gate.get());
+    QImage picture = kept(key);
+    if (!picture.isNull())
+        return picture;
+    picture = make();
     QMutexLocker locker(&m_lock);
-    m_pictures.insert(key, new QImage(picture), cost);
+    if (!picture.isNull())
+        m_pictures.insert(key, new QImage(picture), qMax(1, int(picture.sizeInBytes())));
+    m_making.remove(key);
+    return picture;
 }
