@@ -121,6 +121,7 @@ MListView::MListView(ItemType listType, QWidget* parent)
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("centerPanel"));
     m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    MListViewItem::shareFrameStyles(m_content);
     m_scrollArea->setWidget(m_content);
     layout->addWidget(m_scrollArea);
 

@@ -34,6 +34,13 @@ namespace {
 
 const QString kNormalStyle = QStringLiteral(" MListViewItem{ border: 2px solid rgb(38,42,55); border-radius: 5px; } ");
 const QString kSelectedStyle = QStringLiteral(" MListViewItem{ border: 2px solid yellow; border-radius: 5px;}");
+// The two default frames as one sheet for a parent of many tiles: a sheet of each tile's own
+// would be parsed and matched again for every tile.
+const char* const kSharedFramesProperty = "MListViewItemSharedFrames";
+const char* const kSelectedFrameProperty = "frameSelected";
+const QString kSharedFrames =
+    kNormalStyle + QString(kSelectedStyle).replace(QStringLiteral("MListViewItem{"),
+                                                   QStringLiteral("MListViewItem[frameSelected=\"true\"]{"));
 const QString kHandCursor = QStringLiteral(":/Skin/hand.ico");
 const QString kBadge = QStringLiteral(":/Skin/Main/rightdown.png");
 const QTime kLatestEditorTime(9, 59, 59, 99);
@@ -937,10 +944,32 @@ void MListViewItem::resizeEvent(QResizeEvent* e)
     placeControls();
 }
 
+void MListViewItem::shareFrameStyles(QWidget* parent)
+{
+    parent->setStyleSheet(kSharedFrames);
+    parent->setProperty(kSharedFramesProperty, true);
+}
+
 void MListViewItem::applyStyle()
 {
     const bool showSelected = m_selected && (!itemData || itemData->downloaded);
-    setStyleSheet(showSelected ? m_selectedStyle : m_normalStyle);
+    const bool shared = m_normalStyle == kNormalStyle && m_selectedStyle == kSelectedStyle && parentWidget()
+                        && parentWidget()->property(kSharedFramesProperty).toBool();
+    if (!shared) {
+        setStyleSheet(showSelected ? m_selectedStyle : m_normalStyle);
+        return;
+    }
+    if (!styleSheet().isEmpty())
+        setStyleSheet(QString());
+    if (property(kSelectedFrameProperty).toBool() == showSelected)
+        return;
+    setProperty(kSelectedFrameProperty, showSelected);
+    // A polished tile takes the other frame only when polished again.
+    if (testAttribute(Qt::WA_WState_Polished)) {
+        style()->unpolish(this);
+        style()->polish(this);
+        update();
+    }
 }
 
 void MListViewItem::setNormalStyle(const QString& style)

@@ -90,6 +90,9 @@ public:
     /// Appends a picture to the record's picture list and lays the tile out again.
     void appendImage(QString imageFile);
     void updateTypeIcon();
+    /// Gives a parent of many tiles the default frames as one style sheet; tiles with the
+    /// default styles made inside it then carry no sheet of their own.
+    static void shareFrameStyles(QWidget* parent);
     /// Replaces the normal or the selected style sheet (the list's itemStyle and itemSelectedStyle).
     void setNormalStyle(const QString& style);
     void setSelectedStyle(const QString& style);

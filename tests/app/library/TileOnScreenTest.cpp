@@ -147,9 +147,22 @@ TEST_F(TileOnScreen, CaptionsPictureAndBadgeAreDrawn)
     EXPECT_TRUE(shows([&] { return onScreen(tile, corner) != before; }));
     EXPECT_EQ(onScreen(tile, QRect(picture.topLeft(), picture.size() / 2)), rest);
 
-    // Selected: the frame turns yellow.
+    // Selected: the frame turns yellow, and back when unselected; a catalogue entry without
+    // its file keeps its frame.
+    const QColor normalFrame(38, 42, 55);
+    auto frameIs = [&](MListViewItem* which, const QColor& colour) {
+        return shows([&] { return near(onScreen(which, QRect(0, which->height() / 2, 1, 1)).pixel(0, 0), colour); });
+    };
+    EXPECT_TRUE(frameIs(tile, normalFrame));
     tile->setSelected(true, true);
-    EXPECT_TRUE(shows([&] { return near(onScreen(tile, QRect(0, tile->height() / 2, 2, 1)).pixel(0, 0), Qt::yellow); }));
+    EXPECT_TRUE(frameIs(tile, Qt::yellow));
+    tile->setSelected(false, true);
+    EXPECT_TRUE(frameIs(tile, normalFrame));
+    MListViewItem* missing = tileAt(view, 2);
+    missing->setDownloaded(false);
+    missing->setSelected(true, true);
+    QTest::qWait(100);
+    EXPECT_TRUE(frameIs(missing, normalFrame));
 }
 
 TEST_F(TileOnScreen, TheProgressBarTakesTheTitlesPlace)
