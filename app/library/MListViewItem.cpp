@@ -760,10 +760,8 @@ void MListViewItem::placeControls()
         m_progressBar->setGeometry(g.progressBar);
 }
 
-void MListViewItem::layoutWidget(int width, int height)
+void MListViewItem::layoutWidget()
 {
-    Q_UNUSED(width)
-    Q_UNUSED(height)
     const double s = uiScale();
     m_laidOut = true;
     placeControls();
@@ -772,23 +770,23 @@ void MListViewItem::layoutWidget(int width, int height)
         return;
     if (!m_titleText.isEmpty()) {
         const QFontMetrics metrics(m_titleLabel->font());
-        m_titleLabel->setText(metrics.elidedText(m_titleText, Qt::ElideRight, int(0.7 * this->width()),
+        m_titleLabel->setText(metrics.elidedText(m_titleText, Qt::ElideRight, int(0.7 * width()),
                                                  Qt::TextShowMnemonic));
         m_titleLabel->setFixedHeight(metrics.height());
     }
     if (!m_topText.isEmpty()) {
         const QFontMetrics metrics(m_topLabel->font());
-        m_topLabel->setText(metrics.elidedText(m_topText, Qt::ElideRight, int(0.7 * this->width()),
+        m_topLabel->setText(metrics.elidedText(m_topText, Qt::ElideRight, int(0.7 * width()),
                                                Qt::TextShowMnemonic));
         m_topLabel->setFixedHeight(int(2 * s + metrics.height()));
     }
     m_imageArea->setFixedWidth(int(120 * s));
-    m_topLabel->setFixedWidth(qMax(0, int((this->width() - 120) * s)));
+    m_topLabel->setFixedWidth(qMax(0, int((width() - 120) * s)));
 }
 
 void MListViewItem::createBackImage()
 {
-    layoutWidget(width(), height());
+    layoutWidget();
     // The title's new height changes the picture label's size: settle the layout first so
     // the picture is made for the label's final size.
     if (isClipLayout()) {

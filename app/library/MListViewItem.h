@@ -166,7 +166,6 @@ public slots:
 
 private slots:
     void spinBoxValueChanged(QTime value);
-    void layoutWidget(int width, int height);
     void contextMenuPopup(QPoint pos);
     void menutItemClick();
     void applyItem();
@@ -210,6 +209,8 @@ private:
     /// The hidden label whose polished font and colour the captions take.
     QLabel* captionProbe() const;
     QString elided(const QString& text) const;
+    /// Elides the captions to the tile's width from now on and places the controls.
+    void layoutWidget();
     void placeControls();
     void showDownloadButton(bool shown);
     void startThumbnailJob();
