@@ -8,7 +8,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -122,6 +121,7 @@ MListView::MListView(ItemType listType, QWidget* parent)
     m_content = new QWidget;
     m_content->setObjectName(QStringLiteral("centerPanel"));
     m_content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    MListViewItem::shareFrameStyles(m_content);
     m_scrollArea->setWidget(m_content);
     layout->addWidget(m_scrollArea);
 
@@ -333,7 +333,6 @@ void MListView::addItem(MItemData* itemData, bool isBatch)
     tile->setApplyOnHover(bApplyOnHover);
     tile->setShowTypeIcon(bShowTypeIcon);
     tile->setTitleVisible(bShowTitle);
-    tile->typeIconLabel()->setVisible(bShowTypeIcon);
     if (!itemStyle.isEmpty())
         tile->setNormalStyle(itemStyle);
     if (!itemSelectedStyle.isEmpty())

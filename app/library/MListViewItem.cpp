@@ -11,10 +11,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRunnable>
+#include <QStyle>
 #include <QThreadPool>
 #include <QTimeEdit>
 #include <QToolTip>
@@ -22,6 +24,7 @@
 #include <memory>
 
 #include "library/MFileInfo.h"
+#include "library/TilePictureCache.h"
 #include "project/MTimelineUtils.h"
 #include "shell/MPanel.h"
 #include "shell/SharedConstants.h"
@@ -31,6 +34,13 @@ namespace {
 
 const QString kNormalStyle = QStringLiteral(" MListViewItem{ border: 2px solid rgb(38,42,55); border-radius: 5px; } ");
 const QString kSelectedStyle = QStringLiteral(" MListViewItem{ border: 2px solid yellow; border-radius: 5px;}");
+// The two default frames as one sheet for a parent of many tiles: a sheet of each tile's own
+// would be parsed and matched again for every tile.
+const char* const kSharedFramesProperty = "MListViewItemSharedFrames";
+const char* const kSelectedFrameProperty = "frameSelected";
+const QString kSharedFrames =
+    kNormalStyle + QString(kSelectedStyle).replace(QStringLiteral("MListViewItem{"),
+                                                   QStringLiteral("MListViewItem[frameSelected=\"true\"]{"));
 const QString kHandCursor = QStringLiteral(":/Skin/hand.ico");
 const QString kBadge = QStringLiteral(":/Skin/Main/rightdown.png");
 const QTime kLatestEditorTime(9, 59, 59, 99);
@@ -123,6 +133,7 @@ QThreadPool* MListViewItem::cachePool()
 MListViewItem::MListViewItem(ItemType type, QWidget* parent)
     : MBaseWidget(parent)
     , m_type(type)
+    , m_imageMargins(int(2 * uiScale()), 0, int(2 * uiScale()), 0)
     , m_badge(usedBadge())
     , m_normalStyle(kNormalStyle)
     , m_selectedStyle(kSelectedStyle)
@@ -133,29 +144,18 @@ MListViewItem::MListViewItem(ItemType type, QWidget* parent)
     setContextMenuPolicy(Qt::CustomContextMenu);
     applyStyle();
 
-    if (isClipLayout())
+    if (isClipLayout()) {
         buildClipLayout();
-    else
-        buildTileLayout();
-    buildFloatingChildren();
-
-    connect(m_applyButton, &QPushButton::clicked, this, &MListViewItem::applyItem);
-    connect(m_downloadButton, &QPushButton::clicked, this, [this] { emit popupMenuItem(this); });
-    connect(m_closeButton, &QPushButton::clicked, this, [this] { emit removeItem(this, false); });
-    connect(this, &QWidget::customContextMenuRequested, this, &MListViewItem::contextMenuPopup);
-    if (m_startEdit) {
         connect(m_startEdit, &QTimeEdit::userTimeChanged, this, &MListViewItem::spinBoxValueChanged);
         connect(m_endEdit, &QTimeEdit::userTimeChanged, this, &MListViewItem::spinBoxValueChanged);
+        connect(this, &MListViewItem::repaintSignal, m_imageLabel, QOverload<>::of(&QWidget::repaint),
+                Qt::QueuedConnection);
+        m_imageLabel->installEventFilter(this);
+    } else {
+        connect(this, &MListViewItem::repaintSignal, this, QOverload<>::of(&QWidget::update), Qt::QueuedConnection);
     }
+    connect(this, &QWidget::customContextMenuRequested, this, &MListViewItem::contextMenuPopup);
     connect(this, &MBaseWidget::onShow, this, &MListViewItem::createBackImage, Qt::QueuedConnection);
-    connect(this, &MListViewItem::repaintSignal, m_imageLabel, QOverload<>::of(&QWidget::repaint),
-            Qt::QueuedConnection);
-
-    for (QObject* watched : {static_cast<QObject*>(m_applyButton), static_cast<QObject*>(m_downloadButton),
-                             static_cast<QObject*>(m_imageArea), static_cast<QObject*>(m_imageLabel),
-                             static_cast<QObject*>(m_durationLabel), static_cast<QObject*>(m_titleLabel),
-                             static_cast<QObject*>(m_topLabel)})
-        watched->installEventFilter(this);
 }
 
 MListViewItem::~MListViewItem()
@@ -183,56 +183,8 @@ MPanel* MListViewItem::buildTopBar()
     m_topLabel->setFixedHeight(int(16 * s));
     bar->addWidget(m_topLabel);
     bar->addStretch(1);
-    m_closeButton = new QPushButton(bar);
-    m_closeButton->setObjectName(QStringLiteral("btnImgCloseOnItem"));
-    m_closeButton->setFlat(true);
-    m_closeButton->setFixedSize(int(16 * s), int(16 * s));
-    m_closeButton->hide();
-    bar->addWidget(m_closeButton);
     bar->addSpacing(int(8 * s));
     return bar;
-}
-
-void MListViewItem::buildTileLayout()
-{
-    const double s = uiScale();
-    const int m = int(2 * s);
-    QBoxLayout* column = getLayout(2);
-    column->setContentsMargins(m, m, m, m);
-    column->setSpacing(m);
-
-    m_topBar = buildTopBar();
-    column->addWidget(m_topBar);
-
-    m_imageArea = new MPanel(Qt::Vertical, this);
-    m_imageArea->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_imageArea->setContentsMargins(m, 0, m, 0);
-    m_imageArea->getLayout()->setSpacing(m);
-    m_imageLabel = new QLabel(m_imageArea);
-    m_imageLabel->setObjectName(QStringLiteral("MImageItemImage"));
-    m_imageLabel->setAlignment(Qt::AlignCenter);
-    m_imageLabel->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_imageLabel->setAttribute(Qt::WA_TranslucentBackground, false);
-    m_imageLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_imageArea->addWidget(m_imageLabel);
-    column->addWidget(m_imageArea, 1);
-
-    m_bottomPanel = new MPanel(Qt::Vertical, this);
-    m_bottomPanel->setMarginAndSpaceing(m, m);
-    m_titleLabel = new QLabel(m_bottomPanel);
-    m_titleLabel->setObjectName(QStringLiteral("MListViewItemTitle"));
-    m_titleLabel->setAlignment(Qt::AlignCenter);
-    m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_bottomPanel->addWidget(m_titleLabel);
-    m_progressBar = new QProgressBar(m_bottomPanel);
-    m_progressBar->setObjectName(QStringLiteral("ItemProgressBar"));
-    m_progressBar->setAlignment(Qt::AlignCenter);
-    m_progressBar->setTextVisible(false);
-    // Thinner on larger screens on purpose: the bar replaces one line of small text.
-    m_progressBar->setFixedHeight(int(16 - 2 * s));
-    m_progressBar->hide();
-    m_bottomPanel->addWidget(m_progressBar);
-    column->addWidget(m_bottomPanel);
 }
 
 void MListViewItem::buildClipLayout()
@@ -297,37 +249,86 @@ void MListViewItem::buildClipLayout()
     m_titleLabel->setAlignment(Qt::AlignCenter);
     m_titleLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_bottomPanel->addWidget(m_titleLabel);
-    m_progressBar = new QProgressBar(m_bottomPanel);
-    m_progressBar->setObjectName(QStringLiteral("ItemProgressBar"));
-    m_progressBar->setTextVisible(false);
-    m_progressBar->setFixedHeight(int(16 - 2 * s));
-    m_progressBar->hide();
-    m_bottomPanel->addWidget(m_progressBar);
     m_bottomPanel->hide();
     m_titleLabel->setStyleSheet(labelStyle);
     m_topLabel->setStyleSheet(labelStyle);
 }
 
-void MListViewItem::buildFloatingChildren()
+QProgressBar* MListViewItem::progressBar()
 {
-    const double s = uiScale();
-    m_durationLabel = new QLabel(this);
-    m_durationLabel->hide();
+    if (m_progressBar)
+        return m_progressBar;
+    m_progressBar = new QProgressBar(isClipLayout() ? static_cast<QWidget*>(m_bottomPanel) : this);
+    m_progressBar->setObjectName(QStringLiteral("ItemProgressBar"));
+    m_progressBar->setAlignment(Qt::AlignCenter);
+    m_progressBar->setTextVisible(false);
+    // Thinner on larger screens on purpose: the bar replaces one line of small text.
+    m_progressBar->setFixedHeight(int(16 - 2 * uiScale()));
+    m_progressBar->setValue(m_progressValue);
+    m_progressBar->hide();
+    if (isClipLayout())
+        m_bottomPanel->addWidget(m_progressBar);
+    placeControls();
+    return m_progressBar;
+}
 
+QPushButton* MListViewItem::closeButton()
+{
+    if (m_closeButton)
+        return m_closeButton;
+    const int side = int(16 * uiScale());
+    m_closeButton = new QPushButton(isClipLayout() ? static_cast<QWidget*>(m_topBar) : this);
+    m_closeButton->setObjectName(QStringLiteral("btnImgCloseOnItem"));
+    m_closeButton->setFlat(true);
+    m_closeButton->setFixedSize(side, side);
+    m_closeButton->hide();
+    // In the clip tiles' top bar it takes its place between the top text and the last spacing.
+    if (isClipLayout())
+        m_topBar->getLayout()->insertWidget(m_topBar->getLayout()->count() - 1, m_closeButton);
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { emit removeItem(this, false); });
+    placeControls();
+    return m_closeButton;
+}
+
+QPushButton* MListViewItem::applyButton()
+{
+    if (m_applyButton)
+        return m_applyButton;
+    const int side = int(25 * uiScale());
     m_applyButton = new QPushButton(this);
     m_applyButton->setObjectName(QStringLiteral("btnApplyOnItem"));
     m_applyButton->setFlat(true);
-    m_applyButton->setFixedSize(int(25 * s), int(25 * s));
+    m_applyButton->setFixedSize(side, side);
     m_applyButton->setCursor(handCursor());
     m_applyButton->hide();
+    connect(m_applyButton, &QPushButton::clicked, this, &MListViewItem::applyItem);
+    placeControls();
+    return m_applyButton;
+}
 
+QPushButton* MListViewItem::downloadButton()
+{
+    if (m_downloadButton)
+        return m_downloadButton;
+    const int side = int(64 * uiScale());
     m_downloadButton = new QPushButton(this);
     m_downloadButton->setObjectName(QStringLiteral("btnDownloadItem"));
     m_downloadButton->setFlat(true);
-    m_downloadButton->setFixedSize(int(64 * s), int(64 * s));
+    m_downloadButton->setFixedSize(side, side);
     m_downloadButton->setCursor(handCursor());
     m_downloadButton->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_downloadButton->hide();
+    connect(m_downloadButton, &QPushButton::clicked, this, [this] { emit popupMenuItem(this); });
+    placeControls();
+    return m_downloadButton;
+}
+
+void MListViewItem::showDownloadButton(bool shown)
+{
+    if (shown)
+        downloadButton()->show();
+    else if (m_downloadButton)
+        m_downloadButton->hide();
 }
 
 QMenu* MListViewItem::contextMenu()
@@ -377,7 +378,7 @@ void MListViewItem::setItemData(MItemData* record)
     itemData = record;
     m_titleText = record->title;
     if (!record->topText.isEmpty()) {
-        m_topLabel->show();
+        setTopTextVisible(true);
         m_topText = record->topText;
     }
     if (record->closable != -1)
@@ -391,9 +392,9 @@ void MListViewItem::setItemData(MItemData* record)
         setDuration(fullLength);
         setStartTime(record->getStartTime());
         setEndTime(end);
-        m_topLabel->show();
+        setTopTextVisible(true);
         m_topText = record->title;
-        m_titleLabel->hide();
+        setTitleVisible(false);
     }
     setVisible(record->visible);
     setTipText(record->description);
@@ -421,7 +422,7 @@ void MListViewItem::setItemData(MItemData* record)
             menu->addAction(m_removeAction);
         });
     }
-    m_downloadButton->setVisible(!record->downloaded);
+    showDownloadButton(!record->downloaded);
     setCursor(record->downloaded ? handCursor() : QCursor(Qt::ArrowCursor));
 }
 
@@ -431,17 +432,20 @@ void MListViewItem::setFilePath(QString path)
         itemData = new MItemData;
     itemData->setFilePath(path, true);
     setItemData(itemData);
-    m_closeButton->hide();
+    if (m_closeButton)
+        m_closeButton->hide();
 }
 
 void MListViewItem::setTitleText(QString text)
 {
     m_titleText = text;
+    update();
 }
 
 void MListViewItem::setTopText(QString text)
 {
     m_topText = text;
+    update();
 }
 
 void MListViewItem::setItemSize(int width, int height)
@@ -464,26 +468,42 @@ void MListViewItem::setVisible(bool visible)
 void MListViewItem::setClosable(bool closable)
 {
     m_closable = closable;
-    m_closeButton->hide();
+    if (m_closeButton)
+        m_closeButton->hide();
     if (closable)
-        m_topLabel->show();
+        setTopTextVisible(true);
 }
 
 void MListViewItem::setTitleVisible(bool visible)
 {
-    m_titleLabel->setVisible(visible);
+    m_titleShown = visible;
+    if (m_titleLabel)
+        m_titleLabel->setVisible(visible);
+    update();
 }
 
 void MListViewItem::setTopTextVisible(bool visible)
 {
-    m_topLabel->setVisible(visible);
+    m_topTextShown = visible;
+    if (m_topLabel)
+        m_topLabel->setVisible(visible);
+    update();
+}
+
+void MListViewItem::setShowTypeIcon(bool on)
+{
+    bShowTypeIcon = on;
+    if (m_typeIcon)
+        m_typeIcon->setVisible(on);
+    update();
 }
 
 void MListViewItem::setImageMargins(int top, int side)
 {
-    m_marginTop = top;
-    m_marginSide = side;
-    m_imageArea->setContentsMargins(side, top, side, 1);
+    m_imageMargins = QMargins(side, top, side, 1);
+    if (m_imageArea)
+        m_imageArea->setContentsMargins(side, top, side, 1);
+    update();
 }
 
 // --- Times
@@ -533,7 +553,6 @@ void MListViewItem::setDuration(qint64 ms)
             edit->setMaximumTime(limit);
         }
     }
-    m_durationLabel->setText(msToTimeString(itemData->getMaxDuration(true), false));
 }
 
 void MListViewItem::setSpinBoxValue(qlonglong value, int flag)
@@ -570,7 +589,6 @@ void MListViewItem::spinBoxValueChanged(QTime value)
 
 void MListViewItem::updateTypeIcon()
 {
-    m_durationLabel->hide();
     if (!itemData)
         return;
     switch (m_type) {
@@ -584,68 +602,199 @@ void MListViewItem::updateTypeIcon()
     default:
         return;
     }
-    QString style;
+    QString icon;
     if (!itemData->videoFile.isEmpty())
-        style = QStringLiteral(" border-image:url(:/Skin/Full/ico_video.png)");
+        icon = QStringLiteral(":/Skin/Full/ico_video.png");
     else if (!itemData->audioFile.isEmpty())
-        style = QStringLiteral(" border-image:url(:/Skin/Full/ico_music.png)");
+        icon = QStringLiteral(":/Skin/Full/ico_music.png");
     else if (m_type == ItemTypeTransition)
-        style = QStringLiteral(" border-image:url(:/Skin/Full/ico_trans.png)");
+        icon = QStringLiteral(":/Skin/Full/ico_trans.png");
     else if (m_type == ItemTypeFilter)
-        style = QStringLiteral(" border-image:url(:/Skin/Full/ico_filter.png)");
+        icon = QStringLiteral(":/Skin/Full/ico_filter.png");
     else if (m_type == ItemTypeElement)
-        style = QStringLiteral(" border-image:url(:/Skin/Full/ico_element.png)");
+        icon = QStringLiteral(":/Skin/Full/ico_element.png");
     else if (m_type == ItemTypeOverlay)
-        style = QStringLiteral(" border-image:url(:/Skin/Full/ico_overlay.png)");
+        icon = QStringLiteral(":/Skin/Full/ico_overlay.png");
     else
         return;
-    m_typeIcon->setStyleSheet(style);
+    m_typeIconPath = icon;
+    if (m_typeIcon)
+        m_typeIcon->setStyleSheet(QStringLiteral(" border-image:url(%1)").arg(icon));
+    update();
 }
 
-void MListViewItem::layoutWidget(int width, int height)
+QLabel* MListViewItem::captionProbe() const
+{
+    // One per parent: a list's thousand tiles share the label of their content widget.
+    static const char* const kProbeProperty = "MListViewItemCaptionProbe";
+    QWidget* host = parentWidget() ? parentWidget() : const_cast<MListViewItem*>(this);
+    auto* probe = qobject_cast<QLabel*>(host->property(kProbeProperty).value<QObject*>());
+    if (!probe) {
+        probe = new QLabel(host);
+        probe->setObjectName(QStringLiteral("MListViewItemTitle"));
+        probe->hide();
+        host->setProperty(kProbeProperty, QVariant::fromValue<QObject*>(probe));
+    }
+    probe->ensurePolished();
+    return probe;
+}
+
+QFont MListViewItem::captionFont() const
+{
+    return isClipLayout() ? m_titleLabel->font() : captionProbe()->font();
+}
+
+QColor MListViewItem::captionColor() const
+{
+    const QLabel* label = isClipLayout() ? m_titleLabel : captionProbe();
+    return label->palette().color(QPalette::Active, QPalette::WindowText);
+}
+
+QString MListViewItem::elided(const QString& text) const
+{
+    const QFontMetrics metrics(captionFont());
+    return metrics.elidedText(text, Qt::ElideRight, int(0.7 * width()), Qt::TextShowMnemonic);
+}
+
+QString MListViewItem::shownTitle() const
+{
+    if (isClipLayout())
+        return m_titleLabel->text();
+    return m_laidOut && !m_titleText.isEmpty() ? elided(m_titleText) : QString();
+}
+
+bool MListViewItem::isTitleShown() const
+{
+    return m_titleShown && !m_progressShown;
+}
+
+QString MListViewItem::shownTopText() const
+{
+    if (isClipLayout())
+        return m_topLabel->text();
+    return m_laidOut && !m_topText.isEmpty() ? elided(m_topText) : QString();
+}
+
+bool MListViewItem::isTopTextShown() const
+{
+    return m_topTextShown;
+}
+
+bool MListViewItem::isTypeIconShown() const
+{
+    return bShowTypeIcon;
+}
+
+// The places a vertical box (margins and spacing m) of a top bar, the picture area with
+// stretch and a bottom panel would give: the bars keep their natural heights, the picture
+// area takes the rest. Within the top bar the top text is centred between the type icon and
+// the close button, each kept 8 units from the side.
+MListViewItem::GridGeometry MListViewItem::gridGeometry() const
 {
     const double s = uiScale();
+    const int m = int(2 * s);
+    const int iconSide = int(16 * s);
+    const int w = width();
+    const int h = height();
+    const int lineHeight = QFontMetrics(captionFont()).height();
+
+    const bool iconShown = bShowTypeIcon;
+    const bool closeShown = m_closeButton && !m_closeButton->isHidden();
+    int topHeight = m_topTextShown ? (m_laidOut && !m_topText.isEmpty() ? int(2 * s + lineHeight) : iconSide) : 0;
+    int barInner = topHeight;
+    if (iconShown || closeShown)
+        barInner = qMax(barInner, iconSide);
+    const int barHeight = 2 * m + barInner;
+
+    int bottomInner = 0;
+    if (m_progressShown)
+        bottomInner = int(16 - 2 * s);
+    else if (m_titleShown && m_laidOut && !m_titleText.isEmpty())
+        bottomInner = lineHeight;
+    const int bottomHeight = 2 * m + bottomInner;
+
+    GridGeometry g;
+    const int barTop = m + m;
+    const int left = m + m + int(8 * s);
+    const int right = w - m - m - int(8 * s);
+    g.typeIcon = QRect(left, barTop + (barInner - iconSide) / 2, iconSide, iconSide);
+    g.closeButton = QRect(right - iconSide, barTop + (barInner - iconSide) / 2, iconSide, iconSide);
+    const int textLeft = iconShown ? left + iconSide + m : left;
+    const int textRight = closeShown ? right - iconSide - m : right;
+    g.topText = QRect(textLeft, barTop + (barInner - topHeight) / 2, qMax(0, textRight - textLeft), topHeight);
+
+    const int areaTop = m + barHeight + m;
+    const int areaHeight = h - m - barHeight - m - m - bottomHeight - m;
+    g.picture = QRect(m, areaTop, w - 2 * m, qMax(0, areaHeight)).marginsRemoved(m_imageMargins);
+    const int bottomTop = h - m - bottomHeight;
+    g.title = QRect(2 * m, bottomTop + m, w - 4 * m, lineHeight);
+    g.progressBar = QRect(2 * m, bottomTop + m, w - 4 * m, int(16 - 2 * s));
+    return g;
+}
+
+QRect MListViewItem::pictureRect() const
+{
+    if (isClipLayout())
+        return QRect(m_imageLabel->mapTo(this, QPoint(0, 0)), m_imageLabel->size());
+    return gridGeometry().picture;
+}
+
+void MListViewItem::placeControls()
+{
+    const int w = width();
+    const int h = height();
+    if (m_applyButton) {
+        m_applyButton->move((w - m_applyButton->width()) / 2, (h - m_applyButton->height()) / 2);
+        m_applyButton->raise();
+    }
+    if (m_downloadButton) {
+        m_downloadButton->move((w - m_downloadButton->width()) / 2, (h - m_downloadButton->height()) / 2);
+        m_downloadButton->raise();
+    }
+    if (isClipLayout())
+        return;
+    const GridGeometry g = gridGeometry();
+    if (m_closeButton)
+        m_closeButton->move(g.closeButton.topLeft());
+    if (m_progressBar)
+        m_progressBar->setGeometry(g.progressBar);
+}
+
+void MListViewItem::layoutWidget()
+{
+    const double s = uiScale();
+    m_laidOut = true;
+    placeControls();
+    update();
+    if (!isClipLayout())
+        return;
     if (!m_titleText.isEmpty()) {
         const QFontMetrics metrics(m_titleLabel->font());
-        m_titleLabel->setText(metrics.elidedText(m_titleText, Qt::ElideRight, int(0.7 * width), Qt::TextShowMnemonic));
+        m_titleLabel->setText(metrics.elidedText(m_titleText, Qt::ElideRight, int(0.7 * width()),
+                                                 Qt::TextShowMnemonic));
         m_titleLabel->setFixedHeight(metrics.height());
     }
     if (!m_topText.isEmpty()) {
         const QFontMetrics metrics(m_topLabel->font());
-        m_topLabel->setText(metrics.elidedText(m_topText, Qt::ElideRight, int(0.7 * width), Qt::TextShowMnemonic));
+        m_topLabel->setText(metrics.elidedText(m_topText, Qt::ElideRight, int(0.7 * width()),
+                                               Qt::TextShowMnemonic));
         m_topLabel->setFixedHeight(int(2 * s + metrics.height()));
     }
-    if (bApplyOnHover) {
-        m_applyButton->move((width - m_applyButton->width()) / 2, (height - m_applyButton->height()) / 2);
-        m_applyButton->raise();
-    }
-    m_downloadButton->move((width - m_downloadButton->width()) / 2, (height - m_downloadButton->height()) / 2);
-    m_downloadButton->raise();
-
-    if (isClipLayout()) {
-        m_imageArea->setFixedWidth(int(120 * s));
-        m_topLabel->setFixedWidth(qMax(0, int((width - 120) * s)));
-        m_durationLabel->setFixedWidth(qMax(0, int((m_imageLabel->width() - 5) * s)));
-        m_durationLabel->setAlignment(Qt::AlignRight);
-        m_durationLabel->setStyleSheet(QStringLiteral(" color:rgb(140,188,250);font-size:8pt;"));
-        m_durationLabel->move(int(5 * s), int((m_imageLabel->height() - 20) * s));
-    } else {
-        m_durationLabel->setFixedWidth(m_imageLabel->width());
-        m_durationLabel->setAlignment(Qt::AlignRight);
-        m_durationLabel->setStyleSheet(QStringLiteral("color:rgb(140,188,250);font-size:8pt;padding-right:2px;"));
-        m_durationLabel->move(int(s), m_imageLabel->height());
-    }
+    m_imageArea->setFixedWidth(int(120 * s));
+    m_topLabel->setFixedWidth(qMax(0, int((width() - 120) * s)));
 }
 
 void MListViewItem::createBackImage()
 {
-    layoutWidget(width(), height());
+    layoutWidget();
     // The title's new height changes the picture label's size: settle the layout first so
     // the picture is made for the label's final size.
-    for (MPanel* panel : {m_topBar, m_bottomPanel})
-        panel->getLayout()->activate();
-    if (layout())
-        layout()->activate();
+    if (isClipLayout()) {
+        for (MPanel* panel : {m_topBar, m_bottomPanel})
+            panel->getLayout()->activate();
+        if (layout())
+            layout()->activate();
+    }
     if (thumbnailRequested || !itemData)
         return;
     startThumbnailJob();
@@ -659,8 +808,9 @@ void MListViewItem::startThumbnailJob()
     auto snapshot = std::make_shared<MItemData>();
     snapshot->copyValuesFrom(*itemData);
     snapshot->moveToThread(nullptr);
-    const int width = m_imageLabel->width();
-    const int height = m_imageLabel->height();
+    const QSize area = pictureRect().size();
+    const int width = area.width();
+    const int height = area.height();
     const QPointer<MListViewItem> tile(this);
     thumbnailPool()->start(QRunnable::create([tile, snapshot, width, height] {
         QImage picture;
@@ -677,7 +827,8 @@ void MListViewItem::startThumbnailJob()
             const int known = snapshot->imageFiles.size();
             const QString path = snapshot->getThumbnailPath(0);
             madePicture = snapshot->imageFiles.size() > known ? path : QString();
-            picture = fittedPicture(path, width, height);
+            picture = TilePictureCache::instance().picture(path, width, height,
+                                                           [&] { return fittedPicture(path, width, height); });
         }
         if (picture.isNull()) {
             picture = QImage(defaultPicture(*snapshot));
@@ -735,23 +886,88 @@ void MListViewItem::deliverThumbnail(const QImage& picture, const QString& newPi
     emit repaintSignal();
 }
 
-void MListViewItem::paintPicture()
+void MListViewItem::paintPicture(QPainter& painter, const QRect& area)
 {
-    QPainter painter(m_imageLabel);
     if (!m_thumbnail.isNull()) {
         painter.setOpacity(1.0);
-        painter.drawImage((m_imageLabel->width() - m_thumbnail.width()) / 2,
-                          (m_imageLabel->height() - m_thumbnail.height()) / 2, m_thumbnail);
+        painter.drawImage(area.x() + (area.width() - m_thumbnail.width()) / 2,
+                          area.y() + (area.height() - m_thumbnail.height()) / 2, m_thumbnail);
     }
     if (m_used && !m_badge.isNull())
-        painter.drawImage(m_imageLabel->width() - m_badge.width(), m_imageLabel->height() - m_badge.height(),
-                          m_badge);
+        painter.drawImage(area.right() + 1 - m_badge.width(), area.bottom() + 1 - m_badge.height(), m_badge);
+}
+
+void MListViewItem::paintGrid(QPainter& painter)
+{
+    const GridGeometry g = gridGeometry();
+    if (bShowTypeIcon && !m_typeIconPath.isEmpty()) {
+        // Stretched over its square as a border image would be.
+        QPixmap icon;
+        if (!QPixmapCache::find(m_typeIconPath, &icon)) {
+            icon.load(m_typeIconPath);
+            QPixmapCache::insert(m_typeIconPath, icon);
+        }
+        painter.save();
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(g.typeIcon, icon);
+        painter.restore();
+    }
+    painter.setFont(captionFont());
+    const QPalette palette = captionProbe()->palette();
+    if (m_topTextShown) {
+        const QString text = shownTopText();
+        if (!text.isEmpty())
+            style()->drawItemText(&painter, g.topText, Qt::AlignCenter, palette, true, text, QPalette::WindowText);
+    }
+    if (isTitleShown()) {
+        const QString text = shownTitle();
+        if (!text.isEmpty())
+            style()->drawItemText(&painter, g.title, Qt::AlignCenter, palette, true, text, QPalette::WindowText);
+    }
+    paintPicture(painter, g.picture);
+}
+
+void MListViewItem::paintEvent(QPaintEvent* e)
+{
+    MBaseWidget::paintEvent(e);
+    if (isClipLayout())
+        return;
+    QPainter painter(this);
+    paintGrid(painter);
+}
+
+void MListViewItem::resizeEvent(QResizeEvent* e)
+{
+    MBaseWidget::resizeEvent(e);
+    placeControls();
+}
+
+void MListViewItem::shareFrameStyles(QWidget* parent)
+{
+    parent->setStyleSheet(kSharedFrames);
+    parent->setProperty(kSharedFramesProperty, true);
 }
 
 void MListViewItem::applyStyle()
 {
     const bool showSelected = m_selected && (!itemData || itemData->downloaded);
-    setStyleSheet(showSelected ? m_selectedStyle : m_normalStyle);
+    const bool shared = m_normalStyle == kNormalStyle && m_selectedStyle == kSelectedStyle && parentWidget()
+                        && parentWidget()->property(kSharedFramesProperty).toBool();
+    if (!shared) {
+        setStyleSheet(showSelected ? m_selectedStyle : m_normalStyle);
+        return;
+    }
+    if (!styleSheet().isEmpty())
+        setStyleSheet(QString());
+    if (property(kSelectedFrameProperty).toBool() == showSelected)
+        return;
+    setProperty(kSelectedFrameProperty, showSelected);
+    // A polished tile takes the other frame only when polished again.
+    if (testAttribute(Qt::WA_WState_Polished)) {
+        style()->unpolish(this);
+        style()->polish(this);
+        update();
+    }
 }
 
 void MListViewItem::setNormalStyle(const QString& style)
@@ -793,21 +1009,30 @@ void MListViewItem::showProgressBar(bool isShow)
     if (isClipLayout())
         return;
     m_progressShown = isShow;
-    if (isShow)
-        m_progressBar->setValue(0);
-    m_progressBar->setVisible(isShow);
-    m_titleLabel->setVisible(!isShow);
+    // Shown or not, the title comes back when the bar goes.
+    m_titleShown = !isShow;
+    if (isShow) {
+        setProgressVal(0);
+        progressBar()->show();
+    } else if (m_progressBar) {
+        m_progressBar->hide();
+    }
+    placeControls();
+    update();
 }
 
 void MListViewItem::setProgressVal(int val)
 {
+    m_progressValue = val;
+    if (!m_progressBar)
+        return;
     m_progressBar->setValue(val);
     m_progressBar->repaint();
 }
 
 void MListViewItem::setDownloaded(bool downloaded)
 {
-    m_downloadButton->setVisible(!downloaded);
+    showDownloadButton(!downloaded);
     if (itemData)
         itemData->downloaded = downloaded;
     setCursor(downloaded ? handCursor() : QCursor(Qt::ArrowCursor));
@@ -947,26 +1172,33 @@ void MListViewItem::mouseMoveEvent(QMouseEvent* e)
 
 void MListViewItem::enterEvent(QEvent* e)
 {
-    if (m_closable)
-        m_closeButton->show();
-    if (bApplyOnHover && itemData && itemData->downloaded)
+    // The close button is made on the first hover: most tiles are never pointed at.
+    if (m_closable) {
+        closeButton()->show();
+        update();
+    }
+    if (bApplyOnHover && itemData && itemData->downloaded && m_applyButton)
         m_applyButton->hide();
     MBaseWidget::enterEvent(e);
 }
 
 void MListViewItem::leaveEvent(QEvent* e)
 {
-    if (m_closable)
+    if (m_closable && m_closeButton) {
         m_closeButton->hide();
-    if (bApplyOnHover)
+        update();
+    }
+    if (bApplyOnHover && m_applyButton)
         m_applyButton->hide();
     MBaseWidget::leaveEvent(e);
 }
 
 bool MListViewItem::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_imageLabel && event->type() == QEvent::Paint)
-        paintPicture();
+    if (watched == m_imageLabel && m_imageLabel && event->type() == QEvent::Paint) {
+        QPainter painter(m_imageLabel);
+        paintPicture(painter, m_imageLabel->rect());
+    }
     return MBaseWidget::eventFilter(watched, event);
 }
 

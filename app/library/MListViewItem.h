@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QMargins>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -16,6 +20,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QMimeData;
+class QPainter;
 class QProgressBar;
 class QPushButton;
 class QThreadPool;
@@ -24,10 +29,16 @@ class MPanel;
 
 /// One tile of a library list view, bound to one record: a framed cell with a thumbnail and
 /// a title, or, in the video editor's clip (kind 2) and merge (kind 3) lists, a thumbnail
-/// beside start and end time editors. It carries a hidden progress bar for downloads, a
-/// download indicator for catalogue entries whose file is missing, a close button, a "used"
-/// badge and a context menu, and reports clicks, double clicks, menu requests, removals,
-/// time edits and drops to its list. Tiles are made by MListView::addItem.
+/// beside start and end time editors. It carries a progress bar for downloads, a download
+/// indicator for catalogue entries whose file is missing, a close button, a "used" badge and a
+/// context menu, and reports clicks, double clicks, menu requests, removals, time edits and
+/// drops to its list. Tiles are made by MListView::addItem.
+///
+/// Grid tiles come by the thousand, so they paint their captions, type icon, picture and badge
+/// themselves in the places a box layout would give them, and make their buttons and progress
+/// bar when first needed (the close button on first hover). The caption font and colour are
+/// those the style sheets give a label named "MListViewItemTitle", read from one hidden label
+/// per parent widget.
 ///
 /// The tile owns its record and deletes it later when the tile goes. Its thumbnail is made
 /// once on the shared thumbnail pool and reaches the tile in the GUI thread only while the
@@ -79,12 +90,15 @@ public:
     /// Appends a picture to the record's picture list and lays the tile out again.
     void appendImage(QString imageFile);
     void updateTypeIcon();
+    /// Gives a parent of many tiles the default frames as one style sheet; tiles with the
+    /// default styles made inside it then carry no sheet of their own.
+    static void shareFrameStyles(QWidget* parent);
     /// Replaces the normal or the selected style sheet (the list's itemStyle and itemSelectedStyle).
     void setNormalStyle(const QString& style);
     void setSelectedStyle(const QString& style);
     void setShowDuration(bool on) { bShowDuration = on; }
     void setApplyOnHover(bool on) { bApplyOnHover = on; }
-    void setShowTypeIcon(bool on) { bShowTypeIcon = on; }
+    void setShowTypeIcon(bool on);
 
     Q_INVOKABLE void showProgressBar(bool isShow = false);
     Q_INVOKABLE void setProgressVal(int val);
@@ -95,15 +109,26 @@ public:
     /// The context menu, made on first use: tiles come by the thousand, and menus sharing the
     /// panel's actions would make each new tile slower than the last.
     QMenu* contextMenu();
-    QLabel* imageLabel() const { return m_imageLabel; }
-    QLabel* titleLabel() const { return m_titleLabel; }
-    QLabel* topLabel() const { return m_topLabel; }
-    QLabel* typeIconLabel() const { return m_typeIcon; }
-    QLabel* durationLabel() const { return m_durationLabel; }
-    QProgressBar* progressBar() const { return m_progressBar; }
-    QPushButton* closeButton() const { return m_closeButton; }
-    QPushButton* applyButton() const { return m_applyButton; }
-    QPushButton* downloadButton() const { return m_downloadButton; }
+    /// Where the picture is drawn, in tile coordinates.
+    QRect pictureRect() const;
+    /// The title as shown: elided to seven tenths of the tile's width (empty before the tile
+    /// was first shown, as a label's text would be).
+    QString shownTitle() const;
+    bool isTitleShown() const;
+    /// The top text as shown, elided like the title.
+    QString shownTopText() const;
+    bool isTopTextShown() const;
+    /// The resource of the kind's icon in the top bar; empty when the kind has none.
+    QString typeIcon() const { return m_typeIconPath; }
+    bool isTypeIconShown() const;
+    /// The font and colour of the captions of a grid tile.
+    QFont captionFont() const;
+    QColor captionColor() const;
+    // The controls below are made on first use.
+    QProgressBar* progressBar();
+    QPushButton* closeButton();
+    QPushButton* applyButton();
+    QPushButton* downloadButton();
     QTimeEdit* startEdit() const { return m_startEdit; }
     QTimeEdit* endEdit() const { return m_endEdit; }
     /// The context menu's actions in the order they were made: "Rotate Leftt", "Rotate Right",
@@ -141,7 +166,6 @@ public slots:
 
 private slots:
     void spinBoxValueChanged(QTime value);
-    void layoutWidget(int width, int height);
     void contextMenuPopup(QPoint pos);
     void menutItemClick();
     void applyItem();
@@ -152,6 +176,8 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void enterEvent(QEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dragMoveEvent(QDragMoveEvent* e) override;
@@ -160,20 +186,38 @@ protected:
 private:
     friend class MListViewItemThumbnailJob;
 
+    /// Where a box layout would put the parts of a grid tile.
+    struct GridGeometry
+    {
+        QRect topText;
+        QRect typeIcon;
+        QRect closeButton;
+        QRect picture;
+        QRect title;
+        QRect progressBar;
+    };
+
     bool isClipLayout() const { return m_type == ItemTypeClip || m_type == ItemTypeMerge; }
-    void buildTileLayout();
     void buildClipLayout();
     MPanel* buildTopBar();
-    void buildFloatingChildren();
     void buildMenu();
     /// Runs a change of the menu now, or when the menu is made.
     void editMenu(std::function<void(QMenu*)> step);
     /// Shows t on a time editor with its signals blocked.
     static void showTime(QTimeEdit* edit, qint64 ms);
+    GridGeometry gridGeometry() const;
+    /// The hidden label whose polished font and colour the captions take.
+    QLabel* captionProbe() const;
+    QString elided(const QString& text) const;
+    /// Elides the captions to the tile's width from now on and places the controls.
+    void layoutWidget();
+    void placeControls();
+    void showDownloadButton(bool shown);
     void startThumbnailJob();
     void startCacheJob();
     void deliverThumbnail(const QImage& picture, const QString& newPicture);
-    void paintPicture();
+    void paintPicture(QPainter& painter, const QRect& area);
+    void paintGrid(QPainter& painter);
     void applyStyle();
     static bool isItemImageDrag(const QMimeData* mime);
 
@@ -182,6 +226,7 @@ private:
     QString m_titleText;
     QString m_topText;
     QString m_tipText;
+    QString m_typeIconPath;
     bool m_enabled = true;
     bool m_selected = false;
     bool m_closable = true;
@@ -189,13 +234,18 @@ private:
     bool m_hidden = false;
     bool m_used = false;
     bool m_progressShown = false;
-    int m_marginTop = 2;
-    int m_marginSide = 2;
+    /// The captions are elided and shown once the tile was laid out on its first show.
+    bool m_laidOut = false;
+    bool m_titleShown = true;
+    bool m_topTextShown = true;
+    int m_progressValue = 0;
+    QMargins m_imageMargins;
     QImage m_thumbnail;
     QImage m_badge;
     QString m_normalStyle;
     QString m_selectedStyle;
 
+    // Clip and merge tiles only.
     MPanel* m_topBar = nullptr;
     MPanel* m_imageArea = nullptr;
     MPanel* m_bottomPanel = nullptr;
@@ -203,13 +253,14 @@ private:
     QLabel* m_topLabel = nullptr;
     QLabel* m_imageLabel = nullptr;
     QLabel* m_titleLabel = nullptr;
-    QLabel* m_durationLabel = nullptr;
+    QTimeEdit* m_startEdit = nullptr;
+    QTimeEdit* m_endEdit = nullptr;
+
+    // Made on first use.
     QProgressBar* m_progressBar = nullptr;
     QPushButton* m_closeButton = nullptr;
     QPushButton* m_applyButton = nullptr;
     QPushButton* m_downloadButton = nullptr;
-    QTimeEdit* m_startEdit = nullptr;
-    QTimeEdit* m_endEdit = nullptr;
 
     QMenu* m_menu = nullptr;
     std::vector<std::function<void(QMenu*)>> m_menuSteps;

@@ -1,16 +1,17 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
-#include <QTimer>
 
 class MItemData;
 class MListView;
+class QTimer;
 
-/// Adds ready records to a list view in list order, one batch per turn of the event loop, so a
-/// page of a thousand entries fills within a second while the window keeps answering. A batch
-/// ends when its time budget is spent (at least one record per turn).
+/// Adds ready records to a list view in list order, a few per turn of the event loop, so a
+/// page of a thousand entries fills within a second while the window keeps answering. All
+/// feeders of the program share one turn: each adds a record in turn until the turn's time
+/// budget is spent (at least one record per turn), so pages filling at the same time do not
+/// add their budgets up.
 ///
 /// The feeder is a child of its view and goes with it. It owns the records until it hands
 /// them to the view; records it never handed over are freed with it.
@@ -21,7 +22,7 @@ public:
     TileBatchFeeder(MListView* view, const QList<MItemData*>& records);
     ~TileBatchFeeder() override;
 
-    /// The time one turn may spend adding tiles.
+    /// The time one turn may spend adding tiles, for every feeder together.
     static constexpr int kTurnBudgetMs = 12;
 
 signals:
@@ -29,11 +30,19 @@ signals:
     void finished();
 
 private:
-    void addBatch();
+    static QTimer* turns();
+    static void runTurn();
+    /// Adds the next record; false once none is left.
+    bool addNext();
+    void finish();
 
     // --- GUI thread only
     MListView* const m_view;
     QList<MItemData*> m_records;
     int m_next = 0;
-    QTimer m_turns;
+
+    /// The feeders with records left, served in turn.
+    static QList<TileBatchFeeder*> s_feeders;
+    /// The feeder the next turn starts with.
+    static int s_nextFeeder;
 };

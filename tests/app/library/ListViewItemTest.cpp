@@ -64,7 +64,7 @@ TEST(ListViewItem, ClipTilesKeepTheirTrim)
         EXPECT_EQ(tile.endEdit()->time(), QTime(0, 0).addMSecs(int(c.boundEnd)));
         EXPECT_EQ(tile.endEdit()->maximumTime(), QTime(0, 0, 10));
         EXPECT_EQ(tile.startEdit()->isEnabled(), c.kind == ItemTypeClip);
-        EXPECT_EQ(tile.topLabel()->isHidden(), false);
+        EXPECT_TRUE(tile.isTopTextShown());
         EXPECT_EQ(tile.endEdit()->displayFormat(), QStringLiteral("HH:mm:ss.zzz"));
     }
 }
@@ -238,11 +238,11 @@ TEST(ListViewItem, ProgressBarReplacesTheTitle)
     QMetaObject::invokeMethod(&tile, "setProgressVal", Qt::QueuedConnection, Q_ARG(int, 55));
     QCoreApplication::processEvents();
     EXPECT_FALSE(tile.progressBar()->isHidden());
-    EXPECT_TRUE(tile.titleLabel()->isHidden());
+    EXPECT_FALSE(tile.isTitleShown());
     EXPECT_EQ(tile.progressBar()->value(), 55);
     tile.showProgressBar(false);
     EXPECT_TRUE(tile.progressBar()->isHidden());
-    EXPECT_FALSE(tile.titleLabel()->isHidden());
+    EXPECT_TRUE(tile.isTitleShown());
 
     MListViewItem clip(ItemTypeClip);
     clip.showProgressBar(true);
@@ -258,11 +258,10 @@ TEST(ListViewItem, TitleIsElidedToSevenTenthsOfTheWidth)
     tile.setItemSize(166, 150);
     tile.show();
     QTest::qWait(50);
-    const QFontMetrics metrics(tile.titleLabel()->font());
-    EXPECT_TRUE(tile.titleLabel()->text().endsWith(QChar(0x2026)));
-    EXPECT_LE(metrics.horizontalAdvance(tile.titleLabel()->text()), int(0.7 * 166));
-    EXPECT_EQ(tile.titleLabel()->height(), metrics.height());
-    EXPECT_EQ(tile.topLabel()->text(), QStringLiteral("TOP"));
+    const QFontMetrics metrics(tile.captionFont());
+    EXPECT_TRUE(tile.shownTitle().endsWith(QChar(0x2026)));
+    EXPECT_LE(metrics.horizontalAdvance(tile.shownTitle()), int(0.7 * 166));
+    EXPECT_EQ(tile.shownTopText(), QStringLiteral("TOP"));
 }
 
 TEST(ListViewItem, TypeIcons)
@@ -272,17 +271,17 @@ TEST(ListViewItem, TypeIcons)
         ItemType kind;
         bool video;
         bool audio;
-        const char* style;
+        const char* icon;
     };
     const Case cases[] = {
-        {ItemTypeVideo, true, false, " border-image:url(:/Skin/Full/ico_video.png)"},
-        {ItemTypeAudio, false, true, " border-image:url(:/Skin/Full/ico_music.png)"},
+        {ItemTypeVideo, true, false, ":/Skin/Full/ico_video.png"},
+        {ItemTypeAudio, false, true, ":/Skin/Full/ico_music.png"},
         {ItemTypeVideo, false, false, ""},
-        {ItemTypeTransition, false, false, " border-image:url(:/Skin/Full/ico_trans.png)"},
-        {ItemTypeFilter, false, false, " border-image:url(:/Skin/Full/ico_filter.png)"},
-        {ItemTypeOverlay, false, false, " border-image:url(:/Skin/Full/ico_overlay.png)"},
-        {ItemTypeElement, true, false, " border-image:url(:/Skin/Full/ico_video.png)"},
-        {ItemTypeElement, false, false, " border-image:url(:/Skin/Full/ico_element.png)"},
+        {ItemTypeTransition, false, false, ":/Skin/Full/ico_trans.png"},
+        {ItemTypeFilter, false, false, ":/Skin/Full/ico_filter.png"},
+        {ItemTypeOverlay, false, false, ":/Skin/Full/ico_overlay.png"},
+        {ItemTypeElement, true, false, ":/Skin/Full/ico_video.png"},
+        {ItemTypeElement, false, false, ":/Skin/Full/ico_element.png"},
         {ItemTypeCaption, true, false, ""},
     };
     for (const Case& c : cases) {
@@ -293,8 +292,7 @@ TEST(ListViewItem, TypeIcons)
         if (c.audio)
             record->audioFile = QStringLiteral("/nonexistent/a.mp3");
         tile.setItemData(record);
-        EXPECT_EQ(tile.typeIconLabel()->styleSheet(), QString::fromLatin1(c.style)) << c.kind;
-        EXPECT_TRUE(tile.durationLabel()->isHidden());
+        EXPECT_EQ(tile.typeIcon(), QString::fromLatin1(c.icon)) << c.kind;
     }
 }
 

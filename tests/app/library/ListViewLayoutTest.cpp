@@ -169,7 +169,7 @@ TEST(ListViewLayout, AddCopiesTheConfigurationIntoNewTiles)
     EXPECT_EQ(tile->objectName(), QStringLiteral("FormatListViewItem"));
     EXPECT_EQ(tile->size(), QSize(120, 90));
     EXPECT_EQ(tile->styleSheet(), view.itemStyle);
-    EXPECT_FALSE(tile->typeIconLabel()->isHidden());
+    EXPECT_TRUE(tile->isTypeIconShown());
     EXPECT_FALSE(tile->isClosable());
     EXPECT_TRUE(tile->acceptDrops());
     // A record without a kind takes the list's.

@@ -90,9 +90,9 @@ TEST_F(Thumbnails, PicturesVideosAndSounds)
         QTRY_VERIFY_WITH_TIMEOUT(!tileAt(view, i)->thumbnail().isNull(), 15000);
     for (int i = 0; i < 6; ++i) {
         const QImage thumbnail = tileAt(view, i)->thumbnail();
-        const QLabel* label = tileAt(view, i)->imageLabel();
-        EXPECT_LE(thumbnail.width(), label->width()) << i;
-        EXPECT_LE(thumbnail.height(), label->height()) << i;
+        const QRect area = tileAt(view, i)->pictureRect();
+        EXPECT_LE(thumbnail.width(), area.width()) << i;
+        EXPECT_LE(thumbnail.height(), area.height()) << i;
         EXPECT_TRUE(tileAt(view, i)->thumbnailRequested);
     }
     EXPECT_TRUE(looksLike(tileAt(view, 0)->thumbnail(), still));
@@ -171,6 +171,6 @@ TEST_F(Thumbnails, HugePictureGetsATileAndAThumbnail)
     view.show();
     QTRY_VERIFY_WITH_TIMEOUT(!tileAt(view, 0)->thumbnail().isNull(), 30000);
     const QImage thumbnail = tileAt(view, 0)->thumbnail();
-    EXPECT_LE(thumbnail.width(), tileAt(view, 0)->imageLabel()->width());
+    EXPECT_LE(thumbnail.width(), tileAt(view, 0)->pictureRect().width());
     EXPECT_EQ(QColor(thumbnail.pixel(thumbnail.width() / 2, thumbnail.height() / 2)).blue() > 150, true);
 }
