@@ -425,6 +425,21 @@ bool Timeline::servesPlayback() const
     return m_playback;
 }
 
+void Timeline::setPictureDeadline(QDeadlineTimer deadline)
+{
+    m_pictureDeadline = deadline.deadlineNSecs();
+}
+
+QDeadlineTimer Timeline::pictureDeadline() const
+{
+    const qint64 nanos = m_pictureDeadline;
+    if (nanos == std::numeric_limits<qint64>::max())
+        return QDeadlineTimer(QDeadlineTimer::Forever);
+    QDeadlineTimer deadline;
+    deadline.setPreciseDeadline(nanos / 1000000000, nanos % 1000000000, Qt::PreciseTimer);
+    return deadline;
+}
+
 QVector<ReaderFailure> Timeline::readerFailures() const
 {
     QMutexLocker lock(&m_failuresMutex);

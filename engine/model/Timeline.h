@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -8,6 +9,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -112,6 +114,14 @@ public:
     // as a reader failure. Any thread.
     void setPlayback(bool on);
     bool servesPlayback() const;
+    // While a player plays by its clock: when the picture being composed must be on the screen.
+    // A file reader that has not decoded its frame by then gives the latest picture it has from
+    // before it instead of waiting, and one far behind skips its pictures ahead to a key frame
+    // (its sound reads on undisturbed), so the position keeps the clock with a decoder slower
+    // than real time. Forever (the default) for a sought frame, the first picture after Play,
+    // any other speed and outside playback: the frame asked for is waited for. Any thread.
+    void setPictureDeadline(QDeadlineTimer deadline);
+    QDeadlineTimer pictureDeadline() const;
     // Records that `reader` could not serve a request of this timeline (what `message` says),
     // once per reader, as a reader that failed to open is recorded. Any thread.
     void recordRequestFailure(ReaderBase* reader, const QString& message);
@@ -207,6 +217,8 @@ private:
     QMutex m_soundMutex;
     std::atomic<bool> m_requestsInterrupted{false};
     std::atomic<bool> m_playback{false};
+    // QDeadlineTimer::deadlineNSecs() of the picture deadline.
+    std::atomic<qint64> m_pictureDeadline{std::numeric_limits<qint64>::max()};
     mutable QMutex m_failuresMutex;
     QVector<ReaderFailure> m_readerFailures;
     QSet<ReaderBase*> m_failedReaders;

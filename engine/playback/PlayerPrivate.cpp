@@ -282,7 +282,9 @@ void PlayerPrivate::run()
             }
         }
         if (fetch) {
+            timeline->setPictureDeadline(pictureDeadline(seeking, speed, period));
             std::shared_ptr<Frame> frame = timeline->GetFrame(m_position);
+            timeline->setPictureDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
             if (m_wait || m_stop) {
                 // Paused or stopped while composing: the readers gave up waiting, so the picture
                 // may lack layers. It is composed again when playing goes on.
@@ -359,6 +361,18 @@ int PlayerPrivate::msUntilDue(qint64 frame) const
 {
     const qint64 nanos = m_clock.nanosUntil(frame);
     return nanos > 0 ? static_cast<int>((nanos + 999999) / 1000000) : 0;
+}
+
+QDeadlineTimer PlayerPrivate::pictureDeadline(bool seeking, float speed, double periodMs) const
+{
+    if (seeking || speed != 1.0f || !m_clock.running())
+        return QDeadlineTimer(QDeadlineTimer::Forever);
+    // Half a period: a picture merely late still comes in time to be shown before the next one
+    // is due, and a decoder far behind costs the position no more than that.
+    const qint64 nanos = m_clock.nanosUntil(m_position) + static_cast<qint64>(periodMs * 500000.0);
+    QDeadlineTimer deadline;
+    deadline.setPreciseRemainingTime(0, std::max<qint64>(nanos, 0), Qt::PreciseTimer);
+    return deadline;
 }
 
 bool PlayerPrivate::takeContext()

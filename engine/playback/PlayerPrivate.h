@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QMutex>
 #include <QThread>
@@ -84,6 +85,10 @@ private:
     // Whole milliseconds until `frame` is due by the clock; 0 when it is, or the clock is not
     // running.
     int msUntilDue(qint64 frame) const;
+    // When the readers must have the pictures of the current position: half a period after it
+    // is due while playing by the clock, Forever otherwise (a sought frame or the first picture
+    // after Play is shown as it is, however long it takes).
+    QDeadlineTimer pictureDeadline(bool seeking, float speed, double periodMs) const;
     // Rests up to one tick; returns early when woken.
     void idle(double periodMs);
     void show(const std::shared_ptr<Frame>& frame);

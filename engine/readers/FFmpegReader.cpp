@@ -1,5 +1,6 @@
 #include "readers/FFmpegReader.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 extern "C" {
@@ -48,6 +50,8 @@ constexpr int kFullVideoQueuePackets = 10;
 // A request this many frames past what was decoded makes the input seek, when the seek lands
 // after what was decoded.
 constexpr int kSeekDistance = 20;
+// Demuxing steps a picture request makes before it gives an older picture for one not decoded.
+constexpr int kStepsBeforeOlderPicture = 4;
 
 struct QueueLoad {
     int packets = 0;
@@ -247,6 +251,8 @@ void FFmpegReader::Close(bool lock)
     avformat_close_input(&state.format_context);
     m_mapCacheVideoFrame.clear();
     m_mapCacheAudioFrame.clear();
+    QMutexLocker pictureLock(&m_lastPictureMutex);
+    m_lastPicture.reset();
 }
 
 int FFmpegReader::stream_setup(PlayerState* st)
@@ -619,7 +625,7 @@ void FFmpegReader::queueEndOfFilePackets()
     }
 }
 
-int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought)
+int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought, bool byDeadline)
 {
     TryLocked readLock(readMutex);
     if (!readLock.locked())
@@ -646,9 +652,27 @@ int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought)
         if (number == m_lastSeekFrame && m_seekBackoff > 0)
             aim -= static_cast<long long>(std::llround(static_cast<double>(m_seekBackoff) / AV_TIME_BASE
                                                        * info.fps.ToDouble()));
-        if (processing != 0 && !state.video_seek_pending
-            && ((empty && state.eof && videoThread.drained) || (processing + kSeekDistance < aim && seekLandsAfter(aim, processing))
-                || (!empty && number < front))) {
+        const long long skipTarget = videoThread.skipTarget();
+        if (byDeadline) {
+            // A player keeping its clock: a seek would flush the sound's packets and start its
+            // decoder afresh, and a decoder slower than real time never catches up by decoding
+            // every frame. The pictures skip ahead to a key frame instead, leaving the input
+            // where it is; the request shows older pictures until the key frame's comes. A
+            // request below the cache is one such skip gone ahead, not a step back.
+            if (processing != 0 && !state.video_seek_pending && skipTarget == 0) {
+                if (empty && state.eof && videoThread.drained) {
+                    sought = true;
+                    DealSeek(true);
+                } else if (processing + kSeekDistance < number) {
+                    videoThread.skipToKeyFrame(number);
+                }
+            }
+        } else if (processing != 0 && !state.video_seek_pending
+                   && ((empty && state.eof && videoThread.drained)
+                       || (processing + kSeekDistance < aim && seekLandsAfter(aim, processing))
+                       || (!empty && number < front) || (skipTarget > 0 && number < skipTarget))) {
+            // A skip under way drops the frames before its target: a request for one of them
+            // (a sought frame, the first picture after Play) needs the seek.
             sought = true;
             DealSeek(true);
         }
@@ -758,6 +782,10 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
     // Only a player shows a late picture or sound as missing; an export, a thumbnail or a
     // waveform waits for it, and gives up only on a real error.
     const bool realTime = m_timeline && m_timeline->servesPlayback();
+    // A player keeping its clock wants a picture by then, the latest there is if not this one.
+    const QDeadlineTimer deadline = realTime && video && !prefetching ? m_timeline->pictureDeadline()
+                                                                      : QDeadlineTimer(QDeadlineTimer::Forever);
+    const bool byDeadline = !deadline.isForever();
     const int seeksBefore = m_seekCount;
     long long progress = decodeProgress;
     QElapsedTimer stalled;
@@ -789,7 +817,7 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
                 return nullptr;
         }
 
-        const int rc = readFramePushQueue(number, video, sought);
+        const int rc = readFramePushQueue(number, video, sought, byDeadline);
 
         FrameCache& cache = video ? m_mapCacheVideoFrame : m_mapCacheAudioFrame;
         if (video) {
@@ -806,7 +834,22 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
                 // request would wait for its decoding.
                 clearOldCache(cache.frames, cache.numbers, number, true);
                 cache.changed.wakeAll();
+                cacheLock.unlock();
+                if (realTime && !prefetching)
+                    rememberPicture(frame, number);
                 return frame;
+            }
+            if (byDeadline && deadline.hasExpired()) {
+                cacheLock.unlock();
+                if (std::shared_ptr<Frame> older = olderPicture(number)) {
+                    // The request returns at once, so it demuxes on here: the packets up to the
+                    // key frame of a skip must come in for the skip to end.
+                    for (int step = 0; step < kStepsBeforeOlderPicture; ++step) {
+                        if (readFramePushQueue(number, video, sought, byDeadline) != 0)
+                            break;
+                    }
+                    return older;
+                }
             }
         } else {
             if (cache.size() > kMaxCachedAudioFrames
@@ -882,6 +925,44 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
         ++count;
     } while (!closing);
     return nullptr;
+}
+
+void FFmpegReader::rememberPicture(const std::shared_ptr<Frame>& frame, long long number)
+{
+    QMutexLocker pictureLock(&m_lastPictureMutex);
+    m_lastPicture = frame;
+    m_lastPictureNumber = number;
+}
+
+std::shared_ptr<Frame> FFmpegReader::olderPicture(long long number)
+{
+    std::shared_ptr<Frame> source;
+    long long sourceNumber = 0;
+    {
+        QMutexLocker cacheLock(&m_mapCacheVideoFrame.mutex);
+        const FrameMap& frames = m_mapCacheVideoFrame.frames;
+        const auto after = frames.upperBound(number);
+        if (after != frames.begin()) {
+            source = std::prev(after).value();
+            sourceNumber = std::prev(after).key();
+        }
+    }
+    {
+        QMutexLocker pictureLock(&m_lastPictureMutex);
+        if (m_lastPicture && m_lastPictureNumber <= number && m_lastPictureNumber > sourceNumber) {
+            source = m_lastPicture;
+            sourceNumber = m_lastPictureNumber;
+        }
+    }
+    if (!source || !source->dst_data[0])
+        return nullptr;
+    rememberPicture(source, sourceNumber);
+    // A copy: the frame handed out becomes the timeline's canvas (its number and pool entry
+    // change), and the one shown before may still be on the screen.
+    auto copy = std::make_shared<Frame>(sourceNumber, ReaderBase::m_glwidget);
+    if (copy->AddImage(source) < 0)
+        return nullptr;
+    return copy;
 }
 
 std::shared_ptr<Frame> FFmpegReader::failRequest(long long number, bool video, bool prefetching, const QString& why)

@@ -108,8 +108,10 @@ public:
     // One demuxing step of at most 6 packets, seeking first when the request is far from the
     // decoders. 1 another thread is demuxing; -2 end of input (end-of-file packets queued); -3
     // queues full; -4 read error; -5 end of input, other read failure or closed; otherwise the
-    // last av_read_frame result. `sought` is set when it sought.
-    int readFramePushQueue(long long number, bool video, bool& sought);
+    // last av_read_frame result. `sought` is set when it sought. A picture request `byDeadline`
+    // (a player keeping its clock) never seeks for being far ahead of the decoder: the pictures
+    // skip ahead to the next key frame instead, and the sound stays where it is.
+    int readFramePushQueue(long long number, bool video, bool& sought, bool byDeadline = false);
     // Seeks to the time of the current video (or audio) request, backwards to a key frame, and
     // empties the caches.
     void DealSeek(bool forVideo);
@@ -186,6 +188,11 @@ private:
     std::shared_ptr<Frame> failRequest(long long number, bool video, bool prefetching, const QString& why);
     // Ends a prefetch and waits for its thread; the caller holds m_prefetchMutex.
     void endPrefetch();
+    // For a picture request whose deadline passed: a copy of the newest picture at or before
+    // `number` among the cache and the last one handed out, numbered as that picture; null when
+    // there is none.
+    std::shared_ptr<Frame> olderPicture(long long number);
+    void rememberPicture(const std::shared_ptr<Frame>& frame, long long number);
 
     AVPacket* m_readPacket = nullptr; // used under readMutex
     // Asked by FFmpeg for the input: stopped by Close, time-limited while the GUI thread opens.
@@ -210,4 +217,10 @@ private:
     // A picture was requested, or prefetched, since the input opened: the reader is in use and
     // a prefetch would only move it.
     std::atomic<bool> m_positioned{false};
+    // The picture last handed out to a player, and its frame number (the frame's own number is
+    // the timeline's once it was composed on), shown again while the player is ahead of the
+    // decoder and nothing newer is decoded. Dropped by Close.
+    QMutex m_lastPictureMutex;
+    std::shared_ptr<Frame> m_lastPicture; // guarded by m_lastPictureMutex
+    long long m_lastPictureNumber = 0; // guarded by m_lastPictureMutex
 };

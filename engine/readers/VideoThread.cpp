@@ -86,7 +86,15 @@ void VideoThread::startPlayback()
     maxFrameNumber = 0;
     nothingDecodes = false;
     drained = false;
+    m_skip = Skip::None;
+    m_skipTarget = 0;
     start();
+}
+
+void VideoThread::skipToKeyFrame(long long number)
+{
+    long long none = 0;
+    m_skipTarget.compare_exchange_strong(none, number);
 }
 
 void VideoThread::run()
@@ -120,21 +128,67 @@ void VideoThread::run()
             break;
         }
         if (is_flush_packet(packet, reader->flushPacket)) {
-            avcodec_flush_buffers(state->video_codec_context);
-            av_frame_unref(lastFrame);
-            dropDamaged();
-            state->faulty_pts_count = 0;
-            state->faulty_dts_count = 0;
-            state->last_pts = AV_NOPTS_VALUE;
-            state->last_dts = AV_NOPTS_VALUE;
-            m_previousPts = AV_NOPTS_VALUE;
-            m_maxSinceSeek = 0;
+            flushDecoder();
+            // The decoder goes where the seek sends it, not on to the key frame of a skip.
+            m_skip = Skip::None;
+            m_skipTarget = 0;
             drained = false;
             continue;
+        }
+        const long long skipTarget = m_skipTarget;
+        if (skipTarget > 0 && m_skip != Skip::AwaitingPicture) {
+            if (m_skip == Skip::None) {
+                // What the decoder holds lies before the target; the key frame needs nothing of it.
+                flushDecoder();
+                m_skip = Skip::Dropping;
+            }
+            ++reader->decodeProgress;
+            if (!endsSkip(packet, skipTarget))
+                continue;
+            m_skip = Skip::AwaitingPicture;
+            if (!packet->data && packet->size == 0) {
+                // No key frame came before the end: the drain below finds nothing since the
+                // flush, as after a seek beyond the data, and the requester seeks back.
+                m_skip = Skip::None;
+                m_skipTarget = 0;
+            }
         }
         decodePacket(packet, request, seekPending, current);
     }
     av_packet_free(&packet);
+}
+
+void VideoThread::flushDecoder()
+{
+    avcodec_flush_buffers(state->video_codec_context);
+    av_frame_unref(lastFrame);
+    dropDamaged();
+    state->faulty_pts_count = 0;
+    state->faulty_dts_count = 0;
+    state->last_pts = AV_NOPTS_VALUE;
+    state->last_dts = AV_NOPTS_VALUE;
+    m_previousPts = AV_NOPTS_VALUE;
+    m_maxSinceSeek = 0;
+}
+
+bool VideoThread::endsSkip(const AVPacket* packet, long long target)
+{
+    if (!packet->data && packet->size == 0)
+        return true;
+    if (!(packet->flags & AV_PKT_FLAG_KEY))
+        return false;
+    const long long number = packetNumber(packet);
+    // A key frame without a time cannot be placed: taking it shows a picture rather than none.
+    return number == 0 || number >= target;
+}
+
+long long VideoThread::packetNumber(const AVPacket* packet)
+{
+    const int64_t time = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+    if (time == AV_NOPTS_VALUE || firstFrame)
+        return 0;
+    const double seconds = static_cast<double>(time) * av_q2d(state->video_stream->time_base);
+    return static_cast<long long>(1 + std::llround((seconds + video_pts_offset) * state->reader->info.fps.ToDouble()));
 }
 
 void VideoThread::decodePacket(AVPacket* packet, long long request, bool& seekPending,
@@ -266,7 +320,10 @@ void VideoThread::handlePicture(AVFrame* picture, long long request, bool& seekP
     m_maxSinceSeek = std::max(m_maxSinceSeek, number);
 
     FrameCache& cache = reader->m_mapCacheVideoFrame;
-    if (number + kKeepBefore < request) {
+    // The key frame a skip went to is shown even when the request has passed it meanwhile: it
+    // is the newest picture there is.
+    const bool skippedTo = m_skip == Skip::AwaitingPicture;
+    if (number + kKeepBefore < request && !skippedTo) {
         // Kept: the picture a gap after the seek point shows.
         av_frame_unref(lastFrame);
         av_frame_ref(lastFrame, picture);
@@ -292,6 +349,9 @@ void VideoThread::handlePicture(AVFrame* picture, long long request, bool& seekP
     }
     if (seekPending)
         lastframenumber = request - 1;
+    // The frames skipped over are never shown: no copies are made for them.
+    if (skippedTo)
+        lastframenumber = number - 1;
     fillGap(number);
     {
         // The number and the picture change together for a requester deciding whether to seek:
@@ -307,6 +367,10 @@ void VideoThread::handlePicture(AVFrame* picture, long long request, bool& seekP
         state->video_seek_pending = false;
         // The seek is settled: later pictures of the same packet are ordinary ones.
         seekPending = false;
+    }
+    if (skippedTo) {
+        m_skip = Skip::None;
+        m_skipTarget = 0;
     }
     lastframenumber = number;
 }

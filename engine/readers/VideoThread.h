@@ -39,6 +39,14 @@ public:
     // Ends the thread (waking it from a blocked queue read) and frees the decode buffers.
     void stopPlayback();
     void startPlayback();
+    // Skips the pictures up to the first key frame at or after frame `number`: the packets
+    // before it are dropped undecoded and the decoder starts afresh on it. The input is not
+    // sought, so the sound reads on from where it was; the key frame's picture is kept however
+    // far the request has moved on meanwhile. Ignored while a skip is under way; a seek (its
+    // flush packet) ends one. Any thread.
+    void skipToKeyFrame(long long number);
+    // The frame a skip aims at until its key frame's picture is stored; 0 when none is under way.
+    long long skipTarget() const { return m_skipTarget; }
 
     PlayerState* state = nullptr;
     AVFrame* decodeFrame = nullptr;
@@ -88,6 +96,13 @@ private:
     // After a seek (or at the end of the stream): settles lastframenumber and clears the pending
     // mark.
     void settle(long long request, bool& seekPending);
+    // Forgets what the decoder holds and the picture times, as a seek's flush packet does.
+    void flushDecoder();
+    // While a skip drops packets: whether `packet` is where it ends (a key frame at or after the
+    // target, or the end of the data).
+    bool endsSkip(const AVPacket* packet, long long target);
+    // The frame number of a packet by its time; 0 when it has none.
+    long long packetNumber(const AVPacket* packet);
 
     // Frames for the pictures and the gap copies; room for the five frames one trim of the
     // cache gives back at once, and the one the requester lets go.
@@ -101,4 +116,9 @@ private:
     // the data gives), waiting for a sound picture after them. A damaged run that reaches the end
     // of the data is no decodable frame: it is dropped, and neither delivered nor counted.
     std::vector<AVFrame*> m_damaged;
+    // The frame a skip aims at, 0 without one. Set by requesters, cleared by run().
+    std::atomic<long long> m_skipTarget{0};
+    // run() only: where the skip under way stands.
+    enum class Skip { None, Dropping, AwaitingPicture };
+    Skip m_skip = Skip::None;
 };
