@@ -116,10 +116,10 @@ public:
     bool servesPlayback() const;
     // While a player plays by its clock: when the picture being composed must be on the screen.
     // A file reader that has not decoded its frame by then gives the latest picture it has from
-    // before it instead of waiting, and one far behind skips its pictures ahead to a key frame
-    // (its sound reads on undisturbed), so the position keeps the clock with a decoder slower
-    // than real time. Forever (the default) for a sought frame, the first picture after Play,
-    // any other speed and outside playback: the frame asked for is waited for. Any thread.
+    // before it (none while it has none) instead of waiting, and one far behind skips its
+    // pictures ahead to a key frame (its sound reads on undisturbed), so the position keeps the
+    // clock with a decoder slower than real time. Forever (the default) for a sought frame, any
+    // other speed and outside playback: the frame asked for is waited for. Any thread.
     void setPictureDeadline(QDeadlineTimer deadline);
     QDeadlineTimer pictureDeadline() const;
     // Records that `reader` could not serve a request of this timeline (what `message` says),

@@ -365,8 +365,15 @@ int PlayerPrivate::msUntilDue(qint64 frame) const
 
 QDeadlineTimer PlayerPrivate::pictureDeadline(bool seeking, float speed, double periodMs) const
 {
-    if (seeking || speed != 1.0f || !m_clock.running())
+    if (seeking || speed != 1.0f)
         return QDeadlineTimer(QDeadlineTimer::Forever);
+    if (!m_clock.running()) {
+        // The first picture after Play or a resume: with a picture on the screen already, the
+        // readers that are not ready within a period show what they showed, and playing starts
+        // on time; a preview that never showed a frame waits for it.
+        return m_lastPosition > 0 ? QDeadlineTimer(static_cast<qint64>(periodMs), Qt::PreciseTimer)
+                                  : QDeadlineTimer(QDeadlineTimer::Forever);
+    }
     // Half a period: a picture merely late still comes in time to be shown before the next one
     // is due, and a decoder far behind costs the position no more than that.
     const qint64 nanos = m_clock.nanosUntil(m_position) + static_cast<qint64>(periodMs * 500000.0);

@@ -86,8 +86,9 @@ private:
     // running.
     int msUntilDue(qint64 frame) const;
     // When the readers must have the pictures of the current position: half a period after it
-    // is due while playing by the clock, Forever otherwise (a sought frame or the first picture
-    // after Play is shown as it is, however long it takes).
+    // is due while playing by the clock, a period from now for the first picture after Play
+    // once a frame was shown, Forever otherwise (a sought frame is shown as it is, however long
+    // it takes).
     QDeadlineTimer pictureDeadline(bool seeking, float speed, double periodMs) const;
     // Rests up to one tick; returns early when woken.
     void idle(double periodMs);

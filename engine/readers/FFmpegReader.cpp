@@ -50,7 +50,7 @@ constexpr int kFullVideoQueuePackets = 10;
 // A request this many frames past what was decoded makes the input seek, when the seek lands
 // after what was decoded.
 constexpr int kSeekDistance = 20;
-// Demuxing steps a picture request makes before it gives an older picture for one not decoded.
+// Demuxing steps a picture request past its deadline makes before it gives up on its frame.
 constexpr int kStepsBeforeOlderPicture = 4;
 
 struct QueueLoad {
@@ -841,15 +841,15 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
             }
             if (byDeadline && deadline.hasExpired()) {
                 cacheLock.unlock();
-                if (std::shared_ptr<Frame> older = olderPicture(number)) {
-                    // The request returns at once, so it demuxes on here: the packets up to the
-                    // key frame of a skip must come in for the skip to end.
-                    for (int step = 0; step < kStepsBeforeOlderPicture; ++step) {
-                        if (readFramePushQueue(number, video, sought, byDeadline) != 0)
-                            break;
-                    }
-                    return older;
+                // The request returns now, so it demuxes on first: the packets up to the key
+                // frame of a skip must come in for the skip to end. Without any picture yet (a
+                // decoder still on its first one) the layer is missing from this frame rather
+                // than holding up the position.
+                for (int step = 0; step < kStepsBeforeOlderPicture; ++step) {
+                    if (readFramePushQueue(number, video, sought, byDeadline) != 0)
+                        break;
                 }
+                return olderPicture(number);
             }
         } else {
             if (cache.size() > kMaxCachedAudioFrames
