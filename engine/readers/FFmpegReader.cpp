@@ -839,7 +839,9 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
                     rememberPicture(frame, number);
                 return frame;
             }
-            if (byDeadline && deadline.hasExpired()) {
+            // Read with the cache locked: the decode thread changes the number and the cache
+            // together.
+            if (byDeadline && (deadline.hasExpired() || !pictureCanCome(number))) {
                 cacheLock.unlock();
                 // The request returns now, so it demuxes on first: the packets up to the key
                 // frame of a skip must come in for the skip to end. Without any picture yet (a
@@ -925,6 +927,12 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
         ++count;
     } while (!closing);
     return nullptr;
+}
+
+bool FFmpegReader::pictureCanCome(long long number) const
+{
+    const long long processing = videoThread.videoProcessingNumber;
+    return videoThread.skipTarget() == 0 && processing < number && processing + kSeekDistance >= number;
 }
 
 void FFmpegReader::rememberPicture(const std::shared_ptr<Frame>& frame, long long number)

@@ -193,6 +193,10 @@ private:
     // there is none.
     std::shared_ptr<Frame> olderPicture(long long number);
     void rememberPicture(const std::shared_ptr<Frame>& frame, long long number);
+    // Whether picture `number`, not cached, may still come from the decoder as it goes on: not
+    // when a skip under way drops it, the decoder went past it, or it lies so far ahead that
+    // the request skips. The caller holds the video cache's mutex.
+    bool pictureCanCome(long long number) const;
 
     AVPacket* m_readPacket = nullptr; // used under readMutex
     // Asked by FFmpeg for the input: stopped by Close, time-limited while the GUI thread opens.

@@ -118,6 +118,8 @@ private:
     std::vector<AVFrame*> m_damaged;
     // The frame a skip aims at, 0 without one. Set by requesters, cleared by run().
     std::atomic<long long> m_skipTarget{0};
+    // run() only: the reader serves a player.
+    bool m_playback = false;
     // run() only: where the skip under way stands.
     enum class Skip { None, Dropping, AwaitingPicture };
     Skip m_skip = Skip::None;
