@@ -207,6 +207,22 @@ TEST_F(KeyFrameSkip, FarBehindOlderPicturesComeAtOnceThenTheKeyFrameThenEveryFra
     EXPECT_EQ(reader->videoThread.skipTarget(), 0);
 }
 
+TEST_F(KeyFrameSkip, AReaderBehindFromItsStartShowsItsFirstPictureUntilItsKeyFrame)
+{
+    // A player far ahead of a decoder that has decoded nothing yet (4K on one core): the first
+    // picture is shown rather than none until the skip to the key frame at 121 ends.
+    FFmpegReader* reader = openReader();
+    ASSERT_TRUE(reader && reader->IsOpen());
+    std::shared_ptr<Frame> first;
+    QElapsedTimer clock;
+    clock.start();
+    while (!first && clock.elapsed() < 20000)
+        first = pictureBy(*reader, 100, deadlinePassed());
+    ASSERT_TRUE(first);
+    EXPECT_LT(shown(first), 100);
+    EXPECT_EQ(reader->seekCount(), 0);
+}
+
 TEST_F(KeyFrameSkip, WithoutADeadlineTheFrameAskedForComesEvenDuringASkip)
 {
     struct Case {
