@@ -22,6 +22,7 @@ extern "C" {
 #include "model/Timeline.h"
 #include "readers/FFmpegStartup.h"
 #include "readers/LocalInput.h"
+#include "readers/PlaybackDecoderPriority.h"
 #include "readers/StreamCodecOptions.h"
 #include "render/GLHiddenWidget.h"
 
@@ -380,7 +381,17 @@ int FFmpegReader::stream_component_open(PlayerState* st, int index)
     };
     if (!decoder)
         return fail(0);
-    rc = avcodec_open2(codec, decoder, &options);
+    if (codec->codec_type == AVMEDIA_TYPE_VIDEO && m_timeline && m_timeline->servesPlayback()) {
+        // The decoder's own threads start here and are born with the priority of the thread
+        // that opens it: a player's are opened on one of lowered priority.
+        std::thread opener([&] {
+            PlaybackDecoderPriority::applyToCurrentThread();
+            rc = avcodec_open2(codec, decoder, &options);
+        });
+        opener.join();
+    } else {
+        rc = avcodec_open2(codec, decoder, &options);
+    }
     if (rc < 0)
         return fail(rc);
     if (av_dict_get(options, "", nullptr, AV_DICT_IGNORE_SUFFIX))

@@ -4,13 +4,7 @@
 #include <QMutexLocker>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -21,6 +15,7 @@ extern "C" {
 #include "model/Frame.h"
 #include "model/Timeline.h"
 #include "readers/FFmpegReader.h"
+#include "readers/PlaybackDecoderPriority.h"
 
 namespace {
 
@@ -29,22 +24,6 @@ constexpr int kKeepBefore = 5;
 // At most this many damaged pictures are held back; a longer run is damage inside the file,
 // not its cut-off end, and is shown as decoded.
 constexpr size_t kMaxHeldDamaged = 4;
-
-// The niceness of a player's picture decoders. On a machine with fewer cores than busy threads,
-// decoders slower than real time would otherwise take as much of the CPU as the threads that
-// must be on time (the sound, the composition of the frame due, the window showing it), and the
-// position would fall behind the clock however few pictures are decoded.
-constexpr int kPlaybackDecoderNice = 5;
-
-// Lowers the calling thread's priority by `nice` steps (Linux keeps one per thread).
-void lowerThreadPriority(int nice)
-{
-    const auto thread = static_cast<id_t>(syscall(SYS_gettid));
-    errno = 0;
-    const int current = getpriority(PRIO_PROCESS, thread);
-    if (errno == 0 && setpriority(PRIO_PROCESS, thread, current + nice) != 0)
-        qInfo() << "VideoThread::run warning. priority not lowered:" << strerror(errno);
-}
 
 bool isDamaged(const AVFrame* picture)
 {
@@ -129,7 +108,7 @@ void VideoThread::run()
     FFmpegReader* reader = state->reader;
     m_playback = reader->m_timeline && reader->m_timeline->servesPlayback();
     if (m_playback)
-        lowerThreadPriority(kPlaybackDecoderNice);
+        PlaybackDecoderPriority::applyToCurrentThread();
     AVPacket* packet = av_packet_alloc();
     std::shared_ptr<Frame> current;
     while (!stop) {
