@@ -193,7 +193,8 @@ BENCHMARK_CAPTURE(wallClock, 1080p, QSize(1920, 1080), 0.95, Driver::Dummy)
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
-// A decoder slower than real time when run on one core (`taskset -c 6`).
+// A decoder slower than real time when run on one core (`taskset -c 7`): the position still
+// keeps the clock, the pictures skipping to key frames while the decoders are behind.
 BENCHMARK_CAPTURE(wallClock, 2160p, QSize(3840, 2160), 0.95, Driver::Dummy)
     ->Iterations(1)
     ->UseManualTime()
