@@ -6,6 +6,7 @@
 #include "TestEnvironment.h"
 #include "shell/MPanel.h"
 #include "TimelineFixture.h"
+#include "timeline/ItemJobState.h"
 
 namespace {
 
@@ -363,7 +364,9 @@ TEST_F(MTimelineItemTest, AfterAZoomChangeTheWaveformLooksAsIfBuiltAtThatZoom)
     feed(built);
     built->move(zoomed->pos());
     ASSERT_EQ(built->size(), zoomed->size());
-    QApplication::processEvents(); // the new widget's layout
+    // Each strip's picture comes from a job of its own: compare once both arrived.
+    itemJobPool()->waitForDone();
+    QApplication::processEvents(); // the new widget's layout and the jobs' results
     EXPECT_EQ(built->grab().toImage(), zoomed->grab().toImage());
     EXPECT_GT(pixelsNear(zoomed, kWave, 4), 100);
 }
