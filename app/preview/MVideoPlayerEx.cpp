@@ -34,10 +34,11 @@ MVideoPlayerEx::MVideoPlayerEx(int mode, QWidget* parent)
     : MPreviewPlayerBase(parent)
     , mode(mode)
 {
-    // The engine makes a compatibility context whatever profile is asked for.
+    // The engine makes a compatibility context whatever profile is asked for. No multisampling:
+    // the display only draws the finished picture over its whole area, where it changes no
+    // pixel, and with a software renderer it made each context a few hundred milliseconds
+    // slower.
     glFormat.setProfile(QGLFormat::CoreProfile);
-    glFormat.setSampleBuffers(true);
-    glFormat.setSamples(4);
     glFormat.setStencil(true);
 
     m_screen = new QWidget(this);
