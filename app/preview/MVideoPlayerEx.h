@@ -21,7 +21,7 @@ class Timeline;
 /// it and the on-preview box laid over the picture. What it shows changes by rebuilding that
 /// Timeline (the editor window from the project's tracks, playItemData from one library item).
 ///
-/// The GL display and the Timeline are made on the turn of the event loop after the preview's
+/// The GL display and the Timeline are made on the turns of the event loop after the preview's
 /// first paint (GL contexts take a few hundred milliseconds with a software renderer, and the
 /// window comes first), or earlier by the first call that needs them: the accessors of the
 /// display, the on-preview box and the Timeline, and the player commands after the first show
