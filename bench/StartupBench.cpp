@@ -3,9 +3,10 @@
 // separate process; the bench asks it, as a second instance would, to raise its editor window
 // until the window is raised: the socket answers from a thread of its own, but the raising is
 // done by the window's event loop, which logs it, so the log line says that the loop serves
-// input. The program's own day log dates the phases before that. For the next 3 s the bench
-// keeps asking and keeps the slowest raise: the pages and thumbnails that fill in meanwhile
-// must not block the window.
+// input. The program's own day log dates the phases before that, and the preview's GL display
+// and timeline, which follow the window. For the next 3 s the bench keeps asking and keeps the
+// slowest raise: the pages, thumbnails and preview that fill in meanwhile must not block the
+// window.
 // Beside it, the reference: this program started as a bare QWidget window, timed the same way.
 // Runs alternate between the two; medians of 3 runs (VORLIN_BENCH_REPETITIONS for another
 // count). Goal: the editor under 1.5 s on 2 cores (taskset -c 6,7). Needs a display.
@@ -54,6 +55,9 @@ const Phase kPhases[] = {
     {"editor window built", "MainWindow is created."},
     {"editor window shown", "MVideoPlayerEx showEvent."},
 };
+// The preview's GL display and timeline follow the window's first paint: the line that says
+// the preview is complete, normally written after the window answers.
+const Phase kPreviewPhase = {"preview display and timeline", "MVideoPlayerEx timeline is opened."};
 
 std::map<std::string, std::vector<double>> g_ms;
 
@@ -94,7 +98,9 @@ bool installContent()
 // Milliseconds from `start` to each phase line of the day log; negative when it is missing.
 std::vector<double> phaseTimes(const QString& log, const QDateTime& start)
 {
-    std::vector<double> times(std::size(kPhases), -1.0);
+    std::vector<Phase> phases(std::begin(kPhases), std::end(kPhases));
+    phases.push_back(kPreviewPhase);
+    std::vector<double> times(phases.size(), -1.0);
     QFile file(log);
     if (!file.open(QIODevice::ReadOnly))
         return times;
@@ -105,8 +111,8 @@ std::vector<double> phaseTimes(const QString& log, const QDateTime& start)
         if (!line.startsWith(QLatin1Char('[')) || close < 0)
             continue;
         const QDateTime when = QDateTime::fromString(line.mid(1, close - 1), QStringLiteral("yyyyMMdd h:mm:ss.zzz"));
-        for (size_t i = 0; i < std::size(kPhases); ++i) {
-            if (times[i] < 0.0 && line.contains(QLatin1String(kPhases[i].line)))
+        for (size_t i = 0; i < phases.size(); ++i) {
+            if (times[i] < 0.0 && line.contains(QLatin1String(phases[i].line)))
                 times[i] = double(start.msecsTo(when));
         }
     }
@@ -196,8 +202,9 @@ bool timeStart(const QString& program, const QStringList& arguments, const QStri
     g_ms[key + " slowest answer"].push_back(slowest);
     if (key == "editor") {
         const std::vector<double> phases = phaseTimes(log, start);
-        for (size_t i = 0; i < phases.size(); ++i)
+        for (size_t i = 0; i < std::size(kPhases); ++i)
             g_ms[kPhases[i].name].push_back(phases[i]);
+        g_ms[kPreviewPhase.name].push_back(phases.back());
     }
     return true;
 }
@@ -243,8 +250,9 @@ void printPhases()
     for (const Phase& phase : kPhases)
         std::printf("  %-32s %8.0f\n", phase.name, median(g_ms[phase.name]));
     std::printf("  %-32s %8.0f   (goal < 1500)\n", "editor window takes clicks", median(g_ms["editor"]));
+    std::printf("  %-32s %8.0f   (after the window answers)\n", kPreviewPhase.name, median(g_ms[kPreviewPhase.name]));
     std::printf("  %-32s %8.0f\n", "reference: bare QWidget window", median(g_ms["reference"]));
-    std::printf("slowest answer in the %d s after the window answered (pages and thumbnails filling in):\n",
+    std::printf("slowest answer in the %d s after the window answered (pages, thumbnails, preview filling in):\n",
                 kWatchMs / 1000);
     std::printf("  %-32s %8.0f\n", "editor", median(g_ms["editor slowest answer"]));
     std::printf("  %-32s %8.0f\n", "reference", median(g_ms["reference slowest answer"]));

@@ -235,4 +235,8 @@ private:
     bool m_closeConfirmed = false;
     bool m_shownBefore = false;
     int m_rebuilds = 0;
+    // A rebuild of the preview asked for before the preview made its timeline (and whether
+    // it was a reload), run when the timeline is opened.
+    bool m_rebuildWaiting = false;
+    bool m_rebuildWaitingReload = false;
 };

@@ -63,6 +63,14 @@ void MFullWnd::connectParts()
     connect(player, SIGNAL(onPostionChanged(qint64, qint64, bool)), timeline,
             SLOT(onPlayerPostionChanged(qlonglong, qlonglong, bool)));
     connect(player, SIGNAL(sigPlayStateChanged(PlayState)), this, SLOT(playerStateChanged(PlayState)));
+    connect(player, &MVideoPlayerEx::timelineOpened, this, [this] {
+        if (!m_rebuildWaiting)
+            return;
+        m_rebuildWaiting = false;
+        const bool reload = m_rebuildWaitingReload;
+        m_rebuildWaitingReload = false;
+        setPlayTimelineSync(reload);
+    });
 
     MTimelineView* view = timelineView();
     connect(view, SIGNAL(onTimelinePositionChanged(qlonglong)), this, SLOT(setSeekPostion(qint64)));
@@ -113,6 +121,14 @@ void MFullWnd::setPlayTimeline(bool reload)
 
 void MFullWnd::setPlayTimelineSync(bool reload)
 {
+    // The preview makes its timeline (and its GL display) after the window's first paint: a
+    // rebuild asked for before then, as the first show's clearing of the tracks does, waits
+    // for it instead of making the display ahead of that paint.
+    if (!player->hasTimeline()) {
+        m_rebuildWaiting = true;
+        m_rebuildWaitingReload = m_rebuildWaitingReload || reload;
+        return;
+    }
     Timeline* engineTimeline = player->getTimeline();
     player->setIsMain(true);
     if (!reload)

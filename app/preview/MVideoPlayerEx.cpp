@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include "model/Timeline.h"
 #include "playback/Player.h"
@@ -23,6 +24,9 @@
 namespace {
 
 constexpr int kPreviewFps = 20;
+// How long the timeline made after the first paint waits for its first picture before it is
+// announced all the same.
+constexpr int kAnnounceLimitMs = 2000;
 
 } // namespace
 
@@ -30,10 +34,11 @@ MVideoPlayerEx::MVideoPlayerEx(int mode, QWidget* parent)
     : MPreviewPlayerBase(parent)
     , mode(mode)
 {
-    // The engine makes a compatibility context whatever profile is asked for.
+    // The engine makes a compatibility context whatever profile is asked for. No multisampling:
+    // the display only draws the finished picture over its whole area, where it changes no
+    // pixel, and with a software renderer it made each context a few hundred milliseconds
+    // slower.
     glFormat.setProfile(QGLFormat::CoreProfile);
-    glFormat.setSampleBuffers(true);
-    glFormat.setSamples(4);
     glFormat.setStencil(true);
 
     m_screen = new QWidget(this);
@@ -41,14 +46,6 @@ MVideoPlayerEx::MVideoPlayerEx(int mode, QWidget* parent)
     // on-preview box inside the display, which must let the picture show through.
     m_screen->setObjectName(QStringLiteral("previewScreen"));
     m_screen->setStyleSheet(QStringLiteral("#previewScreen{background-color:%1;}").arg(QColor(31, 31, 31).name()));
-
-    m_hiddenWidget = new GLHiddenWidget(QGLFormat(glFormat), m_screen);
-    m_hiddenWidget->move(-100, -100);
-    m_display = new MPlayerWidget(glFormat, m_hiddenWidget, m_screen, false);
-    m_display->setStyleSheet(QStringLiteral("MPlayerWidget{background-color:rgb(0,0,0);}"));
-
-    m_sizePanel = new MSizePanel(false, m_display);
-    m_sizePanel->hide();
 
     const double s = uiScale();
     buildBars(m_screen, static_cast<int>(5 * s), static_cast<int>(8 * s));
@@ -97,19 +94,131 @@ void MVideoPlayerEx::showEvent(QShowEvent* event)
     if (firstShown)
         return;
     firstShown = true;
+    // A display asked for before the show gets its timeline now; otherwise both follow the
+    // first paint.
+    if (m_display)
+        prepareDisplay();
+    qInfo() << "MVideoPlayerEx showEvent.";
+}
+
+void MVideoPlayerEx::paintEvent(QPaintEvent* event)
+{
+    MBaseWidget::paintEvent(event);
+    // Making the GL contexts takes a few hundred milliseconds with a software renderer: the
+    // window is on the screen first, and the display follows in the next turns of the loop.
+    if (!m_partsQueued && !m_timelineAnnounced) {
+        m_partsQueued = true;
+        QTimer::singleShot(0, this, &MVideoPlayerEx::makePartsInTurns);
+    }
+}
+
+bool MVideoPlayerEx::makeNextPart()
+{
+    if (!m_hiddenWidget) {
+        m_hiddenWidget = new GLHiddenWidget(QGLFormat(glFormat), m_screen);
+        m_hiddenWidget->move(-100, -100);
+    } else if (!m_display) {
+        makeDisplay();
+    } else if (firstShown && !timeline) {
+        openTimeline();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void MVideoPlayerEx::makePartsInTurns()
+{
+    // One context or the timeline per turn: each blocks the loop for a while, and the clicks
+    // that come meanwhile are served between them.
+    if (makeNextPart()) {
+        QTimer::singleShot(0, this, &MVideoPlayerEx::makePartsInTurns);
+        return;
+    }
+    if (!timeline)
+        return;
+    // Receivers of timelineOpened rebuild the timeline, which pauses the player, and a pause
+    // waits for the playback thread: until that thread has set up its context and programs,
+    // the wait would hold the loop. Its first picture on the display says it is running.
+    connect(m_display, &GLDisplayWidget::sigGLPainted, this, &MVideoPlayerEx::announceTimeline);
+    QTimer::singleShot(kAnnounceLimitMs, this, &MVideoPlayerEx::announceTimeline);
+}
+
+void MVideoPlayerEx::prepareDisplay()
+{
+    while (makeNextPart()) {
+    }
+    announceTimeline();
+}
+
+void MVideoPlayerEx::prepareEngine()
+{
+    if (firstShown)
+        prepareDisplay();
+}
+
+void MVideoPlayerEx::announceTimeline()
+{
+    if (!timeline || m_timelineAnnounced)
+        return;
+    m_timelineAnnounced = true;
+    disconnect(m_display, &GLDisplayWidget::sigGLPainted, this, &MVideoPlayerEx::announceTimeline);
+    qInfo() << "MVideoPlayerEx timeline is opened.";
+    emit timelineOpened();
+}
+
+void MVideoPlayerEx::makeDisplay()
+{
+    m_display = new MPlayerWidget(glFormat, m_hiddenWidget, m_screen, false);
+    m_display->setStyleSheet(QStringLiteral("MPlayerWidget{background-color:rgb(0,0,0);}"));
+    m_sizePanel = new MSizePanel(false, m_display);
+    m_sizePanel->hide();
+    m_player->setGLWidget(m_display);
+    qInfo() << "MVideoPlayerEx display is made.";
+}
+
+void MVideoPlayerEx::openTimeline()
+{
     timeline = new Timeline(m_display, canvasWidth, canvasHeight, Fraction(kPreviewFps, 1), 44100, 2,
                             CHANNEL_LAYOUT_STEREO);
     connect(timeline, &Timeline::sigSizeChanged, this, &MVideoPlayerEx::layoutScreen);
-    m_player->setGLWidget(m_display);
     m_player->open(timeline);
     // The widget's sizes came before its timeline: fit now, or the display would keep its
     // default place and size until the next resize (a timeline of pictures never reports a
     // size). Before play, so the fit does not pause.
     fitScreen();
     m_player->play();
+    if (m_holdOnOpen) {
+        m_holdOnOpen();
+        m_holdOnOpen = nullptr;
+    }
+    // Shown once it has its place: a child made after its parent was shown stays hidden until
+    // shown itself (one made under a hidden parent appears with it).
+    if (m_screen->isVisible() && m_display->isHidden())
+        m_display->show();
     m_display->raise();
     videoDurationChanged(0, -1);
-    qInfo() << "MVideoPlayerEx showEvent.";
+}
+
+MPlayerWidget* MVideoPlayerEx::displayWidget()
+{
+    prepareDisplay();
+    return m_display;
+}
+
+MSizePanel* MVideoPlayerEx::sizePanel()
+{
+    prepareDisplay();
+    return m_sizePanel;
+}
+
+Timeline* MVideoPlayerEx::getTimeline()
+{
+    // An existing timeline is returned as it is: the preview asks for it itself while it
+    // opens it.
+    if (!timeline)
+        prepareEngine();
+    return timeline;
 }
 
 void MVideoPlayerEx::resizeEvent(QResizeEvent* event)
@@ -284,6 +393,7 @@ void MVideoPlayerEx::sliderMovedValue(int value)
 
 void MVideoPlayerEx::play()
 {
+    prepareEngine();
     const int state = m_playerState;
     if (state == 2 || state == 4 || state < 0)
         m_player->play();
@@ -294,20 +404,36 @@ void MVideoPlayerEx::play()
 
 void MVideoPlayerEx::stop(bool bDestory)
 {
-    if (bDestory)
+    if (bDestory) {
         m_player->stopThread();
-    else
-        m_player->stop();
+        return;
+    }
+    if (holdUntilOpened([this] { m_player->stop(); }))
+        return;
+    m_player->stop();
 }
 
 void MVideoPlayerEx::pause(bool force)
 {
+    if (holdUntilOpened([this] { m_player->pause(); }))
+        return;
     if (force || m_playerState == 3)
         m_player->pause();
 }
 
+bool MVideoPlayerEx::holdUntilOpened(std::function<void()> hold)
+{
+    // Nothing plays before the timeline exists: a pause or stop is made as it opens, and an
+    // owner stopping the preview on its way out never makes GL contexts for it.
+    if (!firstShown || timeline)
+        return false;
+    m_holdOnOpen = std::move(hold);
+    return true;
+}
+
 void MVideoPlayerEx::seek(qint64 duration)
 {
+    prepareEngine();
     if (!timeline)
         return;
     seekByFrame(Timeline::getFrameNumber(static_cast<float>(duration / 1000.0), static_cast<float>(frameRate())));
@@ -315,6 +441,7 @@ void MVideoPlayerEx::seek(qint64 duration)
 
 void MVideoPlayerEx::seekByFrame(qint64 frameNumber)
 {
+    prepareEngine();
     if (!timeline)
         return;
     if (frameNumber < 1)
@@ -325,16 +452,19 @@ void MVideoPlayerEx::seekByFrame(qint64 frameNumber)
 
 void MVideoPlayerEx::seekByFrameSync(qint64 frameNumber)
 {
+    prepareEngine();
     m_player->seek(static_cast<int>(frameNumber));
 }
 
 void MVideoPlayerEx::updateCurrentFrame()
 {
+    prepareEngine();
     m_player->update();
 }
 
 void MVideoPlayerEx::openPause()
 {
+    prepareEngine();
     if (!timeline || m_playerState == 4)
         return;
     if (m_playerState != 3) {
@@ -346,18 +476,21 @@ void MVideoPlayerEx::openPause()
 
 void MVideoPlayerEx::preFrame()
 {
+    prepareEngine();
     hideSizePanel();
     m_player->preFrame();
 }
 
 void MVideoPlayerEx::nextFrame()
 {
+    prepareEngine();
     hideSizePanel();
     m_player->nextFrame();
 }
 
 void MVideoPlayerEx::playItemData(MItemData* data)
 {
+    prepareEngine();
     m_player->pause();
     if (isMain) {
         isMain = false;
@@ -369,6 +502,7 @@ void MVideoPlayerEx::playItemData(MItemData* data)
 
 void MVideoPlayerEx::clearData()
 {
+    prepareEngine();
     if (!timeline)
         return;
     timeline->Begin();
@@ -388,11 +522,12 @@ void MVideoPlayerEx::setIsMain(bool value)
     if (value == isMain)
         return;
     isMain = value;
-    m_player->pause();
+    pause(true);
 }
 
 void MVideoPlayerEx::btnClick()
 {
+    prepareEngine();
     QObject* button = sender();
     if (button == m_btnPlay) {
         play();
@@ -421,6 +556,7 @@ void MVideoPlayerEx::rangeEdgeMoved(qint64 ms)
 
 MSizePanel* MVideoPlayerEx::showSizePanel()
 {
+    prepareDisplay();
     m_player->pause();
     m_sizePanel->disconnectSignals();
     // Only the box's own link is replaced: the other receivers of the display ratios (the
@@ -453,6 +589,7 @@ bool MVideoPlayerEx::isSizePanelVisible() const
 
 void MVideoPlayerEx::snapshot()
 {
+    prepareDisplay();
     // The picture is read back while the display paints it (the back buffer holds it only
     // until the swap).
     const QMetaObject::Connection grab = connect(m_display, &GLDisplayWidget::sigGLPainted, this, [this] {

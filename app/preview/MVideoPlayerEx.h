@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QMetaObject>
 
+#include <functional>
+
 #include "playback/PlayState.h"
 #include "preview/MPreviewPlayerBase.h"
 
@@ -14,10 +16,17 @@ class MSizePanel;
 class Player;
 class Timeline;
 
-/// The program's preview: plays the one engine Timeline it creates at its first show through
+/// The program's preview: plays the one engine Timeline it creates once it is shown through
 /// its engine Player into an OpenGL display fitted into the screen area, with the bars under
 /// it and the on-preview box laid over the picture. What it shows changes by rebuilding that
 /// Timeline (the editor window from the project's tracks, playItemData from one library item).
+///
+/// The GL display and the Timeline are made on the turns of the event loop after the preview's
+/// first paint (GL contexts take a few hundred milliseconds with a software renderer, and the
+/// window comes first), or earlier by the first call that needs them: the accessors of the
+/// display, the on-preview box and the Timeline, and the player commands after the first show
+/// (a pause or stop only waits for the Timeline and is made as it opens). Until then the screen
+/// area shows its background colour. timelineOpened tells when the Timeline is there.
 ///
 /// Positions and durations from the Player are frame numbers from 1 at 20 frames per second;
 /// the widget reports milliseconds beside them. Everything runs on the GUI thread; the Player's
@@ -34,8 +43,8 @@ public:
 
     /// Stores the flag and pauses when it changes.
     void setIsMain(bool isMain);
-    /// The preview's timeline; null before the first show.
-    Timeline* getTimeline() const { return timeline; }
+    /// The preview's timeline, made now if the preview was shown; null before the first show.
+    Timeline* getTimeline();
     /// The Player's current state (0 before it reported any).
     int playState() const { return m_playerState; }
     /// Pauses, hands the on-preview box to a new user (its old receivers dropped) with the
@@ -46,9 +55,14 @@ public:
     /// 169 selects 16:9, 43 selects 4:3, any other value the timeline's own proportions.
     void setAspectRatio(int aspect);
 
-    MPlayerWidget* displayWidget() const { return m_display; }
+    /// The GL display, made now if it was not made yet.
+    MPlayerWidget* displayWidget();
     QWidget* screen() const { return m_screen; }
-    MSizePanel* sizePanel() const { return m_sizePanel; }
+    /// The on-preview box (it lives in the display, which is made now if needed).
+    MSizePanel* sizePanel();
+    /// Whether the timeline was opened and announced (timelineOpened); asking getTimeline
+    /// before then would make it.
+    bool hasTimeline() const { return m_timelineAnnounced; }
     Player* player() const { return m_player; }
     qint64 totalFrames() const { return m_totalFrames; }
     qint64 currentFrame() const { return m_currentFrame; }
@@ -72,6 +86,8 @@ signals:
     void sigPlayStateChanged(PlayState state);
     void onVideoRatioChanged(double xratio, double yratio);
     void signalOnFrameChanged();
+    /// The timeline was made and opened (the display exists and is shown with the preview).
+    void timelineOpened();
 
 public slots:
     /// Plays when opened, paused or stopped, pauses otherwise; hides the on-preview box.
@@ -97,6 +113,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void rangeEdgeMoved(qint64 ms) override;
 
 protected slots:
@@ -112,12 +129,33 @@ private slots:
     void sizeChanged(int width, int height);
 
 private:
+    /// Makes one missing part, in order: the hidden context, the display and, once the preview
+    /// was shown, the timeline (opened and playing). False when nothing was missing.
+    bool makeNextPart();
+    /// makeNextPart on successive turns of the loop after the first paint, then announces the
+    /// timeline once the player has shown its first picture.
+    void makePartsInTurns();
+    /// Makes every missing part now and announces the timeline.
+    void prepareDisplay();
+    /// prepareDisplay once the preview was shown: the player commands need an open Timeline
+    /// from then on, and before the first show they act on a player without one, as always.
+    void prepareEngine();
+    /// After the show and before the timeline exists: keeps `hold` (a pause or stop of the
+    /// player) to be made as the timeline opens, and returns true.
+    bool holdUntilOpened(std::function<void()> hold);
+    /// Emits timelineOpened once, when the timeline exists.
+    void announceTimeline();
+    void makeDisplay();
+    void openTimeline();
     void fitScreen();
     void snapshot();
     double frameRate() const;
 
     int mode;
     bool firstShown = false;
+    bool m_partsQueued = false;
+    bool m_timelineAnnounced = false;
+    std::function<void()> m_holdOnOpen;
     QGLFormat glFormat;
     GLHiddenWidget* m_hiddenWidget = nullptr;
     MPlayerWidget* m_display = nullptr;

@@ -561,3 +561,26 @@ TEST_F(EditorWindowProject, HelpEntriesOpenTheHelpAddressAndTheLogFolder)
     ASSERT_EQ(files.urls.size(), 1);
     EXPECT_TRUE(files.urls.first().toLocalFile().endsWith(QStringLiteral("/logs/")));
 }
+
+// The preview makes its timeline after the window's first paint: a project opened before then
+// makes it at once and is shown in it.
+TEST_F(EditorWindowProject, AProjectOpenedBeforeThePreviewHasItsTimelineIsShownInIt)
+{
+    window->applyToTimeLine(pictureList(2));
+    const QString file = path(QStringLiteral("Early.mproj"));
+    fileAnswers = QStringList{file};
+    trigger(QStringLiteral("&Save Project"));
+    ASSERT_TRUE(QFile::exists(file));
+
+    auto early = std::make_unique<MFullWnd>(nullptr, nullptr);
+    early->showNormal();
+    MVideoPlayerEx* preview = early->previewPlayer();
+    ASSERT_FALSE(preview->hasTimeline());
+    ASSERT_TRUE(QMetaObject::invokeMethod(early.get(), "openProject", Q_ARG(QString, file)));
+    EXPECT_TRUE(preview->hasTimeline());
+    EXPECT_EQ(early->currentProject(), file);
+    EXPECT_EQ(preview->playState(), StatePaused);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return early->previewDuration() == 4000; }, 5000)) << early->previewDuration();
+    boxAnswers = {-1};
+    early->close();
+}

@@ -1,6 +1,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <functional>
+
 #include "EditorWindowFixture.h"
 #include "editor/MCaptionProperty.h"
 #include "editor/MMedialProperty.h"
@@ -240,4 +242,36 @@ TEST_F(EditorWindowSync, TheOnPreviewBoxServesPicturesOffTheFirstTrackOnly)
     emit timeline()->onSelectItem(pip);
     emit timeline()->onSelectItem(main);
     EXPECT_FALSE(window->previewPlayer()->isSizePanelVisible());
+}
+
+// The preview makes its timeline after the window's first paint; items added before then reach
+// it once it is there, whether it comes on its own or is asked for.
+TEST_F(EditorWindowSync, ItemsAddedBeforeThePreviewHasItsTimelineReachItWhenItOpens)
+{
+    struct Case {
+        const char* name;
+        std::function<void(MVideoPlayerEx*)> open;
+    };
+    const Case cases[] = {
+        {"after the paint", [](MVideoPlayerEx* preview) {
+             ASSERT_TRUE(QTest::qWaitFor([&] { return preview->hasTimeline(); }, 8000));
+         }},
+        {"asked for", [](MVideoPlayerEx* preview) { ASSERT_NE(preview->getTimeline(), nullptr); }},
+    };
+    for (const Case& c : cases) {
+        auto early = std::make_unique<MFullWnd>(nullptr, nullptr);
+        early->showNormal();
+        MVideoPlayerEx* preview = early->previewPlayer();
+        ASSERT_FALSE(preview->hasTimeline()) << c.name;
+        const int rebuilds = early->rebuildCount();
+        early->applyToTimeLine(pictureList(2));
+        EXPECT_EQ(early->rebuildCount(), rebuilds) << c.name << ": the rebuild waits for the preview";
+        c.open(preview);
+        EXPECT_EQ(early->rebuildCount(), rebuilds + 1) << c.name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return early->previewDuration() == 4000; }, 5000))
+            << c.name << ": " << early->previewDuration();
+        EXPECT_EQ(preview->playState(), StatePaused) << c.name;
+        boxAnswers = {-1};
+        early->close();
+    }
 }

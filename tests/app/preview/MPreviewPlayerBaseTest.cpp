@@ -77,6 +77,10 @@ protected:
         player->resize(1000, 400);
         player->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(player.get()));
+        // The engine preview opens its timeline after the first paint and reports its empty
+        // length then: the states and lengths the tests report come after it.
+        if (auto* engine = qobject_cast<MVideoPlayerEx*>(player.get()))
+            ASSERT_TRUE(QTest::qWaitFor([engine] { return engine->hasTimeline(); }, 8000));
         ASSERT_EQ(player->clipPanel()->width(), 1000);
     }
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGLWidget>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
@@ -120,6 +121,100 @@ TEST_F(Preview, FirstShowOpensAndPlaysTheEmptyTimeline)
     preview->hide();
     preview->show();
     EXPECT_EQ(preview->getTimeline(), timeline);
+}
+
+TEST_F(Preview, TheDisplayIsMadeAfterTheFirstPaintWithoutBeingAskedFor)
+{
+    QSignalSpy opened(preview.get(), &MVideoPlayerEx::timelineOpened);
+    QSignalSpy states(preview.get(), &MVideoPlayerEx::sigPlayStateChanged);
+    preview->show();
+    EXPECT_TRUE(preview->findChildren<MPlayerWidget*>().isEmpty()) << "no GL context before the window is painted";
+    EXPECT_FALSE(preview->hasTimeline());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    // Nothing below asks for a part: the preview makes them on its own.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 1; }, 8000));
+    EXPECT_TRUE(preview->hasTimeline());
+    const QList<MPlayerWidget*> displays = preview->findChildren<MPlayerWidget*>();
+    ASSERT_EQ(displays.size(), 1);
+    EXPECT_TRUE(displays[0]->isVisible());
+    EXPECT_GT(displays[0]->width(), 100) << "fitted into the screen area";
+    EXPECT_EQ(statesOf(states), (std::vector<PlayState>{StateOpened, StatePlaying}));
+    EXPECT_EQ(preview->displayWidget(), displays[0]);
+    preview->getTimeline();
+    QTest::qWait(50);
+    EXPECT_EQ(opened.count(), 1) << "announced once";
+}
+
+// Every first call that needs the engine, made after the show but before the window was
+// painted, makes the display and the timeline at once and acts on them; a pause or stop only
+// waits for them and is made as the timeline opens.
+TEST_F(Preview, CallsBeforeTheDisplayExistsMakeItOrWaitForIt)
+{
+    MItemData item;
+    item.setFilePath(clip, true);
+    item.itemtype = ItemTypeVideo;
+    struct Case {
+        const char* name;
+        std::function<void(MVideoPlayerEx&)> call;
+        bool makesAtOnce;
+        PlayState state; // the state the call leaves
+    };
+    // The timeline starts playing as it opens, as on any first show: Play then pauses it, and
+    // the player's stop ends paused at frame 1.
+    const Case cases[] = {
+        {"play", [](MVideoPlayerEx& p) { p.play(); }, true, StatePaused},
+        {"seekByFrame", [](MVideoPlayerEx& p) { p.seekByFrame(5); }, true, StatePlaying},
+        {"getTimeline", [](MVideoPlayerEx& p) { p.getTimeline(); }, true, StatePlaying},
+        {"showSizePanel", [](MVideoPlayerEx& p) { p.showSizePanel(); }, true, StatePaused},
+        {"playItemData", [&](MVideoPlayerEx& p) { p.playItemData(&item); }, true, StatePlaying},
+        {"pause", [](MVideoPlayerEx& p) { p.pause(true); }, false, StatePaused},
+        {"stop", [](MVideoPlayerEx& p) { p.stop(); }, false, StatePaused},
+        {"setIsMain", [](MVideoPlayerEx& p) { p.setIsMain(true); }, false, StatePaused},
+    };
+    for (const Case& c : cases) {
+        MVideoPlayerEx fresh(2);
+        fresh.setGeometry(100, 100, 850, 500);
+        QSignalSpy opened(&fresh, &MVideoPlayerEx::timelineOpened);
+        fresh.show();
+        ASSERT_FALSE(fresh.hasTimeline()) << c.name;
+        c.call(fresh);
+        EXPECT_EQ(fresh.hasTimeline(), c.makesAtOnce) << c.name;
+        EXPECT_TRUE(fresh.findChildren<MPlayerWidget*>().isEmpty() != c.makesAtOnce) << c.name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.hasTimeline(); }, 8000)) << c.name;
+        EXPECT_EQ(opened.count(), 1) << c.name;
+        EXPECT_EQ(fresh.playState(), c.state) << c.name;
+        EXPECT_TRUE(fresh.displayWidget()->isVisible()) << c.name;
+    }
+}
+
+// The owner of a preview stops it on the way out, maybe before the window was ever painted.
+TEST_F(Preview, StoppedBeforeTheDisplayExistsMakesNoGLContext)
+{
+    preview->show();
+    preview->stop(false);
+    preview->stop(true);
+    preview->pause(true);
+    EXPECT_TRUE(preview->findChildren<QGLWidget*>().isEmpty());
+    preview.reset();
+}
+
+TEST_F(Preview, AnItemPlayedBeforeTheDisplayExistsShowsItsFrames)
+{
+    MItemData item;
+    item.setFilePath(clip, true);
+    item.itemtype = ItemTypeVideo;
+    QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    preview->show();
+    ASSERT_FALSE(preview->hasTimeline());
+    preview->playItemData(&item);
+    EXPECT_EQ(preview->playState(), StatePlaying);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return positions.count() > 2; }, 5000)) << "Play before the display works";
+    preview->pause(true);
+    preview->seekByFrame(1);
+    ASSERT_TRUE(waitForFrame(positions, 1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == 0; }, 3000)) << "the clip's first frame shows";
 }
 
 TEST_F(Preview, PlaysTheClipToTheEndAndRestsAtTheStart)
@@ -286,7 +381,8 @@ TEST_F(Preview, AspectRatioChoosesTheDisplayProportions)
 {
     QSignalSpy ratios(preview.get(), &MVideoPlayerEx::onVideoRatioChanged);
     showPreview();
-    ASSERT_FALSE(ratios.isEmpty()) << "the first show fits the display";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ratios.isEmpty(); }, 5000))
+        << "the display made after the first show is fitted";
     EXPECT_NEAR(double(preview->displayWidget()->height()) / preview->displayWidget()->width(), 0.5625, 0.01);
     ratios.clear();
     preview->setAspectRatio(169); // already 16:9
@@ -384,6 +480,7 @@ TEST_F(Preview, DestroyedWhilePlayingEndsItsThreads)
         MVideoPlayerEx warmUp(2);
         warmUp.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&warmUp));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return warmUp.hasTimeline(); }, 5000));
     }
     QTest::qWait(200);
     const int before = threadCount();
