@@ -8,7 +8,8 @@
 
 ScreenHost::ScreenHost(ScreenSession& session, const QString& hostProgram, const QStringList& arguments,
                        const QStringList& environment)
-    : m_process(session.start(hostProgram, arguments, environment, true))
+    : m_session(session)
+    , m_process(session.start(hostProgram, arguments, environment, true))
 {
     m_process->setReadChannel(QProcess::StandardOutput);
     m_ready = readLine(60000) == QLatin1String("ready");
@@ -28,10 +29,16 @@ QString ScreenHost::ask(const QString& line, int timeoutMs)
 QRect ScreenHost::where(const QString& name)
 {
     const QStringList words = ask(QStringLiteral("where ") + name).split(QLatin1Char(' '));
-    if (words.size() < 6 || words.last() != QLatin1String("1"))
-        return QRect();
     const int n = words.size();
-    return QRect(words.at(n - 5).toInt(), words.at(n - 4).toInt(), words.at(n - 3).toInt(), words.at(n - 2).toInt());
+    if (n < 9 || words.at(n - 4) != QLatin1String("1"))
+        return QRect();
+    const QRect known(words.at(n - 8).toInt(), words.at(n - 7).toInt(), words.at(n - 6).toInt(),
+                      words.at(n - 5).toInt());
+    // The X server knows where the window manager put the window; Qt may learn it later.
+    const QRect window = m_session.windowRect(words.at(n - 3));
+    if (window.isNull())
+        return known;
+    return QRect(window.topLeft() + QPoint(words.at(n - 2).toInt(), words.at(n - 1).toInt()), known.size());
 }
 
 QRect ScreenHost::settledWhere(const QString& name, int timeoutMs)

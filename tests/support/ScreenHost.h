@@ -30,6 +30,7 @@ public:
 private:
     QString readLine(int timeoutMs);
 
+    ScreenSession& m_session;
     QProcess* m_process;
     bool m_ready = false;
 };

@@ -2,7 +2,9 @@
 // easy-mode wizard), or the editor where a test would otherwise have to find its way through
 // menus, on the display it is given, for tests that judge that window on the screen. It says
 // "ready" once the window is shown, then answers lines on its standard input:
-//   where NAME   ->  NAME x y width height visible   (screen pixels; "NAME none" if absent)
+//   where NAME   ->  NAME x y width height visible window dx dy   (screen pixels as Qt knows
+//                    them, the X window of the widget's top level and the widget's place in it;
+//                    "NAME none" if absent)
 //   recent NAME  ->  "opened" once the editor's Open Recent entry NAME has been chosen
 // NAME is a widget's object name, or "nav:TEXT" for the video editor's tab labelled TEXT.
 // Open dialogs are answered with the files given after the window's name.
@@ -73,13 +75,17 @@ void answer(QWidget* window, const QString& line)
     QString reply = name + QStringLiteral(" none");
     if (widget) {
         const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
-        reply = QStringLiteral("%1 %2 %3 %4 %5 %6")
+        const QPoint inWindow = widget->mapTo(widget->window(), QPoint(0, 0));
+        reply = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
                     .arg(name)
                     .arg(origin.x())
                     .arg(origin.y())
                     .arg(widget->width())
                     .arg(widget->height())
-                    .arg(widget->isVisible() ? 1 : 0);
+                    .arg(widget->isVisible() ? 1 : 0)
+                    .arg(widget->window()->winId())
+                    .arg(inWindow.x())
+                    .arg(inWindow.y());
     }
     std::cout << reply.toStdString() << std::endl;
 }
