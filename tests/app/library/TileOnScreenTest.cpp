@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <utility>
+
 #include <functional>
 #include <memory>
 
@@ -141,11 +143,20 @@ TEST_F(TileOnScreen, CaptionsPictureAndBadgeAreDrawn)
 
     // The "used" badge goes into the picture's lower right corner and nowhere else.
     const QRect corner(picture.right() - 9, picture.bottom() - 9, 10, 10);
+    // A finer picture may still replace the first one: the rest is taken once it holds still.
+    const QRect restArea(picture.topLeft(), picture.size() / 2);
+    QImage rest = onScreen(tile, restArea);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QTest::qWait(200);
+            const QImage now = onScreen(tile, restArea);
+            return std::exchange(rest, now) == now;
+        },
+        10000));
     const QImage before = onScreen(tile, corner);
-    const QImage rest = onScreen(tile, QRect(picture.topLeft(), picture.size() / 2));
     tile->setUsed(true);
     EXPECT_TRUE(shows([&] { return onScreen(tile, corner) != before; }));
-    EXPECT_EQ(onScreen(tile, QRect(picture.topLeft(), picture.size() / 2)), rest);
+    EXPECT_EQ(onScreen(tile, restArea), rest);
 
     // Selected: the frame turns yellow, and back when unselected; a catalogue entry without
     // its file keeps its frame.
