@@ -10,10 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <utility>
-
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "LibraryFixtures.h"
 
