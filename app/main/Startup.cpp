@@ -129,7 +129,9 @@ int runEditorMode(QApplication& app)
         seams().editorShown(window);
 
     const int result = app.exec();
-    window->deleteLater();
+    // Deleted here rather than later: the preview stops the engine's threads on the way, which
+    // would otherwise still be drawing while the application and its display are torn down.
+    delete window;
     cleanupOnExit();
     return result;
 }
