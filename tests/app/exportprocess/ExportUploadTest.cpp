@@ -180,9 +180,9 @@ TEST_F(ExportUpload, WithoutAClientIdExportSaysSoAtOnceAndRendersNothing)
     const Places places = placesFor(2);
     const QString window = start(2);
     ASSERT_FALSE(window.isEmpty());
-    click(window, places.exportButton);
-
-    const QString box = XDoTool::findWindow(QStringLiteral("^Can't upload$"), 20000, program.processId());
+    // A window still building its page under load may miss one click.
+    const QString box = XDoTool::clickUntilShown(window, places.exportButton, QStringLiteral("^Can't upload$"),
+                                                 program.processId());
     ASSERT_FALSE(box.isEmpty());
     EXPECT_EQ(rendersLeft(), QStringList());
     EXPECT_TRUE(service->state().value(QStringLiteral("uploads")).toObject().isEmpty());

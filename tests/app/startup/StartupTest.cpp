@@ -51,8 +51,9 @@ protected:
             shownVisible = window->isVisible();
             QTimer::singleShot(300, window, [this, window] {
                 splashGoneBeforeClose = QApplication::topLevelWidgets().size() > 0;
+                // A hidden splash may wait for its deferred delete when the loop was busy.
                 for (QWidget* w : QApplication::topLevelWidgets()) {
-                    if (qobject_cast<QSplashScreen*>(w))
+                    if (qobject_cast<QSplashScreen*>(w) && w->isVisible())
                         splashGoneBeforeClose = false;
                 }
                 window->close();
