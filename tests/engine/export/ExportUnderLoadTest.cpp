@@ -200,6 +200,38 @@ QStringList losslessOptions()
             QStringLiteral("pcm_s16le"), QStringLiteral("--quiet")};
 }
 
+// Exports `scene` alone on two cores, then twice at once on the same two cores, both started
+// before either is waited for so that each is the other's load for its whole length: each of
+// the pair writes exactly what the one alone wrote. `aloneChecksums`: the lone export's pictures.
+void exportAloneThenTwoAtOnce(const QTemporaryDir& dir, const QString& scene, QStringList* aloneChecksums)
+{
+    const QString cores = twoCores();
+    const QStringList options = losslessOptions();
+    const QString alone = dir.filePath(QStringLiteral("alone.mkv"));
+    const ToolRun aloneRun = runPinned(cores, toolProgram("timelineexport"), QStringList{scene, alone} + options);
+    ASSERT_EQ(aloneRun.code, 0) << aloneRun.errors.toStdString();
+
+    std::vector<std::unique_ptr<QProcess>> exports;
+    const QStringList outputs{dir.filePath(QStringLiteral("first.mkv")), dir.filePath(QStringLiteral("second.mkv"))};
+    for (const QString& output : outputs) {
+        auto process = std::make_unique<QProcess>();
+        process->start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cores,
+                                                              toolProgram("timelineexport"), scene, output}
+                                                      + options);
+        exports.push_back(std::move(process));
+    }
+    for (const std::unique_ptr<QProcess>& process : exports) {
+        ASSERT_TRUE(process->waitForFinished(240000));
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+    }
+
+    const QStringList expected = pictureChecksums(alone);
+    ASSERT_EQ(expected.size(), 120) << "every picture of 4 s";
+    for (const QString& output : outputs)
+        EXPECT_EQ(pictureChecksums(output), expected) << output.toStdString();
+    *aloneChecksums = expected;
+}
+
 } // namespace
 
 TEST_F(UnderLoad, AnExportOnBusyCoresWritesTheSameFramesAsOnIdleOnes)
@@ -250,32 +282,8 @@ TEST_F(UnderLoad, AnExportOnBusyCoresWritesTheSameFramesAsOnIdleOnes)
 
 TEST_F(UnderLoad, TwoExportsSharingTwoCoresWriteWhatEachWritesAlone)
 {
-    const QString cores = twoCores();
-    const QString scene = eightCuts();
-    const QStringList options = losslessOptions();
-    const QString alone = m_dir.filePath(QStringLiteral("alone.mkv"));
-    const ToolRun aloneRun = runPinned(cores, toolProgram("timelineexport"), QStringList{scene, alone} + options);
-    ASSERT_EQ(aloneRun.code, 0) << aloneRun.errors.toStdString();
-
-    // Both started before either waits: each is the other's load for its whole length.
-    std::vector<std::unique_ptr<QProcess>> exports;
-    const QStringList outputs{m_dir.filePath(QStringLiteral("first.mkv")), m_dir.filePath(QStringLiteral("second.mkv"))};
-    for (const QString& output : outputs) {
-        auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cores,
-                                                              toolProgram("timelineexport"), scene, output}
-                                                      + options);
-        exports.push_back(std::move(process));
-    }
-    for (const std::unique_ptr<QProcess>& process : exports) {
-        ASSERT_TRUE(process->waitForFinished(240000));
-        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
-    }
-
-    const QStringList expected = pictureChecksums(alone);
-    ASSERT_EQ(expected.size(), 120) << "every picture of 4 s";
-    for (const QString& output : outputs)
-        EXPECT_EQ(pictureChecksums(output), expected) << output.toStdString();
+    QStringList expected;
+    ASSERT_NO_FATAL_FAILURE(exportAloneThenTwoAtOnce(m_dir, eightCuts(), &expected));
 }
 
 // A caption over a still picture: most frames repeat the one before, which the export reads
@@ -313,28 +321,8 @@ TEST_F(UnderLoad, TwoCaptionExportsSharingTwoCoresWriteWhatEachWritesAlone)
                        .arg(still, script)
                        .toUtf8());
     }
-    const QString cores = twoCores();
-    const QStringList options = losslessOptions();
-    const QString alone = m_dir.filePath(QStringLiteral("alone.mkv"));
-    const ToolRun aloneRun = runPinned(cores, toolProgram("timelineexport"), QStringList{scene, alone} + options);
-    ASSERT_EQ(aloneRun.code, 0) << aloneRun.errors.toStdString();
-
-    std::vector<std::unique_ptr<QProcess>> exports;
-    const QStringList outputs{m_dir.filePath(QStringLiteral("first.mkv")), m_dir.filePath(QStringLiteral("second.mkv"))};
-    for (const QString& output : outputs) {
-        auto process = std::make_unique<QProcess>();
-        process->start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), cores,
-                                                              toolProgram("timelineexport"), scene, output}
-                                                      + options);
-        exports.push_back(std::move(process));
-    }
-    for (const std::unique_ptr<QProcess>& process : exports) {
-        ASSERT_TRUE(process->waitForFinished(240000));
-        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
-    }
-
-    const QStringList expected = pictureChecksums(alone);
-    ASSERT_EQ(expected.size(), 120) << "every picture of 4 s";
+    QStringList expected;
+    ASSERT_NO_FATAL_FAILURE(exportAloneThenTwoAtOnce(m_dir, scene, &expected));
     // The export alone shows three different pictures: each caption, then the still without one.
     auto checksum = [&](int picture) { return expected[picture].section(QLatin1Char(','), -1).trimmed(); };
     EXPECT_EQ(checksum(0), checksum(44));
@@ -343,8 +331,6 @@ TEST_F(UnderLoad, TwoCaptionExportsSharingTwoCoresWriteWhatEachWritesAlone)
     EXPECT_NE(checksum(89), checksum(90));
     EXPECT_NE(checksum(0), checksum(90));
     EXPECT_EQ(checksum(90), checksum(119));
-    for (const QString& output : outputs)
-        EXPECT_EQ(pictureChecksums(output), expected) << output.toStdString();
 }
 
 TEST_F(UnderLoad, ASingleFrameRenderOnBusyCoresGivesThePicture)
