@@ -87,6 +87,17 @@ protected:
         return frame;
     }
 
+    // The hand-over of a playback thread: the hidden context moves into `thread`, the display
+    // widget gets a fresh context sharing it.
+    void handOverTo(QThread& thread)
+    {
+        GLHiddenWidget& hidden = m_context.widget();
+        hidden.doneCurrent();
+        hidden.context()->moveToThread(&thread);
+        hidden.contextThread = &thread;
+        m_display->setShareGLContext();
+    }
+
     QGLFormat m_format = QGLFormat::defaultFormat();
     RenderContext m_context{QSize(64, 32)};
     std::unique_ptr<GLDisplayWidget> m_display;
@@ -184,14 +195,9 @@ TEST_F(DisplayWidget, SharedContextIsMadeOnce)
 
 TEST_F(DisplayWidget, RenderThreadDrawsWhatTheGuiThreadShows)
 {
-    // The hand-over of a playback thread: the hidden context moves into the thread, the display
-    // widget gets a fresh context sharing it.
     GLHiddenWidget& hidden = m_context.widget();
     QThread renderThread;
-    hidden.doneCurrent();
-    hidden.context()->moveToThread(&renderThread);
-    hidden.contextThread = &renderThread;
-    m_display->setShareGLContext();
+    handOverTo(renderThread);
 
     std::shared_ptr<Frame> rendered;
     int guiFromRender = 0;
@@ -235,10 +241,7 @@ TEST_F(DisplayWidget, AnEntryFirstHandedOutUnderTheDisplaysContextServesTheRende
     // thread must still read it and draw into it once it comes round again.
     GLHiddenWidget& hidden = m_context.widget();
     QThread renderThread;
-    hidden.doneCurrent();
-    hidden.context()->moveToThread(&renderThread);
-    hidden.contextThread = &renderThread;
-    m_display->setShareGLContext();
+    handOverTo(renderThread);
 
     ASSERT_EQ(m_display->makeCurrentOut(), 0);
     ASSERT_EQ(QGLContext::currentContext(), m_display->context());
