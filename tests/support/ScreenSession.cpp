@@ -1,15 +1,15 @@
 #include "ScreenSession.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
-#include "RootShot.h"
+#include "TiedProcess.h"
 
 namespace {
 
-constexpr int kStartTimeoutMs = 15000;
+// A loaded machine may take long to start a program.
+constexpr int kStartTimeoutMs = 30000;
 
 // One line of `xwininfo -tree`: id, "name" (or "(has no name)"), then WxH+x+y  +absX+absY.
 const QRegularExpression kTreeLine(
@@ -26,9 +26,10 @@ int signedNumber(const QString& text)
 } // namespace
 
 ScreenSession::ScreenSession(Desktop desktop, QSize size)
-    : m_desktop(desktop)
+    : m_server(size)
+    , m_error(m_server.error())
 {
-    if (startXvfb(size) && desktop == Desktop::Composited)
+    if (isReady() && desktop == Desktop::Composited)
         startDesktop();
 }
 
@@ -49,33 +50,6 @@ ScreenSession::~ScreenSession()
 QString ScreenSession::desktopName(Desktop desktop)
 {
     return desktop == Desktop::Plain ? QStringLiteral("Plain") : QStringLiteral("Composited");
-}
-
-bool ScreenSession::startXvfb(QSize size)
-{
-    // -displayfd picks a free display number and writes it to standard output once it serves.
-    auto server = std::make_unique<QProcess>();
-    server->setProcessChannelMode(QProcess::SeparateChannels);
-    server->start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()), QStringLiteral("-fbdir"),
-                   m_frameBuffer.path(), QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-    QProcess* xvfb = server.get();
-    m_processes.push_back(std::move(server));
-    QElapsedTimer clock;
-    clock.start();
-    QByteArray number;
-    while (!number.contains('\n') && clock.elapsed() < kStartTimeoutMs) {
-        if (!xvfb->waitForReadyRead(200) && xvfb->state() == QProcess::NotRunning)
-            break;
-        number += xvfb->readAllStandardOutput();
-    }
-    if (!number.contains('\n')) {
-        m_error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(xvfb->readAllStandardError());
-        return false;
-    }
-    m_display = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
-    return true;
 }
 
 bool ScreenSession::startDesktop()
@@ -105,7 +79,7 @@ bool ScreenSession::startDesktop()
 QProcessEnvironment ScreenSession::environment(const QStringList& extra) const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), m_display);
+    environment.insert(QStringLiteral("DISPLAY"), display());
     environment.remove(QStringLiteral("XAUTHORITY"));
     for (const QString& assignment : extra)
         environment.insert(assignment.section(QLatin1Char('='), 0, 0), assignment.section(QLatin1Char('='), 1));
@@ -115,7 +89,7 @@ QProcessEnvironment ScreenSession::environment(const QStringList& extra) const
 QProcess* ScreenSession::start(const QString& program, const QStringList& arguments, const QStringList& extraEnvironment,
                                bool readOutput)
 {
-    auto process = std::make_unique<QProcess>();
+    auto process = std::make_unique<TiedProcess>();
     process->setProcessEnvironment(environment(extraEnvironment));
     process->setProcessChannelMode(readOutput ? QProcess::ForwardedErrorChannel : QProcess::ForwardedChannels);
     process->start(program, arguments);
@@ -124,9 +98,17 @@ QProcess* ScreenSession::start(const QString& program, const QStringList& argume
     return m_processes.back().get();
 }
 
+QList<qint64> ScreenSession::processIds() const
+{
+    QList<qint64> ids{m_server.processId()};
+    for (const auto& process : m_processes)
+        ids << process->processId();
+    return ids;
+}
+
 QString ScreenSession::run(const QString& program, const QStringList& arguments, int timeoutMs) const
 {
-    QProcess process;
+    TiedProcess process;
     process.setProcessEnvironment(environment());
     process.start(program, arguments);
     if (!process.waitForFinished(timeoutMs)) {
@@ -174,21 +156,6 @@ void ScreenSession::click(QPoint screenPoint) const
 {
     xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(screenPoint.x()),
              QString::number(screenPoint.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
-
-QImage ScreenSession::grab(const QRect& region) const
-{
-    QFile screen(m_frameBuffer.filePath(QStringLiteral("Xvfb_screen0")));
-    if (!screen.open(QIODevice::ReadOnly))
-        return QImage();
-    // Mapped rather than read: a region is then read alone, in a few milliseconds.
-    const uchar* mapped = screen.map(0, screen.size());
-    if (!mapped)
-        return RootShot::fromXwd(screen.readAll(), region);
-    const QImage shot = RootShot::fromXwd(
-        QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), int(screen.size())), region);
-    screen.unmap(const_cast<uchar*>(mapped));
-    return shot;
 }
 
 QStringList ScreenSession::windowsOf(qint64 pid) const

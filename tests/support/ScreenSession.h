@@ -8,15 +8,17 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
 
+#include "DisplayServer.h"
+
 // A private X display for judging what a user sees: an Xvfb of its own (the suite's shared
 // display must not get a window manager), with openbox and xcompmgr running on it for the
 // Composited desktop. Programs started through it, and the tools that drive (xdotool) and list
-// (xwininfo) its windows, talk to this display only. Everything it started ends with it.
+// (xwininfo) its windows, talk to this display only. Everything it started ends with it, and
+// with the test process if that is killed.
 //
 // What the screen shows is read from the server's own frame buffer, which Xvfb keeps as an
 // XWD file: `xwd -root` rebuilds the picture window by window from their visuals, and on
@@ -44,7 +46,7 @@ public:
     // False with error() when the display or its desktop could not be started.
     bool isReady() const { return m_error.isEmpty(); }
     QString error() const { return m_error; }
-    QString display() const { return m_display; }
+    QString display() const { return m_server.display(); }
     static QString desktopName(Desktop desktop);
 
     // The test process's environment with DISPLAY pointing here, plus `extra` (NAME=value).
@@ -53,6 +55,8 @@ public:
     // Its standard output is kept for the caller to read with `readOutput`, else passed on.
     QProcess* start(const QString& program, const QStringList& arguments, const QStringList& extraEnvironment = {},
                     bool readOutput = false);
+    // The ids of the display server and of the processes started here (0 for one that ended).
+    QList<qint64> processIds() const;
     // Runs a tool on this display to its end; its standard output, trimmed.
     QString run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) const;
     QString xdotool(const QStringList& arguments) const;
@@ -64,20 +68,18 @@ public:
     QRect windowRect(const QString& id) const;
     // Moves the pointer to the screen point and clicks the left button.
     void click(QPoint screenPoint) const;
-    // The screen as it shows now; only `region` of it when one is given (null: the whole).
-    QImage grab(const QRect& region = QRect()) const;
+    // The screen as it shows now; only `region` of it when one is given (null: the whole). A
+    // null image once the display server is gone.
+    QImage grab(const QRect& region = QRect()) const { return m_server.grab(region); }
     // The visible windows of process `pid` that a user can see (its top-level windows).
     QStringList windowsOf(qint64 pid) const;
     // Every window below window `id` (its native child windows), depth and map state included.
     QList<Window> childWindows(const QString& id) const;
 
 private:
-    bool startXvfb(QSize size);
     bool startDesktop();
 
-    Desktop m_desktop;
-    QString m_display;
+    DisplayServer m_server;
     QString m_error;
-    QTemporaryDir m_frameBuffer; // Xvfb writes the screen here
     std::vector<std::unique_ptr<QProcess>> m_processes; // started here, ended in reverse order
 };
