@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "EditorWindowFixture.h"
+#include "OwnDisplay.h"
 #include "editor/MMedialProperty.h"
 #include "editor/MStackedLayout.h"
 #include "library/LibraryPrompts.h"
@@ -19,6 +20,9 @@
 #include "shell/SharedUtils.h"
 
 namespace {
+
+// Its tests read the preview back from the screen.
+const bool kEditorWindowRoadOnOwnDisplay = OwnDisplay::askFor("EditorWindowRoad");
 
 // The import dialog answered with the test's files.
 class ChosenFiles : public LibraryPrompts
@@ -63,8 +67,6 @@ protected:
     QColor previewColour() const
     {
         QWidget* display = window->previewPlayer()->displayWidget();
-        // Another test's window on the shared display server may lie over this one.
-        display->window()->raise();
         const QImage shot = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
         return shot.pixelColor(shot.width() / 2, shot.height() / 2);
     }

@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +14,7 @@
 #include <utility>
 
 #include "LibraryFixtures.h"
+#include "OwnDisplay.h"
 
 using namespace LibraryFixtures;
 
@@ -31,20 +31,21 @@ QString solidPicture(const QTemporaryDir& folder, const QString& name, const QCo
     return path;
 }
 
+// These tests read the screen: on the shared display another test's window could lie over the
+// tiles while they are read.
+const bool kTileOnScreenOnOwnDisplay = OwnDisplay::askFor("TileOnScreen");
+
 // The tile's area as the X server shows it.
 QImage onScreen(QWidget* tile, const QRect& area)
 {
-    const QPoint corner = tile->mapToGlobal(area.topLeft());
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, corner.x(), corner.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    return OwnDisplay::grab(QRect(tile->mapToGlobal(area.topLeft()), area.size()));
 }
 
-// Waits for the screen to show what `check` looks for; X paints a moment after the change.
+// Waits for the screen to show what `check` looks for; X paints a moment after the change,
+// and a loaded machine a long moment.
 bool shows(const std::function<bool()>& check)
 {
-    return QTest::qWaitFor(check, 5000);
+    return QTest::qWaitFor(check, 30000);
 }
 
 bool isUniform(const QImage& image)
@@ -151,7 +152,7 @@ TEST_F(TileOnScreen, CaptionsPictureAndBadgeAreDrawn)
             const QImage now = onScreen(tile, restArea);
             return std::exchange(rest, now) == now;
         },
-        10000));
+        30000));
     const QImage before = onScreen(tile, corner);
     tile->setUsed(true);
     EXPECT_TRUE(shows([&] { return onScreen(tile, corner) != before; }));
@@ -171,7 +172,11 @@ TEST_F(TileOnScreen, CaptionsPictureAndBadgeAreDrawn)
     MListViewItem* missing = tileAt(view, 2);
     missing->setDownloaded(false);
     missing->setSelected(true, true);
-    QTest::qWait(100);
+    // The view's window is painted and shown in the order of the changes: once the first tile
+    // shows its selection again, the screen has shown whatever the missing one paints.
+    tile->setSelected(true, false);
+    ASSERT_TRUE(missing->isSelected());
+    EXPECT_TRUE(frameIs(tile, Qt::yellow));
     EXPECT_TRUE(frameIs(missing, normalFrame));
 }
 

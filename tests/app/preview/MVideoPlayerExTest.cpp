@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "LogCapture.h"
+#include "OwnDisplay.h"
 #include "PreviewFixture.h"
 #include "model/Timeline.h"
 #include "playback/PlayState.h"
@@ -36,6 +37,9 @@
 // on-preview box, snapshots and destruction while playing.
 
 namespace {
+
+// Its tests read the display back from the screen.
+const bool kPreviewOnOwnDisplay = OwnDisplay::askFor("Preview");
 
 std::vector<PlayState> statesOf(const QSignalSpy& spy)
 {
@@ -81,7 +85,6 @@ protected:
     int shownSourceFrame()
     {
         MPlayerWidget* display = preview->displayWidget();
-        display->window()->raise();
         display->repaint();
         const QImage shot = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
         if (shot.isNull())

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "MediaFixtures.h"
+#include "OwnDisplay.h"
 #include "model/Timeline.h"
 #include "preview/MPlayerWidget.h"
 #include "project/MItemData.h"
@@ -30,6 +31,9 @@
 // answered from `fileAnswers` front first (none left: cancelled).
 class MEditorPanelTest : public ::testing::Test
 {
+    // Its tests read the preview back from the screen.
+    static inline const bool s_onOwnDisplay = OwnDisplay::askFor("MEditorPanelTest");
+
 protected:
     static constexpr int kClipFrames = 60;
 
@@ -132,9 +136,8 @@ protected:
         const bool overlaid = overlay && overlay->isVisible();
         if (overlaid)
             overlay->hide();
-        // Tests running beside this one share the display server: a window of theirs may lie
-        // over the panel, and the grab reads the screen.
-        display->window()->raise();
+        // The grab reads the screen: the tests run on a display of their own, where no window of
+        // another test lies over the panel.
         display->repaint();
         QCoreApplication::processEvents();
         const QImage shot = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();

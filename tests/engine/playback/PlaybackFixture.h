@@ -131,14 +131,13 @@ protected:
         return frame ? frame->number : 0;
     }
 
-    // Whether the display widget shows `colour` on screen, read back from the screen. Test
-    // programs share one virtual display, so another program's window may cover this one for a
-    // moment: raise and repaint until it shows the colour or time runs out.
-    bool shows(const QColor& colour, int timeout = 3000)
+    // Whether the display widget shows `colour` on screen, read back from the screen: repainted
+    // until it shows the colour or time runs out. A test that asks this runs on a display of its
+    // own (OwnDisplay), where no other program's window covers this one.
+    bool shows(const QColor& colour, int timeout = 30000)
     {
         return QTest::qWaitFor(
             [&] {
-                m_display->window()->raise();
                 m_display->repaint();
                 const QImage shot = QGuiApplication::primaryScreen()->grabWindow(m_display->winId()).toImage();
                 return !shot.isNull()

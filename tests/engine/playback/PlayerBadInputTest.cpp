@@ -5,12 +5,16 @@
 #include <atomic>
 
 #include "LogCapture.h"
+#include "OwnDisplay.h"
 #include "PlaybackFixture.h"
 
 // Calls in the wrong order or out of range, and the GUI's rebuild while paused: logged or
 // ignored as the player specifies, never a crash or a deadlock.
 
 namespace {
+
+// Its tests read the display widget back from the screen.
+const bool kPlayerBadInputOnOwnDisplay = OwnDisplay::askFor("PlayerBadInput");
 
 // A pattern reader whose pictures take a while, and which notes whether it was closed while
 // a picture was being made.

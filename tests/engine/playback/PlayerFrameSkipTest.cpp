@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "OwnDisplay.h"
 #include "PlaybackFixture.h"
 #include "SlowPictureReader.h"
 
@@ -10,6 +11,8 @@
 // of every frame in turn, and seeks still show the frame sought.
 
 using PlayerFrameSkip = PlaybackFixture;
+// Its tests read the display widget back from the screen.
+static const bool kPlayerFrameSkipOnOwnDisplay = OwnDisplay::askFor("PlayerFrameSkip");
 
 TEST_F(PlayerFrameSkip, SlowPicturesFollowTheClockAndTheLastFrameIsShown)
 {

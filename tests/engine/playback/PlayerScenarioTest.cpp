@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "OwnDisplay.h"
 #include "PlaybackFixture.h"
 #include "playback/PlayState.h"
 
@@ -21,6 +22,8 @@ std::vector<PlayState> statesOf(const QSignalSpy& spy)
 } // namespace
 
 using Playback = PlaybackFixture;
+// Its tests read the display widget back from the screen.
+static const bool kPlaybackOnOwnDisplay = OwnDisplay::askFor("Playback");
 
 TEST_F(Playback, PlaysEveryFrameOnceAndRestsAtTheEnd)
 {

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "LogCapture.h"
+#include "OwnDisplay.h"
 #include "QuadrantPicture.h"
 #include "RenderContext.h"
 #include "model/Frame.h"
@@ -36,19 +37,21 @@ bool showsQuadrants(const QImage& image)
            && image.pixelColor(3 * w / 4, 3 * h / 4).rgb() == QColor(Qt::yellow).rgb();
 }
 
-// What the screen shows of the widget. Test programs share one virtual display, so another
-// program's window may cover this one for a moment: raise and repaint until it is on top.
+// Its tests read the widget back from the screen.
+const bool kDisplayWidgetOnOwnDisplay = OwnDisplay::askFor("DisplayWidget");
+
+// What the screen shows of the widget, repainted until it shows the quadrants or time runs out:
+// a loaded machine shows a paint late.
 QImage screenshot(GLDisplayWidget& display)
 {
     QImage shot;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        display.raise();
-        display.repaint();
-        QTest::qWait(20);
-        shot = QGuiApplication::primaryScreen()->grabWindow(display.winId()).toImage();
-        if (showsQuadrants(shot))
-            break;
-    }
+    QTest::qWaitFor(
+        [&] {
+            display.repaint();
+            shot = QGuiApplication::primaryScreen()->grabWindow(display.winId()).toImage();
+            return showsQuadrants(shot);
+        },
+        30000);
     return shot;
 }
 
