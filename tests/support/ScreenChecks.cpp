@@ -50,10 +50,27 @@ int changedPixels(const QImage& before, const QImage& after, const QRect& rect)
     return changed;
 }
 
-QStringList unpaintedBars(const ScreenSession& session, qint64 pid)
+QStringList unpaintedBars(const QImage& shot, const QList<Bar>& bars)
 {
+    if (shot.isNull())
+        return {QStringLiteral("no picture of the screen")};
     QStringList found;
+    for (const Bar& bar : bars) {
+        const QRect shown = bar.rect & shot.rect();
+        if (shown.isEmpty())
+            found << describe(QStringLiteral("bar"), bar.name, bar.rect) + QStringLiteral(" not on the screen");
+        else if (isUniform(shot, shown))
+            found << describe(QStringLiteral("bar"), bar.name, bar.rect) + QStringLiteral(" one colour");
+    }
+    return found;
+}
+
+QStringList unpaintedBars(const ScreenSession& session, qint64 pid, const QList<Bar>& bars)
+{
     const QImage shot = session.grab();
+    QStringList found = unpaintedBars(shot, bars);
+    if (shot.isNull())
+        return found;
     for (const QString& window : session.windowsOf(pid)) {
         for (const ScreenSession::Window& child : session.childWindows(window)) {
             const QRect shown = child.rect & shot.rect();
@@ -103,6 +120,21 @@ QStringList windowsOutside(const ScreenSession& session, qint64 pid, const QRect
             found << describe(window, session.run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), window}), r);
     }
     return found;
+}
+
+QStringList windowsOutsideOnceShown(const ScreenSession& session, qint64 pid, const QRect& screen, int timeoutMs)
+{
+    QStringList found;
+    int fittingReads = 0;
+    // Two reads apart: a window still being laid out may fit for a moment and then grow.
+    const auto fits = [&] {
+        QTest::qWait(300);
+        found = session.windowsOf(pid).isEmpty() ? QStringList{QStringLiteral("no window shown")}
+                                                 : windowsOutside(session, pid, screen);
+        fittingReads = found.isEmpty() ? fittingReads + 1 : 0;
+        return fittingReads == 2;
+    };
+    return QTest::qWaitFor(fits, timeoutMs) ? QStringList() : found;
 }
 
 QRect find(const QImage& shot, const QImage& picture, const QColor& background, int tolerance)
