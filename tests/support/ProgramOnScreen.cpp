@@ -54,17 +54,17 @@ bool ProgramOnScreen::closeStartGuide(const ScreenSession& session, qint64 pid, 
     // user closes it. It is the box without a title, 566 x 450 at 100 dpi and larger in
     // proportion at a higher one; its Close button lies 100, 380 into it at 100 dpi.
     const QSize guideAt100(566, 450);
+    // A loaded machine opens it late.
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000) {
+    while (clock.elapsed() < 30000) {
         for (const QString& window : session.windowsOf(pid)) {
             const QRect guide = session.windowRect(window);
             const double scale = double(guide.width()) / guideAt100.width();
             if (window == editor || scale < 1 || qAbs(guide.height() - guideAt100.height() * scale) > 2)
                 continue;
             session.click(guide.topLeft() + QPoint(qRound(100 * scale), qRound(380 * scale)));
-            QTest::qWait(300);
-            return true;
+            return QTest::qWaitFor([&] { return !session.windowsOf(pid).contains(window); }, 30000);
         }
         QTest::qWait(200);
     }
@@ -85,6 +85,37 @@ QRect ProgramOnScreen::findPlayButton(int timeoutMs)
         QTest::qWait(200);
     } while (clock.elapsed() < timeoutMs);
     return QRect();
+}
+
+QRect ProgramOnScreen::timeShown(const QRect& play) const
+{
+    const QRect display = previewDisplay();
+    if (play.isNull() || display.isNull())
+        return QRect();
+    // The control bar reaches 4 pixels below its buttons; the tab bar is 60 high.
+    const int top = play.bottom() + 5;
+    return QRect(QPoint(display.center().x(), top), QPoint(display.right(), top + 59));
+}
+
+bool ProgramOnScreen::openFirstRecentProject()
+{
+    const int windows = m_session.windowsOf(pid()).size();
+    const auto menusShown = [&](int menus) {
+        return QTest::qWaitFor([&] { return m_session.windowsOf(pid()).size() >= windows + menus; }, 30000);
+    };
+    const auto press = [&](const QStringList& keys) {
+        m_session.xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--clearmodifiers")} + keys);
+    };
+    m_session.xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), m_window});
+    press({QStringLiteral("alt+f")});
+    if (!menusShown(1))
+        return false;
+    // A menu opened from the keyboard shows its first entry chosen; Open Recent... is the third.
+    press({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Right")});
+    if (!menusShown(2))
+        return false;
+    press({QStringLiteral("Return")});
+    return true;
 }
 
 QRect ProgramOnScreen::previewDisplay() const

@@ -23,12 +23,19 @@ public:
     QString waitForEditor(int timeoutMs);
     // Where the preview's Play button is shown, waiting up to timeoutMs; null if nowhere.
     QRect findPlayButton(int timeoutMs);
+    // Where the editor shows the play time, given where its Play button is: large, at the
+    // right end of the tab bar under the preview's control bar, below the preview's right half.
+    QRect timeShown(const QRect& play) const;
+    // Opens the newest project of the editor's Open Recent list with the keyboard, as a user
+    // may: FILE, Open Recent..., its first entry; each step once the menu before it is shown.
+    // False if a menu never came.
+    bool openFirstRecentProject();
     // Where the editor's preview display is shown: its one native child window (the GL
     // display), the largest if there are more; null if none is viewable.
     QRect previewDisplay() const;
 
     // Closes the start guide that the editor window `editor` of process `pid` opens over
-    // itself, waiting up to 5 s for it; false if it never came.
+    // itself, waiting up to 30 s for it and for it to go; false if it never came.
     static bool closeStartGuide(const ScreenSession& session, qint64 pid, const QString& editor);
 
 private:

@@ -23,7 +23,18 @@ qint64 ScreenHost::pid() const
 QString ScreenHost::ask(const QString& line, int timeoutMs)
 {
     m_process->write((line + QLatin1Char('\n')).toUtf8());
-    return readLine(timeoutMs);
+    ++m_unanswered;
+    QElapsedTimer clock;
+    clock.start();
+    // The host answers every line, in order: the late answer to a question that timed out
+    // comes first and is passed over.
+    while (true) {
+        const QString answer = readLine(int(qMax<qint64>(0, timeoutMs - clock.elapsed())));
+        if (answer.isNull())
+            return QString();
+        if (--m_unanswered == 0)
+            return answer;
+    }
 }
 
 QRect ScreenHost::where(const QString& name)
@@ -49,7 +60,7 @@ QRect ScreenHost::settledWhere(const QString& name, int timeoutMs)
     while (clock.elapsed() < timeoutMs) {
         QTest::qWait(300);
         const QRect now = where(name);
-        if (now == last)
+        if (now == last && !now.isNull())
             return now;
         last = now;
     }

@@ -20,12 +20,13 @@ public:
     qint64 pid() const;
 
     // Sends one line to the host; its answer, empty if none came within timeoutMs.
-    QString ask(const QString& line, int timeoutMs = 10000);
+    QString ask(const QString& line, int timeoutMs = 30000);
     // The widget's place on the screen; null when it is missing or hidden.
     QRect where(const QString& name);
-    // The widget's place once it stays the same for a moment (a window manager may still be
-    // moving a window that was just shown), waiting up to timeoutMs; null as `where`.
-    QRect settledWhere(const QString& name, int timeoutMs = 10000);
+    // The widget's place once it is shown and stays the same for a moment (a window manager
+    // may still be moving a window that was just shown), waiting up to timeoutMs (a loaded
+    // machine may take long to show it); null as `where`.
+    QRect settledWhere(const QString& name, int timeoutMs = 30000);
 
 private:
     QString readLine(int timeoutMs);
@@ -33,4 +34,5 @@ private:
     ScreenSession& m_session;
     QProcess* m_process;
     bool m_ready = false;
+    int m_unanswered = 0; // lines sent whose answer was not read yet
 };

@@ -2,22 +2,19 @@
 // wizard), shown by the test host on a display of the test's own and judged on the screen.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
 #include <memory>
 
+#include "PhotoProject.h"
+#include "ProgramOnScreen.h"
 #include "ScreenChecks.h"
 #include "ScreenHost.h"
 #include "ScreenSession.h"
-#include "shell/RecentProjects.h"
 
 namespace {
 
@@ -32,6 +29,17 @@ public:
     {
     }
 };
+
+// The video editor's bars where the host says they are: its page tabs, its footer and its
+// preview's control bar.
+QList<ScreenChecks::Bar> videoEditorBars(Host& host)
+{
+    QList<ScreenChecks::Bar> bars;
+    for (const QString& name :
+         {QStringLiteral("VideoEditor_NavPanel"), QStringLiteral("footerPanel_clip"), QStringLiteral("playControlPanel")})
+        bars.append({name, host.where(name)});
+    return bars;
+}
 
 class HostedWindowScreenTest : public ::testing::TestWithParam<Desktop>
 {
@@ -58,33 +66,47 @@ TEST_P(HostedWindowScreenTest, VideoEditorShowsItsFooterAndSwitchesToTheCropPage
             exportButton = host.where(QStringLiteral("btnExport"));
             return !exportButton.isNull() && !ScreenChecks::isUniform(session->grab(), exportButton);
         },
-        20000))
+        ScreenChecks::kShowTimeoutMs))
         << "the footer's Export button is not painted";
-    ScreenChecks::keep(session->grab(), QStringLiteral("videoeditor-") + ScreenSession::desktopName(GetParam()));
-    QTest::qWait(500);
+    QStringList unpainted;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (unpainted = ScreenChecks::unpaintedBars(*session, host.pid(), videoEditorBars(host))).isEmpty(); },
+        ScreenChecks::kShowTimeoutMs))
+        << unpainted.join(QLatin1Char('\n')).toStdString();
     const QImage first = session->grab();
-    EXPECT_EQ(ScreenChecks::unpaintedBars(*session, host.pid()), QStringList());
+    ScreenChecks::keep(first, QStringLiteral("videoeditor-") + ScreenSession::desktopName(GetParam()));
 
     const QRect crop = host.settledWhere(QStringLiteral("nav:CROP & ROTATE"));
     ASSERT_FALSE(crop.isNull());
     session->click(crop.center());
     QRect rotate;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !(rotate = host.where(QStringLiteral("BtnRotate90A"))).isNull(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !(rotate = host.where(QStringLiteral("BtnRotate90A"))).isNull(); },
+                                ScreenChecks::kShowTimeoutMs));
     ASSERT_FALSE(rotate.isNull()) << "the crop page is not shown";
-    QTest::qWait(500);
-    const QImage cropPage = session->grab();
-    EXPECT_GT(ScreenChecks::changedPixels(first, cropPage, rotate), rotate.width() * rotate.height() / 10)
+    // The page switch is shown whole once its rotate button is painted.
+    QImage cropPage;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            cropPage = session->grab();
+            return ScreenChecks::changedPixels(first, cropPage, rotate) > rotate.width() * rotate.height() / 10;
+        },
+        ScreenChecks::kShowTimeoutMs))
         << "the screen did not switch to the crop page";
-    EXPECT_FALSE(ScreenChecks::isUniform(cropPage, rotate));
-    EXPECT_EQ(ScreenChecks::unpaintedBars(*session, host.pid()), QStringList());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ScreenChecks::isUniform(cropPage = session->grab(), rotate); },
+                                ScreenChecks::kShowTimeoutMs))
+        << "the rotate button is not painted";
+    EXPECT_EQ(ScreenChecks::unpaintedBars(*session, host.pid(), videoEditorBars(host)), QStringList());
 
     // And on to the effect page: the crop controls go.
     const QRect effect = host.where(QStringLiteral("nav:EFFECT"));
     ASSERT_FALSE(effect.isNull());
     session->click(effect.center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return host.where(QStringLiteral("BtnRotate90A")).isNull(); }, 10000));
-    QTest::qWait(500);
-    EXPECT_GT(ScreenChecks::changedPixels(cropPage, session->grab(), rotate), rotate.width() * rotate.height() / 10)
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.where(QStringLiteral("BtnRotate90A")).isNull(); }, ScreenChecks::kShowTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return ScreenChecks::changedPixels(cropPage, session->grab(), rotate) > rotate.width() * rotate.height() / 10;
+        },
+        ScreenChecks::kShowTimeoutMs))
         << "the screen did not switch to the effect page";
 }
 
@@ -101,13 +123,12 @@ TEST_P(HostedWindowScreenTest, ALongImportShowsAPaintedProgressBox)
     }
     Host host(*session, QStringList{QStringLiteral("wizard")} + files);
     ASSERT_TRUE(host.isReady());
-    QTest::qWait(1500);
 
     const QRect start = host.settledWhere(QStringLiteral("startImg"));
     ASSERT_FALSE(start.isNull()) << "the import page is not shown";
     session->click(start.center());
     QRect box;
-    EXPECT_TRUE(ScreenChecks::waitForPaintedWindow(*session, QStringLiteral("^Import file\\.\\.\\.$"), host.pid(), 20000,
+    EXPECT_TRUE(ScreenChecks::waitForPaintedWindow(*session, QStringLiteral("^Import file\\.\\.\\.$"), host.pid(), ScreenChecks::kShowTimeoutMs,
                                                    &box))
         << "the import progress box is not painted";
     ScreenChecks::keep(session->grab(), QStringLiteral("import-") + ScreenSession::desktopName(GetParam()));
@@ -130,43 +151,30 @@ double shareOf(const QImage& shot, const QRect& rect, const QColor& colour)
 
 TEST_P(HostedWindowScreenTest, AProjectFromOpenRecentShowsItsFirstPictureWholeWithoutASeek)
 {
-    // A 16:9 project whose one clip is a 16:9 photo of one colour: the preview shows that
-    // colour over the whole picture area as soon as the project is open.
-    QTemporaryDir folder;
+    // The preview shows the project's one colour over the whole picture area as soon as the
+    // project is open.
     const QColor colour(200, 60, 40);
-    QImage photo(1280, 720, QImage::Format_RGB32);
-    photo.fill(colour);
-    const QString photoPath = folder.filePath(QStringLiteral("photo.png"));
-    ASSERT_TRUE(photo.save(photoPath));
-    const QString project = folder.filePath(QStringLiteral("One.mproj"));
-    {
-        QFile file(project);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("<?xml version=\"1.0\"?>\n<Traces count='1' aspect='169' totalframe='100' >"
-                                  "<Trace index='0' type='0' canBeRemoved='0' duration='5000' >"
-                                  "<ItemData id='1' itemtype='0' timelinePostion='0' timelineLayer='0' starttime='0' "
-                                  "endtime='5000' max_duration='5000' width='1280' height='720' "
-                                  "filepath='%1' /></Trace></Traces>")
-                       .arg(photoPath)
-                       .toUtf8());
-    }
-    // The list as the program keeps it: in its own data folder.
-    const QString testName = QCoreApplication::applicationName();
-    QCoreApplication::setApplicationName(QStringLiteral("Vorlin"));
-    QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
-    const bool listed = addRecentProject(project);
-    QCoreApplication::setApplicationName(testName);
-    ASSERT_TRUE(listed);
+    const PhotoProject project(colour);
+    ASSERT_TRUE(project.isReady());
     Host host(*session, {QStringLiteral("editor")});
     ASSERT_TRUE(host.isReady());
-    QTest::qWait(1500);
+    // The start guide holds the window until it is closed, as a user closes it first.
+    ASSERT_TRUE(ProgramOnScreen::closeStartGuide(*session, host.pid(), QString())) << "no start guide";
     ASSERT_EQ(host.ask(QStringLiteral("recent One"), 60000), QStringLiteral("opened"));
-    QTest::qWait(1500);
-    const QRect panel = host.where(QStringLiteral("playPanel"));
-    ASSERT_FALSE(panel.isNull());
-    const QImage shot = session->grab();
+    // A loaded machine reads the clip and paints the first picture late.
+    QRect panel;
+    QImage shot;
+    const bool whole = QTest::qWaitFor(
+        [&] {
+            panel = host.where(QStringLiteral("playPanel"));
+            shot = session->grab();
+            return !panel.isNull() && shareOf(shot, panel, colour) > 0.5;
+        },
+        ScreenChecks::kShowTimeoutMs);
     ScreenChecks::keep(shot, QStringLiteral("opened-") + ScreenSession::desktopName(GetParam()));
-    EXPECT_GT(shareOf(shot, panel, colour), 0.5) << "the opened project's picture is not shown whole";
+    ASSERT_FALSE(panel.isNull());
+    EXPECT_TRUE(whole) << "the opened project's picture is not shown whole: " << shareOf(shot, panel, colour)
+                       << " of the preview shows it";
 }
 
 TEST_P(HostedWindowScreenTest, WindowsFitTheScreenAtDpi150)
@@ -174,8 +182,8 @@ TEST_P(HostedWindowScreenTest, WindowsFitTheScreenAtDpi150)
     for (const QString& which : {QStringLiteral("videoeditor"), QStringLiteral("wizard")}) {
         Host host(*session, {which}, {QStringLiteral("QT_FONT_DPI=150")});
         ASSERT_TRUE(host.isReady()) << which.toStdString();
-        QTest::qWait(1000);
-        EXPECT_EQ(ScreenChecks::windowsOutside(*session, host.pid(), QRect(0, 0, 1920, 1080)), QStringList())
+        EXPECT_EQ(ScreenChecks::windowsOutsideOnceShown(*session, host.pid(), QRect(0, 0, 1920, 1080), ScreenChecks::kShowTimeoutMs),
+                  QStringList())
             << which.toStdString();
         ScreenChecks::keep(session->grab(), QStringLiteral("dpi150-%1-%2").arg(which, ScreenSession::desktopName(GetParam())));
     }
