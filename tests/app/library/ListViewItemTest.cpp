@@ -257,9 +257,9 @@ TEST(ListViewItem, TitleIsElidedToSevenTenthsOfTheWidth)
     tile.setItemData(record);
     tile.setItemSize(166, 150);
     tile.show();
-    QTest::qWait(50);
+    // Elided once the shown tile is laid out.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tile.shownTitle().endsWith(QChar(0x2026)); }, 30000));
     const QFontMetrics metrics(tile.captionFont());
-    EXPECT_TRUE(tile.shownTitle().endsWith(QChar(0x2026)));
     EXPECT_LE(metrics.horizontalAdvance(tile.shownTitle()), int(0.7 * 166));
     EXPECT_EQ(tile.shownTopText(), QStringLiteral("TOP"));
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
@@ -153,11 +152,11 @@ TEST(OverlayWidget, FollowsTheTargetAndReturnsAfterMinimising)
 
     target.setWindowState(Qt::WindowMinimized);
     EXPECT_FALSE(overlay.isVisible());
-    QElapsedTimer clock;
-    clock.start();
+    // The overlay comes back once the window system has mapped the target again, which the
+    // event loop waits for: the return itself does not block the GUI for it.
     target.setWindowState(Qt::WindowNoState);
-    EXPECT_LT(clock.elapsed(), 250) << "the return after minimising does not block the GUI";
-    QTRY_VERIFY(overlay.isVisible());
+    EXPECT_FALSE(overlay.isVisible()) << "the return after minimising waited for the window system";
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.isVisible(), 30000);
 
     target.close();
     EXPECT_EQ(overlay.targetWidget(), nullptr);

@@ -143,7 +143,7 @@ TEST(MessageBox, LongTextWrapsInsideTheFixedBox)
     box->setInfoMessage(QStringLiteral("Long"), QString(60, QLatin1Char('w')).append(QStringLiteral(" word")).repeated(8),
                         false);
     box->show();
-    QTest::qWait(20);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.data(), 30000));
     EXPECT_EQ(box->size(), QSize(500, 260));
     EXPECT_TRUE(box->textLabel()->wordWrap());
     EXPECT_LE(box->textLabel()->width(), 400);

@@ -97,7 +97,12 @@ TEST(ProgramStyleSheet, WidgetsOfTheKitShowWithoutParseWarnings)
     QPointer<MColorSelecter> picker = new MColorSelecter;
     picker->show();
     vorlin::QBalloonTip::showTip(2, QStringLiteral("Tip"), QStringLiteral("Text"), QPoint(300, 300), 0, true);
-    QTest::qWait(50);
+    // A style sheet complains when its widgets are polished and painted: once each window is
+    // exposed, however long a loaded machine takes.
+    for (QWidget* window : {static_cast<QWidget*>(box.data()), static_cast<QWidget*>(progress.data()),
+                            static_cast<QWidget*>(loading.data()), static_cast<QWidget*>(picker.data()),
+                            static_cast<QWidget*>(vorlin::QBalloonTip::current())})
+        ASSERT_TRUE(window && QTest::qWaitForWindowExposed(window, 30000));
 
     const QStringList warnings = styleSheetWarnings(log);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
