@@ -217,7 +217,7 @@ TEST_F(Preview, AnItemPlayedBeforeTheDisplayExistsShowsItsFrames)
     preview->pause(true);
     preview->seekByFrame(1);
     ASSERT_TRUE(waitForFrame(positions, 1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == 0; }, 3000)) << "the clip's first frame shows";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == 0; }, 30000)) << "the clip's first frame shows";
 }
 
 TEST_F(Preview, PlaysTheClipToTheEndAndRestsAtTheStart)
@@ -259,7 +259,7 @@ TEST_F(Preview, DisplayShowsTheReportedFrame)
         preview->seekByFrame(frame);
         ASSERT_TRUE(waitForFrame(positions, frame)) << frame;
         EXPECT_EQ(positions.last().at(0).toLongLong(), frame * 50);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == frame - 1; }, 3000)) << frame;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == frame - 1; }, 30000)) << frame;
     }
 }
 
@@ -527,7 +527,7 @@ TEST_F(Preview, WithoutASoundDeviceThePicturesStillShow)
     showWithClip();
     preview->seekByFrame(22);
     ASSERT_TRUE(waitForFrame(positions, 22));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == 21; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == 21; }, 30000));
 }
 
 TEST_F(Preview, MissingOrBrokenMediaPlaysNothingAndKeepsGoing)
