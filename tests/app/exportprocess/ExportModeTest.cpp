@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "ExportFixture.h"
 #include "XDoTool.h"
 #include "export/MExportPanel.h"
@@ -70,6 +72,57 @@ TEST_F(ExportEntry, RunsTheWindowAndEndsWithTheLoopsResult)
         // before an export ran is no success either.
         EXPECT_EQ(runExportMode(*qApp, c.file, c.outputType), c.code);
         EXPECT_EQ(boxes.size(), c.boxes);
+    }
+}
+
+TEST_F(ExportEntry, RemovesTheEditorsDataFileHoweverTheProcessEnds)
+{
+    loadConfig();
+    ASSERT_TRUE(QDir().mkpath(g_config.videoTempDir));
+    QObject owner;
+    const QByteArray valid = exportXml({pictureItem(&owner, 0, 1000)}, 20, QStringLiteral("Trip")).toUtf8();
+    struct Ending {
+        const char* name;
+        QByteArray bytes;
+        std::function<void(MExportWnd*)> act; // once the window has loaded its data
+        int code;
+    };
+    const Ending endings[] = {
+        {"closed", valid, [](MExportWnd* window) { window->close(); }, ExportNotRun},
+        {"bad data", QByteArray("\x01\xff<Project", 10), nullptr, ExportBadData},
+        {"exported", valid, [](MExportWnd* window) { window->btnExport->click(); }, ExportSucceeded},
+        {"cancelled", valid,
+         [this](MExportWnd* window) {
+             window->btnExport->click();
+             answers = {1};
+             window->exportPanel->slotCancel(false);
+         },
+         ExportCancelled},
+    };
+    int number = 0;
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        // The editor's hand-over file, and the same data named by a user from elsewhere.
+        const QString handedOver = QStringLiteral("%1/exp_%2.data").arg(g_config.videoTempDir).arg(++number);
+        QFile file(handedOver);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ending.bytes);
+        file.close();
+        const QString users = writeDataFile(QStringLiteral("exp_%1.data").arg(number), ending.bytes);
+        for (const QString& path : {handedOver, users}) {
+            QTimer driver;
+            QObject::connect(&driver, &QTimer::timeout, [&driver, &ending] {
+                if (MExportWnd* window = loadedExportWindow()) {
+                    driver.stop();
+                    ending.act(window);
+                }
+            });
+            if (ending.act)
+                driver.start(50);
+            EXPECT_EQ(runExportMode(*qApp, path, -1), ending.code);
+        }
+        EXPECT_FALSE(QFile::exists(handedOver));
+        EXPECT_TRUE(QFile::exists(users));
     }
 }
 
