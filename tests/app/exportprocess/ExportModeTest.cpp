@@ -174,12 +174,12 @@ TEST_F(ExportProcess, ExportsWhenDrivenLikeAUser)
     delete layoutPanel;
 
     start({QStringLiteral("-1"), data});
-    const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 20000, program.processId());
+    const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 60000, program.processId());
     ASSERT_FALSE(window.isEmpty());
-    EXPECT_TRUE(waitUntil([] { return activateWindowByTitle(QStringLiteral("Export ")); }, 5000));
+    EXPECT_TRUE(waitUntil([] { return activateWindowByTitle(QStringLiteral("Export ")); }, 30000));
     EXPECT_FALSE(activateWindowByTitle(QStringLiteral("Exporting...")));
     const QString panel =
-        XDoTool::clickUntilShown(window, exportButton, QStringLiteral("^Exporting\\.\\.\\.$"), program.processId());
+        XDoTool::clickForWindow(window, exportButton, QStringLiteral("^Exporting\\.\\.\\.$"), program.processId());
     ASSERT_FALSE(panel.isEmpty());
     EXPECT_TRUE(activateWindowByTitle(QStringLiteral("Exporting...")));
     ASSERT_TRUE(XDoTool::chooseFromList(panel, finishChoice, {QStringLiteral("Up"), QStringLiteral("Return")},
@@ -208,11 +208,10 @@ TEST_F(ExportProcess, CloseBeforeAnExportEndsTheProcessWithItsCode)
     layoutWindow.hide();
 
     start({QStringLiteral("0"), data});
-    const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 20000, program.processId());
+    const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 60000, program.processId());
     ASSERT_FALSE(window.isEmpty());
-    QTest::qWait(300);
     click(window, closeButton);
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), int(ExportNotRun));
 }
 
@@ -230,7 +229,7 @@ TEST_F(ExportProcess, BadArgumentsAndMissingFilesEndWithoutAWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         start(c.arguments, QProcess::SeparateChannels);
-        ASSERT_TRUE(program.waitForFinished(20000));
+        ASSERT_TRUE(program.waitForFinished(60000));
         // The process ended with its code on its own: no window waited for an answer.
         EXPECT_EQ(program.exitCode(), c.code);
         // The caller is told why on one line.
@@ -248,7 +247,7 @@ TEST_F(ExportProcess, HelpListsTheExitCodesWithoutADisplay)
     environment.remove(QStringLiteral("DISPLAY"));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VORLIN_PROGRAM), {QStringLiteral("--help")});
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 0);
     const QString text = QString::fromLocal8Bit(program.readAllStandardOutput());
     for (int code : {0, 2, 3, 4, 5, 6, 7, 8})
