@@ -6,8 +6,10 @@
 // writer's settings. Printed (medians of 3): both wall times, the ratio, realtime factors, peak
 // memory, the writer's time per stage, with VORLIN_BENCH_ENGINE set the gap to the engine-only
 // figure of bench_ExportBench (run from beside this program; it takes minutes), and the time from starting `vorlin --export` to its
-// shown window. Goals (printed, not asserted): the program's export at least 0.7 of the ffmpeg
-// program's speed; the window within 1 s. Needs a display: xvfb-run -a build/bench/bench_ExportProcessBench.
+// shown window, alone and on two cores beside a busy loop on each. Goals (printed, not
+// asserted): the program's export at least 0.7 of the ffmpeg program's speed; the window within
+// 1 s, within 3 s on the loaded cores. Only the window figures:
+// --benchmark_filter=export_window. Needs a display: xvfb-run -a build/bench/bench_ExportProcessBench.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -23,6 +25,7 @@
 #include <QThread>
 #include <QComboBox>
 
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -341,8 +344,51 @@ QString siblingProgram(const QString& relative)
     return QDir(QCoreApplication::applicationDirPath()).filePath(relative);
 }
 
-// From starting `vorlin --export -1 FILE` until another process finds its window by title.
-void windowShown(benchmark::State& state)
+// The last two cores this program may use ("6,7"), or VORLIN_BENCH_CORES.
+QString twoCores()
+{
+    const QByteArray chosen = qgetenv("VORLIN_BENCH_CORES");
+    if (!chosen.isEmpty())
+        return QString::fromLatin1(chosen);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof(allowed), &allowed);
+    QStringList found;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && found.size() < 2; --cpu) {
+        if (CPU_ISSET(cpu, &allowed))
+            found.prepend(QString::number(cpu));
+    }
+    return found.join(QLatin1Char(','));
+}
+
+// One busy loop on each of `cores` while the object lives.
+class BusyLoops
+{
+public:
+    explicit BusyLoops(const QString& cores)
+    {
+        for (const QString& core : cores.split(QLatin1Char(','))) {
+            auto loop = std::make_unique<QProcess>();
+            loop->start(QStringLiteral("taskset"), {"-c", core, "sh", "-c", "while :; do :; done"});
+            loop->waitForStarted();
+            m_loops.push_back(std::move(loop));
+        }
+    }
+    ~BusyLoops()
+    {
+        for (const std::unique_ptr<QProcess>& loop : m_loops) {
+            loop->kill();
+            loop->waitForFinished();
+        }
+    }
+
+private:
+    std::vector<std::unique_ptr<QProcess>> m_loops;
+};
+
+// From starting `vorlin --export -1 FILE` until another process finds its window by title:
+// alone, or pinned to two cores that a busy loop each keeps loaded.
+void windowShown(benchmark::State& state, bool loaded)
 {
     const QString vorlin = siblingProgram(QStringLiteral("../app/vorlin"));
     if (!QFile::exists(vorlin)) {
@@ -351,16 +397,25 @@ void windowShown(benchmark::State& state)
     }
     makeMedia();
     const QString data = writeDataFile();
+    const QString cores = twoCores();
+    std::unique_ptr<BusyLoops> loops;
+    if (loaded)
+        loops = std::make_unique<BusyLoops>(cores);
+    const char* figure = loaded ? "window_loaded" : "window";
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
         QProcess process;
-        process.start(vorlin, {QStringLiteral("--export"), QStringLiteral("-1"), data});
-        while (!activateWindowByTitle(QStringLiteral("Export ")) && clock.elapsed() < 30000)
+        const QStringList arguments{QStringLiteral("--export"), QStringLiteral("-1"), data};
+        if (loaded)
+            process.start(QStringLiteral("taskset"), QStringList{"-c", cores, vorlin} + arguments);
+        else
+            process.start(vorlin, arguments);
+        while (!activateWindowByTitle(QStringLiteral("Export ")) && clock.elapsed() < 120000)
             QThread::msleep(5);
         const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         state.SetIterationTime(seconds);
-        g_wallSeconds["window"].push_back(seconds);
+        g_wallSeconds[figure].push_back(seconds);
         process.kill();
         process.waitForFinished();
     }
@@ -399,8 +454,15 @@ BENCHMARK(ffmpegCli)
     ->ReportAggregatesOnly(true)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
-BENCHMARK(windowShown)
+BENCHMARK_CAPTURE(windowShown, idle, false)
     ->Name("export_window_shown")
+    ->Iterations(1)
+    ->Repetitions(repetitions())
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(windowShown, loaded, true)
+    ->Name("export_window_shown_on_2_loaded_cores")
     ->Iterations(1)
     ->Repetitions(repetitions())
     ->ReportAggregatesOnly(true)
@@ -428,6 +490,10 @@ void printComparison(bool withEngine)
     const double window = median(g_wallSeconds["window"]);
     if (window > 0.0)
         std::printf("vorlin --export to its shown window: %.0f ms (goal < 1000 ms)\n", window * 1000.0);
+    const double loadedWindow = median(g_wallSeconds["window_loaded"]);
+    if (loadedWindow > 0.0)
+        std::printf("the same on 2 cores beside 2 busy loops (%s): %.0f ms (goal < 3000 ms)\n",
+                    twoCores().toLocal8Bit().constData(), loadedWindow * 1000.0);
 }
 
 } // namespace

@@ -158,7 +158,7 @@ int main(int argc, char** argv)
     std::vector<double> afterRenderSeconds;
     for (int run = 0; run < kRuns; ++run) {
         MExportWnd* window = openWindow(uploadData, 2);
-        auto* chooser = qobject_cast<MSavePanel*>(window->savePanel->widget());
+        auto* chooser = qobject_cast<MSavePanel*>(window->chooser()->widget());
         chooser->page(2)->youtubePage()->qualityBox()->setCurrentIndex(1);
         uploaded = false;
         const qint64 pressedAt = QDateTime::currentMSecsSinceEpoch();

@@ -18,6 +18,7 @@
 #include "project/ProjectFileStamp.h"
 #include "shell/MProgressDlg.h"
 #include "shell/AppFolders.h"
+#include "shell/ExportDataFiles.h"
 #include "shell/FileDialogShortcuts.h"
 #include "shell/MAbout.h"
 #include "shell/MConfig.h"
@@ -301,11 +302,13 @@ void MFullWnd::exportTimeline(int outputType)
     }
     player->pause(true);
     const QString text = timelineView()->toExportXml(projectName(currentProjectFile));
-    const QString path = QStringLiteral("%1/exp_%2.data").arg(g_config.videoTempDir, makeUniqueId(false));
+    // The export process removes this file when it ends.
+    const QString path = ExportDataFiles::newPath();
     const QStringList arguments{QStringLiteral("--export"), QString::number(outputType), path};
     qInfo() << "Export:" << arguments;
     if (!writeTextFile(text, path) || !startProcess(QCoreApplication::applicationFilePath(), arguments, false)) {
         qInfo() << "Export:cannot start the export task with" << path;
+        ExportDataFiles::removeHandedOver(path);
         showErrorBox(tr("Export failed"), tr("Can not start the export task."));
     }
 }

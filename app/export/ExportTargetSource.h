@@ -23,8 +23,11 @@ public:
     /// A new result with the output path and the page kind, owned by the caller; null when
     /// the current page can build no target (it has told the user why).
     virtual MEncodeResult* getEncodeResult() = 0;
-    /// Whether getEncodeResult can build a target now; Export is offered only then.
+    /// Whether getEncodeResult can build a target now; Export is offered only then, or while
+    /// the chooser is filling.
     virtual bool canBuildTarget() const = 0;
+    /// Whether the current page is still filling, with a target to come once it has.
+    virtual bool isFilling() const { return false; }
     /// Hands a finished file to the upload page of `outputType` (2 YouTube, 3 Facebook,
     /// 4 Vimeo): the page the export was started from, whichever page is shown now.
     virtual void uploadExported(int outputType, const QString& file) = 0;

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QDomDocument>
 #include <QFileInfo>
+#include <QLayout>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -38,6 +40,9 @@ const double kRulerFps = 20.0;
 // How long closing waits for a cancelled upload's thread; the transfer is broken off at once,
 // so only a thread stuck outside the network would take longer.
 const int kUploadStopMs = 10000;
+// The parts follow the first paint; a window the screen never paints (covered whole) makes
+// them after this long all the same.
+const int kPartsLatestMs = 1000;
 
 ExportTargetFactory& targetFactory()
 {
@@ -83,8 +88,10 @@ MExportWnd::MExportWnd(QString dataFile, int outputType, QWidget* parent)
     content->setObjectName(QStringLiteral("ExportDlgPanel"));
     content->setContentsMargins(int(10 * s), int(10 * s), int(10 * s), 2);
 
-    savePanel = makeTargetSource(outputType, this);
-    savePanel->setTargetChangedHandler([this] { updateExportButton(); });
+    // The chooser comes into this place after the first paint.
+    m_chooserHost = new MPanel(Qt::Vertical, this);
+    m_chooserHost->setMarginAndSpaceing(0, 0);
+    m_chooserHost->installEventFilter(this);
 
     footPanel = new MPanel(Qt::Horizontal, this);
     footPanel->setFixedHeight(int(60 * s));
@@ -103,13 +110,11 @@ MExportWnd::MExportWnd(QString dataFile, int outputType, QWidget* parent)
     footPanel->addWidget(btnExport);
     footPanel->addSpacing(int(20 * s));
 
-    content->addWidget(savePanel->widget());
+    content->addWidget(m_chooserHost);
     content->addWidget(footPanel);
 
     connect(btnExport, &QPushButton::clicked, this, &MExportWnd::startExport);
     connect(btnClose, &QPushButton::clicked, this, &MExportWnd::close);
-    btnExport->setEnabled(false);
-    QTimer::singleShot(20, this, &MExportWnd::loadExportData);
 }
 
 MExportWnd::~MExportWnd()
@@ -123,8 +128,54 @@ void MExportWnd::setTargetFactory(ExportTargetFactory factory)
     targetFactory() = std::move(factory);
 }
 
+ExportTargetSource* MExportWnd::chooser()
+{
+    if (savePanel)
+        return savePanel;
+    savePanel = makeTargetSource(outputType, m_chooserHost);
+    savePanel->setTargetChangedHandler([this] { targetChangedInChooser(); });
+    m_chooserHost->addWidget(savePanel->widget());
+    if (isVisible())
+        savePanel->widget()->show();
+    updateExportButton();
+    return savePanel;
+}
+
+bool MExportWnd::makeNextPart()
+{
+    if (!savePanel)
+        chooser();
+    else if (!m_loadTried)
+        loadExportData();
+    else
+        return false;
+    return true;
+}
+
+void MExportWnd::makePartsInTurns()
+{
+    if (makeNextPart())
+        QTimer::singleShot(0, this, &MExportWnd::makePartsInTurns);
+}
+
+void MExportWnd::targetChangedInChooser()
+{
+    if (m_exportWaiting && savePanel->canBuildTarget()) {
+        m_exportWaiting = false;
+        // After the page's own selection code, which is still on its way.
+        QTimer::singleShot(0, this, &MExportWnd::startExport);
+    } else if (m_exportWaiting && !savePanel->isFilling()) {
+        // Filled without a target: the page has nothing to export with.
+        m_exportWaiting = false;
+        setCursor(Qt::ArrowCursor);
+    }
+    updateExportButton();
+}
+
 void MExportWnd::loadExportData()
 {
+    chooser();
+    m_loadTried = true;
     m_loadFailed = true;
     btnExport->setEnabled(false);
     m_exitCode = ExportBadData;
@@ -190,6 +241,7 @@ void MExportWnd::startExport()
 {
     if (isExporting())
         return;
+    chooser();
     if (!dataLoaded)
         loadExportData();
     if (!dataLoaded)
@@ -199,8 +251,17 @@ void MExportWnd::startExport()
         showInfoBox(tr("Export failed"), tr("There is nothing to export."));
         return;
     }
+    if (!savePanel->canBuildTarget() && savePanel->isFilling()) {
+        // The press is kept until the page can say what to write.
+        m_exportWaiting = true;
+        setCursor(Qt::BusyCursor);
+        updateExportButton();
+        return;
+    }
+    m_exportWaiting = false;
     const std::unique_ptr<MEncodeResult> result(savePanel->getEncodeResult());
     if (!result) {
+        setCursor(Qt::ArrowCursor);
         // The page has told the user why; nothing starts until it can build a target.
         updateExportButton();
         return;
@@ -315,7 +376,9 @@ bool MExportWnd::isExporting() const
 
 void MExportWnd::updateExportButton()
 {
-    btnExport->setEnabled(!m_loadFailed && !isExporting() && savePanel->canBuildTarget());
+    // Offered before the chooser is made and while its page fills: a press then is kept.
+    const bool offered = !savePanel || savePanel->canBuildTarget() || savePanel->isFilling();
+    btnExport->setEnabled(!m_loadFailed && !isExporting() && !m_exportWaiting && offered);
 }
 
 void MExportWnd::sendExportEvent()
@@ -326,6 +389,55 @@ void MExportWnd::sendExportEvent()
 void MExportWnd::showEvent(QShowEvent* e)
 {
     MBaseFrame::showEvent(e);
+    QTimer::singleShot(kPartsLatestMs, this, [this] {
+        if (!m_partsQueued) {
+            m_partsQueued = true;
+            makePartsInTurns();
+        }
+    });
+}
+
+void MExportWnd::paintEvent(QPaintEvent* e)
+{
+    MBaseFrame::paintEvent(e);
+    // The window is on the screen first; its parts follow in the next turns of the loop.
+    if (!m_partsQueued) {
+        m_partsQueued = true;
+        QTimer::singleShot(0, this, &MExportWnd::makePartsInTurns);
+    }
+}
+
+bool MExportWnd::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_chooserHost)
+        return MBaseFrame::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress && !savePanel) {
+        // Clicked before the chooser was made: it is made and laid out now, and the press goes
+        // to the control under it, as if the chooser had been there all along.
+        chooser();
+        m_chooserHost->layout()->activate();
+        auto* press = static_cast<QMouseEvent*>(event);
+        m_pressTarget = m_chooserHost->childAt(press->pos());
+        if (!m_pressTarget)
+            return false;
+        QMouseEvent forwarded(type, m_pressTarget->mapFrom(m_chooserHost, press->pos()), press->windowPos(),
+                              press->screenPos(), press->button(), press->buttons(), press->modifiers());
+        QApplication::sendEvent(m_pressTarget, &forwarded);
+        return true;
+    }
+    if ((type == QEvent::MouseMove || type == QEvent::MouseButtonRelease) && m_pressTarget) {
+        // The rest of that click: the pointer is still held by the place it was pressed on.
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        QPointer<QWidget> target = m_pressTarget;
+        if (type == QEvent::MouseButtonRelease)
+            m_pressTarget = nullptr;
+        QMouseEvent forwarded(type, target->mapFrom(m_chooserHost, mouse->pos()), mouse->windowPos(),
+                              mouse->screenPos(), mouse->button(), mouse->buttons(), mouse->modifiers());
+        QApplication::sendEvent(target, &forwarded);
+        return true;
+    }
+    return false;
 }
 
 void MExportWnd::closeEvent(QCloseEvent* e)

@@ -19,6 +19,13 @@ class QPushButton;
 // new export panel; when the panel reports, it uploads, reveals, powers off or just closes, as
 // the user chose. Closing it ends the process.
 //
+// The window is on the screen before its chooser and its data: after its first paint it makes
+// the chooser on one turn of the event loop and reads the data file on the next (each blocks
+// the loop for a while, and the input that comes meanwhile is served between them), or at once
+// when something needs them (Export, chooser()). Export is offered from the first paint: a
+// press while the chooser's page still fills waits for the page's target and then exports, so
+// a user's first click is never lost.
+//
 // One export at a time: Export and the chooser are disabled from the press until the panel's
 // report, and Export while the chooser offers no target; an upload goes to the page the
 // export was started from. Closing the window while an export renders asks the panel's
@@ -38,7 +45,11 @@ public:
     /// Reads the data file into item records. Values out of range are corrected or their
     /// items skipped, and items whose media files are missing stay: one box lists all of it.
     void loadExportData();
+    /// Exports with the chooser's current target; while the chooser's page still fills, once
+    /// it gives one.
     void startExport();
+    /// The chooser, made now if the window has not made it yet.
+    ExportTargetSource* chooser();
     /// The process's exit code (ExportExitCode) for what happened so far: 0 only after an
     /// export finished; the reason of the last failure, or that none ran.
     int exitCode() const { return m_exitCode; }
@@ -47,7 +58,7 @@ public:
     static QString finishedWithoutFolderText(const QString& path);
 
     int outputType;
-    ExportTargetSource* savePanel = nullptr; // the chooser; its widget is a child of the window
+    ExportTargetSource* savePanel = nullptr; // the chooser once made (chooser()); its widget is a child of the window
     QPushButton* btnExport = nullptr;
     QPushButton* btnClose = nullptr;
     MPanel* footPanel = nullptr;
@@ -70,14 +81,26 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    /// A press where the chooser is still to come makes it and goes to what lies there.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    /// Makes the next missing part (the chooser, then the data); false when all are there.
+    bool makeNextPart();
+    void makePartsInTurns();
+    void targetChangedInChooser();
     /// Whether an export panel is rendering (shown and not finished).
     bool isExporting() const;
     void updateExportButton();
     void sendExportEvent();
 
-    bool m_loadFailed = true; // until a load reaches its end
+    bool m_loadFailed = false; // since the last load that failed
+    bool m_loadTried = false;
+    bool m_partsQueued = false;
+    bool m_exportWaiting = false; // Export was pressed while the chooser's page was filling
+    MPanel* m_chooserHost = nullptr;
+    QPointer<QWidget> m_pressTarget; // the widget a press on the empty place went to
     int m_exitCode = ExportNotRun; // until a load fails or an export ends
 };

@@ -203,6 +203,7 @@ void MOutputFormat::fillProfileList()
         record->tag = profile;
         records->append(record);
     }
+    filling = !records->isEmpty();
     formatList->addItemsAsync(records);
     delete records;
 }
@@ -211,6 +212,7 @@ void MOutputFormat::reselectAfterLoading()
 {
     if (!formatList)
         return;
+    filling = false;
     const QList<MListViewItem*> tiles = *formatList->getItems(false);
     MListViewItem* chosen = nullptr;
     for (MListViewItem* tile : tiles) {
@@ -234,6 +236,8 @@ void MOutputFormat::reselectAfterLoading()
         currentResult = profile->toEncodeResult(1);
     }
     formatList->scrollToEdge(true);
+    // Filled: hosts that waited for the list ask again, whether a tile was picked or not.
+    emit targetChanged();
 }
 
 MFormatInfo* MOutputFormat::selectedProfile() const

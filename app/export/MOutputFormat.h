@@ -45,6 +45,8 @@ public:
     void uploadExported(bool exportSucceeded, const QString& file);
     /// Whether getEncodeResult can build a target now (hosts enable their Export button by it).
     bool canBuildTarget() const;
+    /// Whether the profile list is still filling; its tile, and so the target, comes after.
+    bool isFilling() const { return filling; }
 
     int kind() const { return pageKind; }
     qint64 currentDuration() const { return duration; }
@@ -111,4 +113,5 @@ private:
     MEncodeResult* currentResult = nullptr; // owned
     /// Off while the page picks a first tile on its own: that choice is not stored.
     bool storeSelection = true;
+    bool filling = false; // from filling the profile list until its tile is picked
 };

@@ -70,17 +70,17 @@ void MSavePanel::spreadTabs(int height)
 void MSavePanel::selectOutputType(int type)
 {
     outputType = type;
-    const QString stored = g_config.lastCategoryId;
-    QPushButton* button = btnFormat;
-    if (type == 1 || stored == QLatin1String("1"))
-        button = btnDevice;
-    else if (type == 2 || stored == QLatin1String("2"))
-        button = btnYouTube;
-    else if (type == 3 || stored == QLatin1String("3"))
-        button = btnFacebook;
-    else if (type == 4 || stored == QLatin1String("4"))
-        button = btnVimeo;
-    emit button->clicked(false);
+    QPushButton* const buttons[] = {btnFormat, btnDevice, btnYouTube, btnFacebook, btnVimeo};
+    int tab = type;
+    if (tab < 0 || tab > 4) {
+        // Only a host that asks for no type in particular gets the tab used last.
+        tab = 0;
+        for (int stored = 1; stored < 5; ++stored) {
+            if (g_config.lastCategoryId == QString::number(stored))
+                tab = stored;
+        }
+    }
+    emit buttons[tab]->clicked(false);
 }
 
 void MSavePanel::btnTypeClic()

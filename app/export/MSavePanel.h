@@ -11,8 +11,8 @@ class QPushButton;
 class QStackedLayout;
 
 /// The output chooser: a column of five tabs (Format, Device, YouTube, Facebook, Vimeo) beside
-/// one output page per tab. It opens on the requested tab or the one used last
-/// ("/save/lastCategoryId", written at every selection, the one made at construction too),
+/// one output page per tab. It opens on the requested tab, or on the one used last when none is
+/// requested ("/save/lastCategoryId", written at every selection, the one made at construction too),
 /// hands the project's name and duration to its pages, and lets its host read the current
 /// page for the export target (MOutputFormat::getEncodeResult) and the upload after an export.
 class MSavePanel : public MBaseWidget
@@ -23,9 +23,9 @@ public:
     /// \param outputType the tab to open (OUTPUTTYPE; -1 the one used last)
     MSavePanel(bool pageFlag, int outputType, QWidget* parent = nullptr);
 
-    /// Opens the tab of an output type or the one used last: the first rule that holds with
-    /// the stored category s wins: type 1 or s "1" Device, 2 or "2" YouTube, 3 or "3"
-    /// Facebook, 4 or "4" Vimeo, otherwise Format.
+    /// Opens the tab of an output type 0 to 4 (Format, Device, YouTube, Facebook, Vimeo),
+    /// whatever was used last; any other type (-1) opens the tab stored as used last, Format
+    /// when none or an unknown one is stored.
     void selectOutputType(int outputType);
     /// The project's name for the format and device pages (those built later too); an empty
     /// one keeps theirs.

@@ -43,6 +43,12 @@ bool SavePanelTarget::canBuildTarget() const
     return page && page->canBuildTarget();
 }
 
+bool SavePanelTarget::isFilling() const
+{
+    const MOutputFormat* page = m_panel->currentPage();
+    return page && page->isFilling();
+}
+
 void SavePanelTarget::uploadExported(int outputType, const QString& file)
 {
     if (MOutputFormat* page = m_panel->page(outputType))

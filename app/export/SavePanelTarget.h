@@ -20,6 +20,7 @@ public:
     void setDuration(qint64 durationMs) override;
     MEncodeResult* getEncodeResult() override;
     bool canBuildTarget() const override;
+    bool isFilling() const override;
     void uploadExported(int outputType, const QString& file) override;
 
 private:

@@ -30,6 +30,7 @@
 #include "project/CatalogueLoading.h"
 #include "project/MMedialXml.h"
 #include "readers/LocalInput.h"
+#include "shell/ExportDataFiles.h"
 #include "shell/Logging.h"
 #include "shell/MActivationServer.h"
 #include "shell/MBaseFrame.h"
@@ -246,6 +247,11 @@ int checkExportArguments(const QStringList& arguments, QString* dataFile, int* o
 
 int runExportMode(QApplication& app, const QString& dataFile, int outputType)
 {
+    // The editor's hand-over file is this process's to remove, on every way out below.
+    struct DataFileRemoval {
+        const QString& path;
+        ~DataFileRemoval() { ExportDataFiles::removeHandedOver(path); }
+    } removal{dataFile};
     loadResources(false);
     const QString refused = refusedMediaPath(dataFile);
     if (!refused.isEmpty() || !isReadableFile(dataFile)) {

@@ -69,29 +69,18 @@ bool waitUntilHidden(const QString& window, qint64 pid, int timeoutMs)
 
 bool chooseFromList(const QString& window, QPoint point, const QStringList& keys, qint64 pid)
 {
-    // A window still building its page on a loaded machine takes the first click before the
-    // list is there: click again, waiting longer each time (a second click on an open list
-    // would close it).
-    QString list;
-    for (int waitMs : {3000, 6000, 12000}) {
-        list = clickForPopup(window, point, pid, waitMs);
-        if (!list.isEmpty())
-            break;
-    }
+    // One click, as a user gives it: the program takes it even while the window still fills.
+    const QString list = clickForPopup(window, point, pid, 60000);
     if (list.isEmpty())
         return false;
     run(QStringList{QStringLiteral("key")} + keys);
     return waitUntilHidden(list, pid, 10000);
 }
 
-QString clickUntilShown(const QString& window, QPoint point, const QString& pattern, qint64 pid)
+QString clickForWindow(const QString& window, QPoint point, const QString& pattern, qint64 pid)
 {
-    QString shown;
-    for (int attempt = 0; attempt < 4 && shown.isEmpty(); ++attempt) {
-        click(window, point);
-        shown = findWindow(pattern, 8000, pid);
-    }
-    return shown;
+    click(window, point);
+    return findWindow(pattern, 60000, pid);
 }
 
 bool typeUntilFinished(const QString& window, const QStringList& keys, QProcess& program, int timeoutMs)

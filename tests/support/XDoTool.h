@@ -30,15 +30,14 @@ QString clickForPopup(const QString& window, QPoint point, qint64 pid, int timeo
 // Waits up to `timeoutMs` for visible `window` of process `pid` to be hidden; false if it stays.
 bool waitUntilHidden(const QString& window, qint64 pid, int timeoutMs);
 
-// Opens the list at `point` in `window` (a combo box), clicking again while none shows, types
-// `keys` once it shows and waits for it to close: keys typed before a list opens reach the
-// window instead. False if it never opened or stayed open.
+// Opens the list at `point` in `window` (a combo box) with one click, types `keys` once it
+// shows and waits for it to close: keys typed before a list opens reach the window instead.
+// False if it never opened or stayed open.
 bool chooseFromList(const QString& window, QPoint point, const QStringList& keys, qint64 pid);
 
-// Clicks `point` in `window` until process `pid` shows a window whose name matches `pattern`
-// (a loaded display may take the first click before the window takes input): that window, or
-// empty if none came.
-QString clickUntilShown(const QString& window, QPoint point, const QString& pattern, qint64 pid);
+// Clicks `point` in `window` once and waits for process `pid` to show a window whose name
+// matches `pattern`: that window, or empty if none came.
+QString clickForWindow(const QString& window, QPoint point, const QString& pattern, qint64 pid);
 
 // Focuses `window` and types `keys` until `program` has finished, trying again every few
 // seconds within `timeoutMs`: another test's window may take the focus between the two steps.

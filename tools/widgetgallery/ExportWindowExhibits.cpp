@@ -66,6 +66,8 @@ QVector<GalleryExhibit> exportWindowExhibits()
              loadFormatProfiles();
              auto* window = new MExportWnd(sampleDataFile(), 0);
              window->show();
+             // The chooser and the data otherwise follow the first paint.
+             window->loadExportData();
              return static_cast<QWidget*>(window);
          }},
         {QStringLiteral("export-panel"), QStringLiteral("The export panel while it renders, a third done"),

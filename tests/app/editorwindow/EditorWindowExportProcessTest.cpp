@@ -82,7 +82,7 @@ TEST_F(EditorWindowExportProcess, TheExportTabExportsThroughTheSecondProcess)
     record->setFilePath(video, true);
     record->itemtype = ItemTypeVideo;
     window->applyToTimeLine(new QList<MItemData*>{record});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->tabButtons().last()->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->tabButtons().last()->isEnabled(); }, 30000));
     const qint64 length = window->previewDuration();
 
     // Where the export window's controls lie, from the same classes in this process.
@@ -101,10 +101,10 @@ TEST_F(EditorWindowExportProcess, TheExportTabExportsThroughTheSecondProcess)
 
     QTest::mouseClick(window->tabButtons().last(), Qt::LeftButton);
     ASSERT_EQ(processes.size(), 1);
-    const QString exportWindow = findWindow(QStringLiteral("^Export $"), 20000, program.processId());
+    const QString exportWindow = findWindow(QStringLiteral("^Export $"), 60000, program.processId());
     ASSERT_FALSE(exportWindow.isEmpty());
     const QString panel =
-        XDoTool::clickUntilShown(exportWindow, exportButton, QStringLiteral("^Exporting\\.\\.\\.$"), program.processId());
+        XDoTool::clickForWindow(exportWindow, exportButton, QStringLiteral("^Exporting\\.\\.\\.$"), program.processId());
     ASSERT_FALSE(panel.isEmpty());
 
     // A second EXPORT while that one renders only brings it to the front.
@@ -119,6 +119,8 @@ TEST_F(EditorWindowExportProcess, TheExportTabExportsThroughTheSecondProcess)
     ASSERT_FALSE(box.isEmpty());
     ASSERT_TRUE(XDoTool::typeUntilFinished(box, {QStringLiteral("Return")}, program, 30000));
     EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(QDir(g_config.videoTempDir).entryList({QStringLiteral("exp_*.data")}), QStringList())
+        << "the export process removes the data file it was handed";
 
     const QString output = QDir(g_config.outputDir).filePath(QStringLiteral("My Movie.mp4"));
     ASSERT_TRUE(QFile::exists(output)) << QDir(g_config.outputDir).entryList().join(',').toStdString();

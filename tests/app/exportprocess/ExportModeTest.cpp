@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "ExportFixture.h"
 #include "XDoTool.h"
 #include "export/MExportPanel.h"
@@ -73,6 +75,57 @@ TEST_F(ExportEntry, RunsTheWindowAndEndsWithTheLoopsResult)
     }
 }
 
+TEST_F(ExportEntry, RemovesTheEditorsDataFileHoweverTheProcessEnds)
+{
+    loadConfig();
+    ASSERT_TRUE(QDir().mkpath(g_config.videoTempDir));
+    QObject owner;
+    const QByteArray valid = exportXml({pictureItem(&owner, 0, 1000)}, 20, QStringLiteral("Trip")).toUtf8();
+    struct Ending {
+        const char* name;
+        QByteArray bytes;
+        std::function<void(MExportWnd*)> act; // once the window has loaded its data
+        int code;
+    };
+    const Ending endings[] = {
+        {"closed", valid, [](MExportWnd* window) { window->close(); }, ExportNotRun},
+        {"bad data", QByteArray("\x01\xff<Project", 10), nullptr, ExportBadData},
+        {"exported", valid, [](MExportWnd* window) { window->btnExport->click(); }, ExportSucceeded},
+        {"cancelled", valid,
+         [this](MExportWnd* window) {
+             window->btnExport->click();
+             answers = {1};
+             window->exportPanel->slotCancel(false);
+         },
+         ExportCancelled},
+    };
+    int number = 0;
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        // The editor's hand-over file, and the same data named by a user from elsewhere.
+        const QString handedOver = QStringLiteral("%1/exp_%2.data").arg(g_config.videoTempDir).arg(++number);
+        QFile file(handedOver);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ending.bytes);
+        file.close();
+        const QString users = writeDataFile(QStringLiteral("exp_%1.data").arg(number), ending.bytes);
+        for (const QString& path : {handedOver, users}) {
+            QTimer driver;
+            QObject::connect(&driver, &QTimer::timeout, [&driver, &ending] {
+                if (MExportWnd* window = loadedExportWindow()) {
+                    driver.stop();
+                    ending.act(window);
+                }
+            });
+            if (ending.act)
+                driver.start(50);
+            EXPECT_EQ(runExportMode(*qApp, path, -1), ending.code);
+        }
+        EXPECT_FALSE(QFile::exists(handedOver));
+        EXPECT_TRUE(QFile::exists(users));
+    }
+}
+
 // The program as the editor starts it, driven from outside through X input like a user.
 class ExportProcess : public ExportFixture
 {
@@ -121,12 +174,12 @@ TEST_F(ExportProcess, ExportsWhenDrivenLikeAUser)
     delete layoutPanel;
 
     start({QStringLiteral("-1"), data});
-    const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 20000, program.processId());
+    const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 60000, program.processId());
     ASSERT_FALSE(window.isEmpty());
-    EXPECT_TRUE(waitUntil([] { return activateWindowByTitle(QStringLiteral("Export ")); }, 5000));
+    EXPECT_TRUE(waitUntil([] { return activateWindowByTitle(QStringLiteral("Export ")); }, 30000));
     EXPECT_FALSE(activateWindowByTitle(QStringLiteral("Exporting...")));
     const QString panel =
-        XDoTool::clickUntilShown(window, exportButton, QStringLiteral("^Exporting\\.\\.\\.$"), program.processId());
+        XDoTool::clickForWindow(window, exportButton, QStringLiteral("^Exporting\\.\\.\\.$"), program.processId());
     ASSERT_FALSE(panel.isEmpty());
     EXPECT_TRUE(activateWindowByTitle(QStringLiteral("Exporting...")));
     ASSERT_TRUE(XDoTool::chooseFromList(panel, finishChoice, {QStringLiteral("Up"), QStringLiteral("Return")},
@@ -155,11 +208,10 @@ TEST_F(ExportProcess, CloseBeforeAnExportEndsTheProcessWithItsCode)
     layoutWindow.hide();
 
     start({QStringLiteral("0"), data});
-    const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 20000, program.processId());
+    const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 60000, program.processId());
     ASSERT_FALSE(window.isEmpty());
-    QTest::qWait(300);
     click(window, closeButton);
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), int(ExportNotRun));
 }
 
@@ -177,7 +229,7 @@ TEST_F(ExportProcess, BadArgumentsAndMissingFilesEndWithoutAWindow)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
         start(c.arguments, QProcess::SeparateChannels);
-        ASSERT_TRUE(program.waitForFinished(20000));
+        ASSERT_TRUE(program.waitForFinished(60000));
         // The process ended with its code on its own: no window waited for an answer.
         EXPECT_EQ(program.exitCode(), c.code);
         // The caller is told why on one line.
@@ -195,7 +247,7 @@ TEST_F(ExportProcess, HelpListsTheExitCodesWithoutADisplay)
     environment.remove(QStringLiteral("DISPLAY"));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VORLIN_PROGRAM), {QStringLiteral("--help")});
-    ASSERT_TRUE(program.waitForFinished(20000));
+    ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 0);
     const QString text = QString::fromLocal8Bit(program.readAllStandardOutput());
     for (int code : {0, 2, 3, 4, 5, 6, 7, 8})

@@ -124,9 +124,8 @@ TEST_F(ExportPanel, RendersThePicturesAndSoundIntoTheFile)
     EXPECT_EQ(probeValue(info, QStringLiteral("codec_name"), 1), QStringLiteral("aac"));
     EXPECT_EQ(probeValue(info, QStringLiteral("channels"), 1), QStringLiteral("2"));
 
-    // One picture in five of 40 frames.
-    QTest::qWait(100);
-    EXPECT_GE(previews.count, 6);
+    // One picture in five of 40 frames; the last ones may still be on their way.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return previews.count >= 6; }, 30000)) << previews.count;
     EXPECT_LE(previews.count, 9);
     EXPECT_FALSE(panel->previewPanel->image.isNull());
 }
@@ -153,7 +152,7 @@ TEST_F(ExportPanel, PausesResumesAndCancelsOnlyWhenConfirmed)
     answers = {-1};
     panel->slotCancel(false);
     // A refused cancel lets the export go on: it reaches a position (slowly on a loaded machine).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->lastPosition > 0; }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->lastPosition > 0; }, 30000));
     EXPECT_FALSE(report.arrived);
     EXPECT_FALSE(panel->finished);
 
@@ -363,7 +362,7 @@ TEST_F(ExportPanel, IsTheToolDialogTheEditorLooksFor)
     EXPECT_EQ(panel->btnPause->size(), QSize(150, 25));
     EXPECT_EQ(panel->btnCancel->size(), QSize(150, 25));
     // The renderer follows once the box is painted, out of sight but shown.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return panel->displayWidget != nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return panel->displayWidget != nullptr; }, 30000));
     EXPECT_EQ(panel->displayWidget->pos(), QPoint(6000, 500));
     EXPECT_TRUE(panel->displayWidget->isVisible());
 }

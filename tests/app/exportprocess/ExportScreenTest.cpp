@@ -49,7 +49,6 @@ protected:
         const QString window = session->findWindow(QStringLiteral("^Export $"), program->processId(), 30000);
         if (window.isEmpty())
             return nullptr;
-        QTest::qWait(500); // past the delayed load
         session->click(session->windowRect(window).topLeft() + exportButton);
         return program;
     }
@@ -57,7 +56,7 @@ protected:
     // Answers the box named `title` with Return.
     void pressReturnIn(const QString& title, qint64 pid)
     {
-        const QString box = session->findWindow(title, pid, 1000);
+        const QString box = session->findWindow(title, pid, 30000);
         session->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
         session->xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     }

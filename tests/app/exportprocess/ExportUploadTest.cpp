@@ -87,7 +87,7 @@ protected:
         layout.show();
         Places places;
         places.exportButton = centreIn(layout.btnExport, &layout);
-        auto* chooser = qobject_cast<MSavePanel*>(layout.savePanel->widget());
+        auto* chooser = qobject_cast<MSavePanel*>(layout.chooser()->widget());
         MOutputFormat* page = chooser ? chooser->page(outputType) : nullptr;
         QComboBox* quality = !page ? nullptr
             : outputType == 3      ? page->facebookPage()->qualityBox()
@@ -106,9 +106,7 @@ protected:
                       {QStringLiteral("--export"), QString::number(outputType), data});
         if (!program.waitForStarted())
             return QString();
-        const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 20000, program.processId());
-        QTest::qWait(500); // past the delayed load
-        return window;
+        return XDoTool::findWindow(QStringLiteral("^Export $"), 60000, program.processId());
     }
 
     QObject owner;
@@ -180,8 +178,7 @@ TEST_F(ExportUpload, WithoutAClientIdExportSaysSoAtOnceAndRendersNothing)
     const Places places = placesFor(2);
     const QString window = start(2);
     ASSERT_FALSE(window.isEmpty());
-    // A window still building its page under load may miss one click.
-    const QString box = XDoTool::clickUntilShown(window, places.exportButton, QStringLiteral("^Can't upload$"),
+    const QString box = XDoTool::clickForWindow(window, places.exportButton, QStringLiteral("^Can't upload$"),
                                                  program.processId());
     ASSERT_FALSE(box.isEmpty());
     EXPECT_EQ(rendersLeft(), QStringList());

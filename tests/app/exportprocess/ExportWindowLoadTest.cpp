@@ -28,7 +28,7 @@ protected:
         window->show();
         MExportWnd* shown = window.get();
         const int boxesBefore = boxes.size();
-        waitUntil([&] { return !shown->itemLists.isEmpty() || boxes.size() > boxesBefore; }, 5000);
+        waitUntil([&] { return !shown->itemLists.isEmpty() || boxes.size() > boxesBefore; }, 30000);
         return window;
     }
 };

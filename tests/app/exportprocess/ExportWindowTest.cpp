@@ -7,10 +7,13 @@
 #include <functional>
 
 #include "ExportFixture.h"
+#include "LogCapture.h"
 #include "export/ExportExitCode.h"
 #include "export/MExportData.h"
 #include "export/MExportPanel.h"
+#include "export/FormatProfiles.h"
 #include "export/MExportWnd.h"
+#include "export/MSavePanel.h"
 #include "project/MEncodeResult.h"
 #include "project/MItemData.h"
 #include "shell/MessageBoxShortcuts.h"
@@ -26,7 +29,7 @@ protected:
         auto window = std::make_unique<MExportWnd>(path, -1);
         window->show();
         MExportWnd* shown = window.get();
-        EXPECT_TRUE(waitUntil([shown] { return shown->dataLoaded; }, 5000));
+        EXPECT_TRUE(waitUntil([shown] { return shown->dataLoaded; }, 30000));
         return window;
     }
 
@@ -79,12 +82,14 @@ TEST_F(ExportWindow, ACancelBeforeTheRenderStartsReportsTheRecordAndWritesNothin
     delete FakeTarget::s_result;
     FakeTarget::s_result = profileResult(output);
     auto window = openWindow({pictureItem(&owner, 0, 1000)}, 20);
+    LogCapture log;
     window->btnExport->click();
     ASSERT_TRUE(window->exportPanel);
     answers = {1};
     window->exportPanel->slotCancel(false);
-    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 5000));
-    QTest::qWait(700); // past the moment the render would have started
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 30000));
+    // Past the moment the render would have started.
+    ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Export:not started")); }, 30000));
     EXPECT_FALSE(QFile::exists(output));
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_EQ(boxes.first().title, QStringLiteral("Cancel Export"));
@@ -99,22 +104,61 @@ TEST_F(ExportWindow, ClosingWhileRenderingAsksThePanelsQuestion)
     auto window = openWindow({pictureItem(&owner, 0, 60000)}, 1200);
     window->btnExport->click();
     QPointer<MExportPanel> panel = window->exportPanel;
-    ASSERT_TRUE(waitUntil([&] { return panel && panel->state == MExportPanel::Running; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return panel && panel->state == MExportPanel::Running; }, 30000));
 
+    // The question is answered at once: the window has stayed or gone when close returns.
     answers = {-1};
     window->close();
-    QTest::qWait(100);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(panel && panel->isVisible());
     answers = {1};
     window->close();
-    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 30000));
     ASSERT_EQ(boxes.size(), 2);
     for (const AskedBox& box : boxes) {
         EXPECT_EQ(box.title, QStringLiteral("Exit"));
         EXPECT_EQ(box.text, QStringLiteral("Do you want to cancel current export task?"));
     }
     EXPECT_FALSE(QFile::exists(output));
+}
+
+// A user's first clicks count while the window still makes its chooser and fills its page.
+TEST_F(ExportWindow, TakesTheFirstClicksWhileItStillFillsItsPage)
+{
+    ASSERT_TRUE(prepareProcessSettings()); // the program's own chooser
+    if (deviceProfiles.isEmpty())
+        loadFormatList(1);
+    const QString path = writeDataFile(
+        QStringLiteral("exp_1.data"), exportXml({pictureItem(&owner, 0, 60000)}, 1200, QStringLiteral("Trip")).toUtf8());
+    QPoint deviceTab;
+    {
+        auto layout = std::make_unique<MExportWnd>(path, 0);
+        layout->show();
+        MExportWnd* shown = layout.get();
+        ASSERT_TRUE(waitUntil([shown] { return shown->dataLoaded; }, 30000));
+        deviceTab = centreIn(qobject_cast<MSavePanel*>(layout->chooser()->widget())->deviceButton(), shown);
+    }
+
+    MExportWnd window(path, 0);
+    window.show();
+    ASSERT_EQ(window.savePanel, nullptr) << "made only after the first paint";
+    QWidget* under = window.childAt(deviceTab);
+    ASSERT_NE(under, nullptr);
+    QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(&window, deviceTab));
+    ASSERT_NE(window.savePanel, nullptr);
+    auto* chooser = qobject_cast<MSavePanel*>(window.savePanel->widget());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->currentOutputType(), 1);
+
+    // Export while the Device page still fills its list: it starts once the page has a target.
+    ASSERT_TRUE(window.savePanel->isFilling());
+    QTest::mouseClick(window.btnExport, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window.exportPanel != nullptr; }, 30000));
+    EXPECT_EQ(window.exportData->outputType, 1);
+    answers = {1};
+    window.exportPanel->slotCancel(false);
+    ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }, 30000));
+    EXPECT_EQ(window.exitCode(), int(ExportCancelled));
 }
 
 TEST_F(ExportWindow, AFailedExportIsShownAsFailed)

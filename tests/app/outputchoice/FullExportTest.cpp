@@ -73,7 +73,7 @@ TEST_F(FullExport, GivesNoRecordWhileThePageHasNoTarget)
     EXPECT_EQ(dialog.getExportData(), nullptr);
 }
 
-TEST_F(FullExport, SetOutputTypeOpensTheTabUnlessAnEarlierCategoryIsStored)
+TEST_F(FullExport, SetOutputTypeOpensItsTabWhateverIsStored)
 {
     MFullExport dialog(0);
     dialog.setOutputType(3);
@@ -81,13 +81,15 @@ TEST_F(FullExport, SetOutputTypeOpensTheTabUnlessAnEarlierCategoryIsStored)
     EXPECT_EQ(dialog.outputType, 3);
     g_config.lastCategoryId = "2";
     dialog.setOutputType(3);
-    EXPECT_EQ(dialog.savePanel->currentPage()->kind(), 2);
+    EXPECT_EQ(dialog.savePanel->currentPage()->kind(), 3);
+    dialog.setOutputType(-1);
+    EXPECT_EQ(dialog.savePanel->currentPage()->kind(), 3) << "the tab chosen last";
 }
 
 TEST_F(FullExport, AnUploadAfterACreateVideoExportIsOnlyLogged)
 {
-    g_config.lastCategoryId = "2";
     MFullExport dialog(0);
+    QTest::mouseClick(dialog.savePanel->youTubeButton(), Qt::LeftButton);
     ASSERT_EQ(dialog.savePanel->currentPage()->kind(), 2);
     LogCapture log;
     dialog.uploadExported("/tmp/none.mp4");

@@ -66,29 +66,25 @@ TEST_F(SavePanel, BuildsOnlyTheShownPageUntilAnotherTabIsChosen)
     EXPECT_EQ(panel.findChildren<MOutputFormat*>().size(), 3);
 }
 
-TEST_F(SavePanel, OpensTheRequestedTabUnlessAStoredCategoryComesEarlier)
+TEST_F(SavePanel, OpensTheRequestedTabWhateverWasUsedLastAndTheLastOneOnlyWhenNoneIsRequested)
 {
-    struct Case {
-        int requested;
-        const char* stored;
-        int tab;
-    };
-    const Case cases[] = {
-        {-1, "", 0}, {-1, "0", 0}, {-1, "3", 3}, {-1, "9", 0}, {1, "4", 1}, {1, "", 1}, {0, "2", 2},
-        {0, "0", 0}, {0, "", 0}, {4, "2", 2}, {4, "", 4}, {3, "1", 1}, {3, "4", 3}, {2, "4", 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "requested " << c.requested << ", stored '" << c.stored << "'");
-        g_config.lastCategoryId = QString::fromLatin1(c.stored);
-        MSavePanel panel(true, c.requested);
-        ASSERT_NE(panel.currentPage(), nullptr);
-        EXPECT_EQ(panel.currentPage()->kind(), c.tab);
-        EXPECT_EQ(panel.currentOutputType(), c.tab);
-        EXPECT_EQ(g_config.lastCategoryId, QString::number(c.tab));
-        EXPECT_EQ(storedValue("save/lastCategoryId"), QString::number(c.tab));
-        const QList<QPushButton*> tabs = tabsOf(panel);
-        for (int type = 0; type < 5; ++type)
-            EXPECT_EQ(tabs[type]->styleSheet(), type == c.tab ? kHighlight : kPlain) << type;
+    // Every request after every tab used before (and after none, or an unknown one, stored).
+    for (const char* stored : {"", "0", "1", "2", "3", "4", "9"}) {
+        for (int requested = -1; requested < 5; ++requested) {
+            SCOPED_TRACE(testing::Message() << "requested " << requested << ", stored '" << stored << "'");
+            const int known = QByteArray(stored).toInt();
+            const int tab = requested >= 0 ? requested : known <= 4 ? known : 0;
+            g_config.lastCategoryId = QString::fromLatin1(stored);
+            MSavePanel panel(true, requested);
+            ASSERT_NE(panel.currentPage(), nullptr);
+            EXPECT_EQ(panel.currentPage()->kind(), tab);
+            EXPECT_EQ(panel.currentOutputType(), tab);
+            EXPECT_EQ(g_config.lastCategoryId, QString::number(tab));
+            EXPECT_EQ(storedValue("save/lastCategoryId"), QString::number(tab));
+            const QList<QPushButton*> tabs = tabsOf(panel);
+            for (int type = 0; type < 5; ++type)
+                EXPECT_EQ(tabs[type]->styleSheet(), type == tab ? kHighlight : kPlain) << type;
+        }
     }
 }
 
