@@ -11,6 +11,8 @@ import sys
 import tempfile
 import unittest
 
+# The checker is imported from the source tree, which the test leaves as it found it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import check_layering  # noqa: E402
 
