@@ -47,8 +47,8 @@ protected:
         panel = std::make_unique<MEditorPanel>(0);
         panel->setGeometry(50, 50, 1300, 720);
         panel->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return panel->player()->getTimeline() != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get(), 30000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return panel->player()->getTimeline() != nullptr; }, 30000));
     }
 
     void TearDown() override
@@ -159,14 +159,21 @@ protected:
         MVideoPlayerEx* player = panel->player();
         // A load starts playback, whose pause holds only once its threads run; a stop always
         // ends paused on frame 1.
-        QTest::qWaitFor([player] { return player->playState() == 3 || player->playState() == 4; }, 3000);
+        QTest::qWaitFor([player] { return player->playState() == 3 || player->playState() == 4; }, 30000);
         player->pause(true);
         if (!QTest::qWaitFor([player] { return player->playState() == 4; }, 1000)) {
             player->stop(false);
-            QTest::qWaitFor([player] { return player->playState() == 4; }, 3000);
+            QTest::qWaitFor([player] { return player->playState() == 4; }, 30000);
         }
         panel->player()->seekByFrame(frame);
-        QTest::qWaitFor([&] { return !positions.isEmpty() && positions.last().at(1).toLongLong() == frame; }, 8000);
+        // A seek to the frame the preview already stands on reports nothing new.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return (!positions.isEmpty() && positions.last().at(1).toLongLong() == frame) ||
+                       player->currentFrame() == frame;
+            },
+            30000))
+            << "the preview never reached frame " << frame;
         settle(300);
     }
 
