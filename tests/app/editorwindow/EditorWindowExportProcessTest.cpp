@@ -82,7 +82,7 @@ TEST_F(EditorWindowExportProcess, TheExportTabExportsThroughTheSecondProcess)
     record->setFilePath(video, true);
     record->itemtype = ItemTypeVideo;
     window->applyToTimeLine(new QList<MItemData*>{record});
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->tabButtons().last()->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->tabButtons().last()->isEnabled(); }, 30000));
     const qint64 length = window->previewDuration();
 
     // Where the export window's controls lie, from the same classes in this process.

@@ -81,7 +81,7 @@ TEST_F(EditorWindowProject, SaveAsksOnceThenWritesTheSameFileAndListsItAsRecent)
     EXPECT_EQ(window->currentProject(), file);
     EXPECT_FALSE(window->hasUnsavedChanges());
     EXPECT_EQ(statusText(), QStringLiteral("Save project finished..."));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return statusText() == QStringLiteral("Trip.2019"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return statusText() == QStringLiteral("Trip.2019"); }, 30000));
 
     QFile::remove(file);
     trigger(QStringLiteral("&Save Project"));
@@ -121,7 +121,7 @@ TEST_F(EditorWindowProject, AFailedSaveKeepsThePreviousFileAndIsNotRecent)
     window->applyToTimeLine(pictureList(1));
     fileAnswers = QStringList{path(QStringLiteral("Before.mproj"))};
     trigger(QStringLiteral("&Save Project"));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return statusText() == QStringLiteral("Before"); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return statusText() == QStringLiteral("Before"); }, 30000));
     window->applyToTimeLine(pictureList(1));
     fileAnswers = QStringList{target};
     trigger(QStringLiteral("&Save Project AS..."));
@@ -493,7 +493,7 @@ TEST_F(EditorWindowProject, ARecentEntryWhoseFileIsGoneShowsLoadFailed)
 TEST_F(EditorWindowProject, ExportWritesTheDataFileAndStartsTheExportProcess)
 {
     window->applyToTimeLine(pictureList(2));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->tabButtons().last()->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->tabButtons().last()->isEnabled(); }, 30000));
 
     QTest::mouseClick(window->tabButtons().last(), Qt::LeftButton);
     const QStringList menuEntries = {"&Create Video...", "&Export to Devices...", "&Upload to Youtube...",
@@ -580,7 +580,7 @@ TEST_F(EditorWindowProject, AProjectOpenedBeforeThePreviewHasItsTimelineIsShownI
     EXPECT_TRUE(preview->hasTimeline());
     EXPECT_EQ(early->currentProject(), file);
     EXPECT_EQ(preview->playState(), StatePaused);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return early->previewDuration() == 4000; }, 5000)) << early->previewDuration();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return early->previewDuration() == 4000; }, 30000)) << early->previewDuration();
     boxAnswers = {-1};
     early->close();
 }

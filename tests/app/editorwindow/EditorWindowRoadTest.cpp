@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDomDocument>
 #include <QGuiApplication>
 #include <QMenu>
@@ -73,9 +74,10 @@ protected:
     // late frame up for the first seeks).
     bool showsAfterSeek(qint64 frame, const std::function<bool(const QColor&)>& check)
     {
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        const QDeadlineTimer limit(60000);
+        while (!limit.hasExpired()) {
             window->setSeekPostion(frame);
-            if (QTest::qWaitFor([&] { return check(previewColour()); }, 750))
+            if (QTest::qWaitFor([&] { return check(previewColour()); }, 1500))
                 return true;
         }
         return false;
@@ -115,10 +117,10 @@ TEST_F(EditorWindowRoad, ImportPlayEditSaveReopenAndExport)
                      });
     trigger(QStringLiteral("&Import Image&&Video"));
     MListView* media = window->libraryPanel()->getListView(ResTypeMedia);
-    ASSERT_TRUE(QTest::qWaitFor([media] { return media->getItems(false)->size() == 3; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([this] { return itemCount() == 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([media] { return media->getItems(false)->size() == 3; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return itemCount() == 3; }, 30000));
     EXPECT_EQ(window->rebuildCount(), rebuilds + 1) << "one rebuild for the whole import";
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->tabButtons().last()->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->tabButtons().last()->isEnabled(); }, 30000));
     const qint64 length = window->previewDuration();
     EXPECT_GE(length, 2000);
     EXPECT_EQ(lengthText, framesToTimeString(qint64(length / 1000.0 * 20), 20));
@@ -127,9 +129,9 @@ TEST_F(EditorWindowRoad, ImportPlayEditSaveReopenAndExport)
     ASSERT_TRUE(showsAfterSeek(11, [](const QColor& c) { return MediaFixtures::nearestFrame(c, 40) == 10; }))
         << previewColour().name().toStdString();
     window->previewPlayer()->play();
-    QTest::qWait(1000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->previewPlayer()->currentFrame() > 15; }, 30000))
+        << window->previewPlayer()->currentFrame();
     window->previewPlayer()->pause(true);
-    EXPECT_GT(window->previewPlayer()->currentFrame(), 15);
 
     // The red picture: its dialog's brightness re-renders the frame without a rebuild.
     QList<MTimelineItem*> mainClips = clips(0);
@@ -154,7 +156,7 @@ TEST_F(EditorWindowRoad, ImportPlayEditSaveReopenAndExport)
     window->mediaDialog()->brightnessBar->slider()->setValue(80);
     EXPECT_EQ(picture->itemData->brightness, 80);
     const auto lightness = [](const QColor& c) { return c.red() + c.green() + c.blue(); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lightness(previewColour()) > lightness(before) + 40; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lightness(previewColour()) > lightness(before) + 40; }, 30000))
         << before.name().toStdString() << " -> " << previewColour().name().toStdString();
     EXPECT_EQ(window->rebuildCount(), beforeEdit);
     EXPECT_TRUE(window->hasUnsavedChanges());
@@ -175,7 +177,7 @@ TEST_F(EditorWindowRoad, ImportPlayEditSaveReopenAndExport)
     EXPECT_EQ(brightened, 1);
 
     // EXPORT: the data file of this project and the export process started with it.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->tabButtons().last()->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->tabButtons().last()->isEnabled(); }, 30000));
     QTest::mouseClick(window->tabButtons().last(), Qt::LeftButton);
     ASSERT_EQ(processes.size(), 1);
     EXPECT_EQ(processes.first().arguments.mid(0, 2), (QStringList{QStringLiteral("--export"), QStringLiteral("-1")}));

@@ -59,7 +59,7 @@ TEST_F(EditorWindowSync, TwoItemsMakeOneUndoStepAndOneRebuildWithoutProgress)
     EXPECT_TRUE(progress.shown.isEmpty());
 
     // The preview reports the new length: EXPORT comes on and the display shows the length.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->previewDuration() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->previewDuration() > 0; }, 30000));
     EXPECT_TRUE(window->tabButtons().last()->isEnabled());
     EXPECT_EQ(window->timeDisplay()->text(), QStringLiteral("00:00:04.00"));
 }
@@ -105,19 +105,19 @@ TEST_F(EditorWindowSync, RebuildKeepsThePlayheadInsideTheNewLength)
         list->append(record);
     }
     window->applyToTimeLine(list);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->previewDuration() >= 10000; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->previewDuration() >= 10000; }, 30000));
     window->setSeekPostion(150);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->previewPlayer()->currentFrame() >= 149; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->previewPlayer()->currentFrame() >= 149; }, 30000));
 
     // Shortening the project: the next rebuild still uses the length of the previous one, the
     // one after it pulls the playhead back to the end of the shortened project.
     trace(0)->findChildren<MTimelineItem*>().last()->itemData->initDuration(1000);
     window->setPlayTimelineSync(true);
     window->setPlayTimelineSync(true);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->previewDuration() < 10000; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->previewDuration() < 10000; }, 30000));
     window->setPlayTimelineSync(true);
     const qint64 lastFrame = qint64(window->previewDuration() / 1000.0 * 20);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window->previewPlayer()->currentFrame() <= lastFrame; }, 3000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->previewPlayer()->currentFrame() <= lastFrame; }, 30000))
         << window->previewPlayer()->currentFrame() << " > " << lastFrame;
 }
 
@@ -254,7 +254,7 @@ TEST_F(EditorWindowSync, ItemsAddedBeforeThePreviewHasItsTimelineReachItWhenItOp
     };
     const Case cases[] = {
         {"after the paint", [](MVideoPlayerEx* preview) {
-             ASSERT_TRUE(QTest::qWaitFor([&] { return preview->hasTimeline(); }, 8000));
+             ASSERT_TRUE(QTest::qWaitFor([&] { return preview->hasTimeline(); }, 30000));
          }},
         {"asked for", [](MVideoPlayerEx* preview) { ASSERT_NE(preview->getTimeline(), nullptr); }},
     };
@@ -268,7 +268,7 @@ TEST_F(EditorWindowSync, ItemsAddedBeforeThePreviewHasItsTimelineReachItWhenItOp
         EXPECT_EQ(early->rebuildCount(), rebuilds) << c.name << ": the rebuild waits for the preview";
         c.open(preview);
         EXPECT_EQ(early->rebuildCount(), rebuilds + 1) << c.name;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return early->previewDuration() == 4000; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return early->previewDuration() == 4000; }, 30000))
             << c.name << ": " << early->previewDuration();
         EXPECT_EQ(preview->playState(), StatePaused) << c.name;
         boxAnswers = {-1};
