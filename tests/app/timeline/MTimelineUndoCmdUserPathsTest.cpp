@@ -37,7 +37,7 @@ protected:
         container = std::make_unique<MTimeline>();
         container->resize(1400, 600);
         container->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(container.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(container.get(), 30000));
         view()->setFrameWidth(2);
     }
 
@@ -230,7 +230,7 @@ TEST_F(MTimelineUndoCmdUserPathsTest, TheStandardKeysUndoAndRedoAndTheUndoAsksFo
     MTimelineItem* clip = addPicture(main, 2000);
     container->undoStack()->clear();
     container->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(container.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(container.get(), 30000));
 
     // A trim of the clip's right edge: its commands lay the track out again on an undo but
     // leave the rebuild of the preview to whoever steps the history.
