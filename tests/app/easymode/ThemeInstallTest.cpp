@@ -250,10 +250,9 @@ TEST_F(ThemeInstallTest, TheTileShowsTheProgressWhileItsPackageArrives)
     thread.start();
     ASSERT_TRUE(QTest::qWaitFor([&thread] { return thread.isFinished(); }, 60000));
     // The tile hears of the transfer through queued calls, which may trail the thread's end.
-    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->isHidden(); }, 30000));
     EXPECT_TRUE(watch.shown);
     EXPECT_GT(highest, 0);
-    EXPECT_TRUE(bar->isHidden());
 }
 
 TEST_F(ThemeInstallTest, TileWithoutRecordOrThemeReportsFailure)
