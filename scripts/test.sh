@@ -27,14 +27,16 @@ cd "$build_dir"
 run_mark="VORLIN_TEST_RUN=$$-$(date +%s%N)-$RANDOM"
 loops=()
 
-# The live ones: a process that has already exited waits only for its parent to collect it.
+# The live ones: a process that is exiting (its command line already gone) or has exited and
+# waits for its parent to collect it needs no ending.
 processes_of_run() {
     local pid stat
     for pid in $(grep -lsxzF -- "$run_mark" /proc/[0-9]*/environ | cut -d/ -f3 || true); do
         stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
         stat=${stat##*) }
-        [[ "${stat%% *}" == Z ]] || echo "$pid"
+        [[ "${stat%% *}" != Z && -n "$(tr -d '\0' 2>/dev/null <"/proc/$pid/cmdline")" ]] && echo "$pid"
     done
+    return 0
 }
 
 end_run() {
