@@ -3,8 +3,15 @@
 
 The plan is app/CMakeLists.txt's list of vorlin_area(<area> USES <lower areas>) calls. A file of
 app/<area>/ may include only its own area and the areas it USES; a tool, a benchmark or a test
-program may include the area it is built on and everything below it. Prints one line per
-offending include (file:line) and exits 1 when there is any.
+program may include the area it is built on and everything below it. The test programs' areas
+are tests/CMakeLists.txt's _app_test_areas, which must name every folder of tests/app/; the
+engine, its test programs and the tests' support library use no area, a program of a folder of
+tests/support/ the areas its CMakeLists.txt links.
+
+An include is an app include when it names an existing file of app/<area>/ the way the compiler
+finds it: "area/…" or <area/…> through the app folder, "../area/…" (or any other relative path)
+from the including file's folder or an include folder. Prints one line per offending include
+(file:line) and exits 1 when there is any.
 
 usage: check_layering.py <source root>
 """
@@ -12,7 +19,15 @@ import os
 import re
 import sys
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"((\w+)/[^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+
+# The folders, relative to the source root, that the build puts on the include path of the code
+# it checks, in the compiler's order.
+INCLUDE_FOLDERS = ("app", "engine", "tests/support")
+
+
+class PlanError(Exception):
+    """The house plan or a table of areas cannot be read."""
 
 
 def read(path):
@@ -27,10 +42,10 @@ def read_plan(root):
         uses = (match.group(2) or "").split()
         unknown = [area for area in uses if area not in plan]
         if unknown:
-            sys.exit(f"app/CMakeLists.txt: {match.group(1)} uses {', '.join(unknown)}, not declared below it")
+            raise PlanError(f"app/CMakeLists.txt: {match.group(1)} uses {', '.join(unknown)}, not declared below it")
         plan[match.group(1)] = set(uses)
     if not plan:
-        sys.exit("app/CMakeLists.txt: no vorlin_area() house plan found")
+        raise PlanError("app/CMakeLists.txt: no vorlin_area() house plan found")
     return plan
 
 
@@ -52,7 +67,7 @@ def table(text, name):
     entries = {}
     for entry in (match.group(1).split() if match else []):
         key, _, areas = entry.partition("=")
-        entries[key] = areas.split(",")
+        entries[key] = [area for area in areas.split(",") if area]
     return entries
 
 
@@ -63,55 +78,120 @@ def source_files(folder):
                 yield os.path.join(base, name)
 
 
-def check(root, path, allowed, what, problems):
+def subfolders(folder):
+    """The folders directly in `folder` that hold code, by name."""
+    if not os.path.isdir(folder):
+        return []
+    return [name for name in sorted(os.listdir(folder))
+            if os.path.isdir(os.path.join(folder, name)) and next(source_files(os.path.join(folder, name)), None)]
+
+
+def app_area(root, plan, path, target, quoted):
+    """The app area whose file the include of `target` in `path` names, or None."""
+    folders = [os.path.dirname(path)] if quoted else []
+    folders += [os.path.join(root, folder) for folder in INCLUDE_FOLDERS]
+    app = os.path.join(root, "app")
+    for folder in folders:
+        found = os.path.normpath(os.path.join(folder, target))
+        if not os.path.isfile(found):
+            continue
+        inside = os.path.relpath(found, app).split(os.sep)
+        return inside[0] if len(inside) > 1 and inside[0] in plan else None
+    return None
+
+
+def check(root, plan, path, allowed, what, problems):
     """Every app include of `path` must name an area in `allowed`."""
     for number, line in enumerate(read(path).splitlines(), 1):
         match = INCLUDE.match(line)
         if not match:
             continue
-        target, area = match.group(1), match.group(2)
-        # "export/Exporter.h" may be the engine's: only an existing app header is an app include.
-        if not os.path.isfile(os.path.join(root, "app", target)) or area in allowed:
+        target = match.group(1) or match.group(2)
+        area = app_area(root, plan, path, target, quoted=match.group(1) is not None)
+        if area is None or area in allowed:
             continue
         problems.append(f"{os.path.relpath(path, root)}:{number}: {what} includes \"{target}\", "
                         f"but the house plan does not allow {area} below it")
 
 
-def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../.."))
-    plan = read_plan(root)
-    problems = []
+def support_programs(root):
+    """Areas of the programs built from folders of tests/support/, by folder."""
+    cmake = os.path.join(root, "tests/support/CMakeLists.txt")
+    text = read(cmake) if os.path.isfile(cmake) else ""
+    folders = {}
+    for target, sources in re.findall(r"add_executable\(\s*(\S+)\s+([^)]*)\)", text):
+        areas = re.findall(r"vorlin_link_area\(\s*" + re.escape(target) + r"\s+(\w+)\s*\)", text)
+        for source in sources.split():
+            if "/" in source:
+                folders.setdefault(source.split("/")[0], []).extend(areas)
+    return folders
 
+
+def problems(root):
+    """Every include that reaches up the house plan, as "file:line: why" lines."""
+    plan = read_plan(root)
+    found = []
+
+    for folder in subfolders(os.path.join(root, "app")):
+        if folder not in plan:
+            found.append(f"app/{folder}: holds code but is no area of the house plan in app/CMakeLists.txt")
     for area, uses in plan.items():
         for path in source_files(os.path.join(root, "app", area)):
-            check(root, path, uses | {area}, f"app area {area}", problems)
+            check(root, plan, path, uses | {area}, f"app area {area}", found)
 
     tools = os.path.join(root, "tools")
-    for tool in sorted(os.listdir(tools)):
-        folder = os.path.join(tools, tool)
-        cmake = os.path.join(folder, "CMakeLists.txt")
-        if not os.path.isfile(cmake):
-            continue
-        areas = re.findall(r"vorlin_link_area\(\s*\S+\s+(\w+)\s*\)", read(cmake))
-        for path in source_files(folder):
-            check(root, path, below(plan, areas), f"tool {tool}", problems)
+    for tool in subfolders(tools):
+        cmake = os.path.join(tools, tool, "CMakeLists.txt")
+        areas = re.findall(r"vorlin_link_area\(\s*\S+\s+(\w+)\s*\)", read(cmake)) if os.path.isfile(cmake) else []
+        for path in source_files(os.path.join(tools, tool)):
+            check(root, plan, path, below(plan, areas), f"tool {tool}", found)
 
-    benches = table(read(os.path.join(root, "bench/CMakeLists.txt")), "_bench_areas")
-    for path in source_files(os.path.join(root, "bench")):
-        name = os.path.splitext(os.path.basename(path))[0]
-        in_support = os.path.dirname(path) != os.path.join(root, "bench")
-        areas = [] if in_support else benches.get(name, [])
-        check(root, path, below(plan, areas), f"benchmark {name}", problems)
+    bench = os.path.join(root, "bench")
+    if os.path.isdir(bench):
+        benches = table(read(os.path.join(bench, "CMakeLists.txt")), "_bench_areas")
+        for path in source_files(bench):
+            name = os.path.splitext(os.path.basename(path))[0]
+            in_support = os.path.dirname(path) != bench
+            areas = [] if in_support else benches.get(name, [])
+            check(root, plan, path, below(plan, areas), f"benchmark {name}", found)
 
     tests = table(read(os.path.join(root, "tests/CMakeLists.txt")), "_app_test_areas")
-    app_tests = os.path.join(root, "tests/app")
-    for folder in sorted(os.listdir(app_tests)):
-        for path in source_files(os.path.join(app_tests, folder)):
-            check(root, path, below(plan, tests.get(folder, ["main"])), f"test program {folder}", problems)
+    for folder in subfolders(os.path.join(root, "tests/app")):
+        if folder not in tests:
+            found.append(f"tests/app/{folder}: not in the house plan of the test programs "
+                         f"(_app_test_areas in tests/CMakeLists.txt)")
+            continue
+        for path in source_files(os.path.join(root, "tests/app", folder)):
+            check(root, plan, path, below(plan, tests[folder]), f"test program {folder}", found)
 
-    for problem in problems:
-        print(problem)
-    return 1 if problems else 0
+    for path in source_files(os.path.join(root, "engine")):
+        check(root, plan, path, set(), "the engine", found)
+
+    for folder in subfolders(os.path.join(root, "tests/engine")):
+        for path in source_files(os.path.join(root, "tests/engine", folder)):
+            check(root, plan, path, set(), f"engine test program {folder}", found)
+
+    support = os.path.join(root, "tests/support")
+    programs = support_programs(root)
+    for path in source_files(support):
+        inside = os.path.relpath(path, support).split(os.sep)
+        if len(inside) == 1:
+            check(root, plan, path, set(), "the tests' support library", found)
+        else:
+            areas = programs.get(inside[0], [])
+            check(root, plan, path, below(plan, areas), f"test support program {inside[0]}", found)
+    return found
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "../.."))
+    try:
+        lines = problems(root)
+    except PlanError as error:
+        sys.exit(str(error))
+    for line in lines:
+        print(line)
+    return 1 if lines else 0
 
 
 if __name__ == "__main__":

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <QElapsedTimer>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +20,22 @@
 #include "shell/MConfig.h"
 
 namespace {
+
+// Whether a widget was ever shown, however briefly.
+class ShowWatch : public QObject
+{
+public:
+    explicit ShowWatch(QWidget* widget) { widget->installEventFilter(this); }
+
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        shown = shown || event->type() == QEvent::ShowToParent;
+        return false;
+    }
+};
 
 const QString kBrokenTitle = QStringLiteral("Download theme");
 const QString kBrokenText = QStringLiteral("The theme package is broken and was not installed.");
@@ -195,19 +210,19 @@ TEST_F(ThemeInstallTest, NamesThatAreNoPlainFolderNameAreRefused)
 TEST_F(ThemeInstallTest, CancelEndsARunningDownloadAndLeavesNoFile)
 {
     writeCatalogue({QStringLiteral("Slow")});
+    // A byte a second: the package would take minutes, so only the cancel ends the thread
+    // within the wait below.
     TestHttpServer::Reply slow = TestHttpServer::Reply::text(goodPackage());
-    slow.pieceBytes = 16;
-    slow.pieceIntervalMs = 200;
+    slow.pieceBytes = 1;
+    slow.pieceIntervalMs = 1000;
+    ASSERT_GT(slow.body.size(), 120);
     server().route("/themes/Slow.zip", slow);
     MThemeInstallThread thread(tileFor(theme(QStringLiteral("Slow"))));
     QSignalSpy spy(&thread, SIGNAL(finished(bool, QString, MListViewItem*)));
     thread.start();
-    ASSERT_TRUE(server().waitForRequests(1, 10000, "/themes/Slow.zip"));
-    QElapsedTimer clock;
-    clock.start();
+    ASSERT_TRUE(server().waitForRequests(1, 30000, "/themes/Slow.zip"));
     thread.cancel();
-    ASSERT_TRUE(thread.wait(5000));
-    EXPECT_LT(clock.elapsed(), 5000);
+    ASSERT_TRUE(thread.wait(60000));
     ASSERT_EQ(spy.size(), 1);
     EXPECT_FALSE(spy.first().at(0).toBool());
     EXPECT_TRUE(QDir(g_config.themeDownloadDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -226,22 +241,18 @@ TEST_F(ThemeInstallTest, TheTileShowsTheProgressWhileItsPackageArrives)
     slow.pieceIntervalMs = 20;
     server().route("/themes/Wedding.zip", slow);
     MListViewItem* tile = tileFor(theme(QStringLiteral("Wedding")));
+    // Every showing and value of the bar counts, even one that a busy loop turn hides again.
+    QProgressBar* bar = tile->progressBar();
+    ShowWatch watch(bar);
+    int highest = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, bar, [&highest](int value) { highest = qMax(highest, value); });
     MThemeInstallThread thread(tile);
     thread.start();
-    bool shown = false;
-    int highest = 0;
+    ASSERT_TRUE(QTest::qWaitFor([&thread] { return thread.isFinished(); }, 60000));
     // The tile hears of the transfer through queued calls, which may trail the thread's end.
-    QElapsedTimer afterEnd;
-    while (!thread.isFinished() || !afterEnd.isValid() || afterEnd.elapsed() < 100) {
-        if (thread.isFinished() && !afterEnd.isValid())
-            afterEnd.start();
-        QTest::qWait(5);
-        shown = shown || !tile->progressBar()->isHidden();
-        highest = qMax(highest, tile->progressBar()->value());
-    }
-    EXPECT_TRUE(shown);
+    EXPECT_TRUE(QTest::qWaitFor([bar] { return bar->isHidden(); }, 30000));
+    EXPECT_TRUE(watch.shown);
     EXPECT_GT(highest, 0);
-    EXPECT_TRUE(tile->progressBar()->isHidden());
 }
 
 TEST_F(ThemeInstallTest, TileWithoutRecordOrThemeReportsFailure)

@@ -40,7 +40,7 @@ protected:
         ThemePackageFixture::TearDown();
     }
 
-    static bool waitUntil(const std::function<bool()>& done, int ms = 20000)
+    static bool waitUntil(const std::function<bool()>& done, int ms = 30000)
     {
         QElapsedTimer timer;
         timer.start();

@@ -121,7 +121,7 @@ protected:
     }
 
     /// Handles events until `done` holds or `ms` have passed; returns whether it holds.
-    static bool waitUntil(const std::function<bool()>& done, int ms = 10000)
+    static bool waitUntil(const std::function<bool()>& done, int ms = 30000)
     {
         QElapsedTimer timer;
         timer.start();

@@ -46,7 +46,7 @@ protected:
         mark = new MWaterMark(100, 50, &host);
         mark->move(150, 100);
         host.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&host, 30000));
     }
 
     // A left-button drag inside the watermark by (dx, dy).

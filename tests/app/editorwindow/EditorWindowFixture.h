@@ -76,7 +76,7 @@ protected:
         window = new MFullWnd(nullptr, nullptr);
         window->showNormal();
         window->resize(1600, 1000);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 30000));
         ASSERT_TRUE(QTest::qWaitFor([this] { return window->previewPlayer()->getTimeline() != nullptr; }, 30000));
         QTest::qWait(150);
     }

@@ -4,10 +4,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
 
 #include "EditorWindowFixture.h"
+#include "LogCapture.h"
 #include "editor/MAudioProperty.h"
 #include "editor/MCaptionProperty.h"
 #include "editor/MFilterProperty.h"
@@ -211,12 +213,25 @@ TEST_F(EditorWindowLayout, MenuNamesLieOnTheTitleBarsColour)
 }
 
 // Closing an editor window while the program goes on (a mode change, a second project window)
-// must leave nothing behind that the next event loop turn trips over.
+// must leave nothing behind that the next event loop turn trips over: the preview, whose
+// display has a native window inside the editor's, goes with the window, and the display
+// server reports no request on a window that is gone.
 TEST_F(EditorWindowLayout, ADeletedWindowLeavesTheEventLoopSound)
 {
+    const QPointer<QWidget> preview = window->previewPlayer();
+    LogCapture log;
     window->close();
     delete window;
     window = nullptr;
-    QTest::qWait(200);
-    SUCCEED();
+    EXPECT_TRUE(preview.isNull()) << "the preview outlives its window";
+
+    // The next turn of the loop, then a round trip through the display server: its reports on
+    // the earlier requests arrive before it shows a new window.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QWidget probe;
+    probe.resize(40, 40);
+    probe.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&probe, 30000));
+    for (const QString& line : log.messages())
+        EXPECT_FALSE(line.contains(QLatin1String("XCB error"))) << line.toStdString();
 }

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDomDocument>
 #include <QGuiApplication>
 #include <QMenu>
@@ -75,9 +76,10 @@ protected:
     // late frame up for the first seeks).
     bool showsAfterSeek(qint64 frame, const std::function<bool(const QColor&)>& check)
     {
-        for (int attempt = 0; attempt < 20; ++attempt) {
+        const QDeadlineTimer limit(60000);
+        while (!limit.hasExpired()) {
             window->setSeekPostion(frame);
-            if (QTest::qWaitFor([&] { return check(previewColour()); }, 30000))
+            if (QTest::qWaitFor([&] { return check(previewColour()); }, 1500))
                 return true;
         }
         return false;

@@ -42,7 +42,7 @@ public:
     QStringList shown;
 };
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000)
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 30000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -437,8 +437,9 @@ TEST_F(UpdateDownloadTest, CancelFromTheProgressDialogKeepsThePartialFile)
     QByteArray script = "#!/bin/sh\n";
     script += QByteArray(40000, '#');
     Reply slow = Reply::text(script);
+    // Twenty seconds of transfer: the cancel comes long before the end, however busy the machine.
     slow.pieceBytes = 500;
-    slow.pieceIntervalMs = 30;
+    slow.pieceIntervalMs = 250;
     offer(script, sha256Of(script));
     files.route("/files/Vorlin-8.0.2.0.AppImage", slow);
 

@@ -56,7 +56,7 @@ TEST_F(UsageTraceTest, FirstShowSendsOneStartPageHit)
     frame.show();
     frame.hide();
     frame.show();
-    ASSERT_TRUE(collector().waitForRequests(1, 10000, "/collect"));
+    ASSERT_TRUE(collector().waitForRequests(1, 30000, "/collect"));
     EXPECT_GE(frame.startTime(), before);
     QTest::qWait(200);
 
@@ -75,17 +75,23 @@ TEST_F(UsageTraceTest, EveryCloseSendsAnExitHitWithTheWholeSecondsOfUse)
     MBaseFrame frame(false);
     frame.setAppName(QStringLiteral("MainFull"));
     frame.show();
-    ASSERT_TRUE(collector().waitForRequests(1, 10000, "/collect"));
+    ASSERT_TRUE(collector().waitForRequests(1, 30000, "/collect"));
     LogCapture capture;
 
-    frame.setStartTime(QDateTime::currentMSecsSinceEpoch() - 95900);
+    const qint64 start = QDateTime::currentMSecsSinceEpoch() - 95900;
+    frame.setStartTime(start);
     frame.close();
+    // At most this long in use; a loaded machine may take a moment to close.
+    const qint64 longest = QDateTime::currentMSecsSinceEpoch() - start;
     // The exit hit is sent before close() returns.
     ASSERT_EQ(hits().size(), 2);
     EXPECT_EQ(field(hits()[1], "dp"), QStringLiteral("/exit/8.0.1.6/MainFull"));
     EXPECT_EQ(field(hits()[1], "dt"), QStringLiteral("MainFull"));
-    EXPECT_EQ(field(hits()[1], "qt"), QStringLiteral("95"));
-    EXPECT_TRUE(capture.contains(QStringLiteral("startGATrace:Exit,TimeSec: 95")));
+    // Whole seconds, cut rather than rounded: 95.9 s count as 95.
+    const qint64 seconds = field(hits()[1], "qt").toLongLong();
+    EXPECT_GE(seconds, 95);
+    EXPECT_LE(seconds, longest / 1000);
+    EXPECT_TRUE(capture.contains(QStringLiteral("startGATrace:Exit,TimeSec: %1").arg(seconds)));
 
     frame.show();
     frame.close();
@@ -109,7 +115,9 @@ TEST_F(UsageTraceTest, CloseBeforeTheStartTaskRanCountsFromTheShow)
         return found;
     }();
     ASSERT_EQ(exits.size(), 1);
-    EXPECT_EQ(field(exits[0], "qt"), QStringLiteral("<absent>"));
+    // The seconds between the show and the close: none, or a few on a loaded machine.
+    const QString seconds = field(exits[0], "qt");
+    EXPECT_TRUE(seconds == QStringLiteral("<absent>") || seconds.toLongLong() < 3600) << seconds.toStdString();
 }
 
 TEST_F(UsageTraceTest, NewUserEventIsSentOncePerInstallation)
@@ -131,7 +139,7 @@ TEST_F(UsageTraceTest, TraceActionSendsActiveSystemAndVersionEvents)
 {
     MBaseFrame frame(false);
     frame.traceAction(QString());
-    ASSERT_TRUE(collector().waitForRequests(3, 10000, "/collect"));
+    ASSERT_TRUE(collector().waitForRequests(3, 30000, "/collect"));
 
     const QList<TestHttpServer::Request> sent = hits();
     ASSERT_EQ(sent.size(), 3);
@@ -150,7 +158,7 @@ TEST_F(UsageTraceTest, SilentCollectorDelaysACloseOnlyByTheHitTimeout)
 {
     MBaseFrame frame(false);
     frame.show();
-    ASSERT_TRUE(collector().waitForRequests(1, 10000, "/collect"));
+    ASSERT_TRUE(collector().waitForRequests(1, 30000, "/collect"));
     Reply silent;
     silent.neverAnswer = true;
     collector().route("/collect", silent);

@@ -38,13 +38,13 @@ TEST_F(FullExport, CloseAndExportReportTheirButtonAndHideTheDialogWhichStaysRead
     QPointer<MFullExport> alive(dialog);
     dialog->setDuration(90000);
     dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 30000));
     QSignalSpy spy(dialog, &MFullExport::signalExport);
 
     QTest::mouseClick(dialog->btnClose, Qt::LeftButton);
     ASSERT_EQ(spy.count(), 1);
     EXPECT_TRUE(spy.takeFirst().first().toBool());
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(alive);
     EXPECT_FALSE(dialog->isVisible());
 

@@ -35,7 +35,7 @@ protected:
         dialog.reset(new MOutSettingDlg(nullptr));
         dialog->setFormatInfo(profile);
         dialog->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), 30000));
     }
     void clickOk() { QTest::mouseClick(dialog->buttons()->button(QDialogButtonBox::Ok), Qt::LeftButton); }
 

@@ -34,7 +34,7 @@ protected:
         page.reset(new MOutputFormat(kind, duration, nullptr, true));
         page->resize(1000, 520);
         page->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get(), 30000));
         if (kind < 2) {
             EXPECT_TRUE(waitForSelection(page.get()));
         }
@@ -331,7 +331,7 @@ TEST_F(OutputPage, TheFormatChoiceSurvivesTheDevicePageAtEveryStart)
         panel.show();
         QTest::mouseClick(panel.deviceButton(), Qt::LeftButton);
         MListViewItem* tile = tileOf(panel.page(1), deviceProfiles.at(1)->id);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, 30000));
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
         EXPECT_EQ(storedValue("save/lastFormatId"), deviceProfiles.at(1)->id);
     }

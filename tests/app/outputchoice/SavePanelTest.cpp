@@ -93,7 +93,7 @@ TEST_F(SavePanel, ClickingATabSelectsItsPageStoresItAndTellsTheHost)
     MSavePanel panel(true, 0);
     panel.resize(1200, 560);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, 30000));
     QSignalSpy types(&panel, &MSavePanel::outputTypeChangeSignal);
     QSignalSpy targets(&panel, &MSavePanel::targetChanged);
 
@@ -140,7 +140,7 @@ TEST_F(SavePanel, SpreadsTheTabsOverTheShownHeight)
     MSavePanel panel(true, 0);
     panel.resize(1200, 560);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, 30000));
     QLayout* column = panel.formatButton()->parentWidget()->layout();
     EXPECT_EQ(column->spacing(), (panel.height() - 5 * 35) / 7);
 }

@@ -37,7 +37,7 @@ bool processRuns(qint64 pid)
 }
 
 // Waits until the process is gone (reaping it when it is our child).
-bool waitUntilGone(qint64 pid, int timeoutMs = 5000)
+bool waitUntilGone(qint64 pid, int timeoutMs = 30000)
 {
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
@@ -168,9 +168,9 @@ TEST(ActivateWindowByTitle, ASocketLeftByACrashedProcessIsSkippedAndRemoved)
     // Nothing listens here: the process of that id has gone.
     QProcess finished;
     finished.start(QStringLiteral("/bin/true"), QStringList());
-    ASSERT_TRUE(finished.waitForStarted(5000));
+    ASSERT_TRUE(finished.waitForStarted(30000));
     const qint64 gonePid = finished.processId();
-    ASSERT_TRUE(finished.waitForFinished(5000));
+    ASSERT_TRUE(finished.waitForFinished(30000));
     const QString stale = MActivationServer::socketPath(gonePid);
     ASSERT_TRUE(QFile(stale).open(QIODevice::WriteOnly));
 
@@ -189,7 +189,7 @@ TEST(KillProcessesByName, EndsOnlyWhatThisProcessStarted)
     ASSERT_TRUE(QProcess::startDetached(sleeper.path(), {QStringLiteral("30")}, QString(), &foreignPid));
 
     int ownedPid = 0;
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired()) {
         int pid = 0;
         // Find ours: the one that is not the foreign one.

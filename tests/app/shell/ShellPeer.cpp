@@ -30,12 +30,12 @@ ShellPeer::ShellPeer(const QString& program, const QStringList& arguments)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(program, arguments);
-    m_started = m_process.waitForStarted(10000);
+    m_started = m_process.waitForStarted(30000);
 }
 
 ShellPeer::~ShellPeer()
 {
-    finish(5000);
+    finish(30000);
 }
 
 bool ShellPeer::started() const
@@ -60,7 +60,7 @@ QString ShellPeer::readLine(int timeoutMs)
 void ShellPeer::writeLine(const QString& line)
 {
     m_process.write(line.toUtf8() + '\n');
-    m_process.waitForBytesWritten(5000);
+    m_process.waitForBytesWritten(30000);
 }
 
 bool ShellPeer::finish(int timeoutMs)

@@ -38,10 +38,10 @@ public:
     bool started() const;
     qint64 pid() const;
     /// The next line the peer prints, or a null string after `timeoutMs`.
-    QString readLine(int timeoutMs = 15000);
+    QString readLine(int timeoutMs = 30000);
     void writeLine(const QString& line);
     /// Closes the peer's input and waits for it to end; false when it had to be killed.
-    bool finish(int timeoutMs = 10000);
+    bool finish(int timeoutMs = 30000);
 
 private:
     QProcess m_process;

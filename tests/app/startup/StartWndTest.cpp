@@ -124,7 +124,7 @@ TEST_F(StartWndTest, HelpOpensTheWebSiteAndCloseEndsTheLoopWithZero)
     MBaseFrame other(false);
     other.show();
     QTimer::singleShot(50, window.closeButton(), &QPushButton::click);
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+    QTimer::singleShot(60000, [] { QCoreApplication::exit(7); });
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window.isVisible());
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -49,15 +50,23 @@ protected:
         seams.editorShown = [this](QWidget* window) {
             shownTitle = window->windowTitle();
             shownVisible = window->isVisible();
-            QTimer::singleShot(300, window, [this, window] {
+            // Closed once the splash has gone, or at a limit that a loaded machine stays
+            // well within.
+            const QDeadlineTimer limit(30000);
+            auto* poll = new QTimer(window);
+            QObject::connect(poll, &QTimer::timeout, window, [this, window, poll, limit] {
                 splashGoneBeforeClose = QApplication::topLevelWidgets().size() > 0;
                 // A hidden splash may wait for its deferred delete when the loop was busy.
                 for (QWidget* w : QApplication::topLevelWidgets()) {
                     if (qobject_cast<QSplashScreen*>(w) && w->isVisible())
                         splashGoneBeforeClose = false;
                 }
+                if (!splashGoneBeforeClose && !limit.hasExpired())
+                    return;
+                poll->stop();
                 window->close();
             });
+            poll->start(20);
         };
         seams.cleanupStep = [this](const QString& step) { steps << step; };
         setStartupSeams(seams);
@@ -262,7 +271,8 @@ TEST(SecondStart, ActivatesTheRunningEditorAndEndsWithZero)
     loadConfig();
     const QString title = g_config.appName + QStringLiteral(" - FULL FUNCTION");
     bool shown = false;
-    for (int i = 0; i < 150 && !shown; ++i) {
+    const QDeadlineTimer limit(60000);
+    while (!shown && !limit.hasExpired()) {
         QThread::msleep(100);
         shown = activateWindowByTitle(title);
     }
@@ -270,7 +280,7 @@ TEST(SecondStart, ActivatesTheRunningEditorAndEndsWithZero)
 
     QProcess second;
     second.start(copy, QStringList());
-    ASSERT_TRUE(second.waitForFinished(15000));
+    ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -278,7 +288,7 @@ TEST(SecondStart, ActivatesTheRunningEditorAndEndsWithZero)
 
     // A plain kill (SIGTERM, as at the end of a desktop session) ends the program.
     first.terminate();
-    EXPECT_TRUE(first.waitForFinished(10000));
+    EXPECT_TRUE(first.waitForFinished(30000));
     if (first.state() != QProcess::NotRunning) {
         first.kill();
         first.waitForFinished(5000);
@@ -296,7 +306,7 @@ TEST(SecondStart, ExportArgumentErrorsEndTheProgramWithTheirCode)
                                ExportBadDataFile}}) {
         QProcess program;
         program.start(QStringLiteral(VORLIN_PROGRAM), c.words);
-        ASSERT_TRUE(program.waitForFinished(15000));
+        ASSERT_TRUE(program.waitForFinished(60000));
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), c.code) << c.words.join(' ').toStdString();
     }
@@ -342,7 +352,7 @@ TEST(UnwritableHome, ExportModeEndsWithItsCode)
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VORLIN_PROGRAM),
                   {QStringLiteral("--export"), QStringLiteral("0"), QStringLiteral("/nonexistent.data")});
-    ASSERT_TRUE(program.waitForFinished(15000));
+    ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), int(ExportBadDataFile));
 }

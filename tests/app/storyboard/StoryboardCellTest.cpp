@@ -277,7 +277,7 @@ TEST_F(StoryboardCellTest, PicturesReachTheirCellsAndOnlyLiveOnes)
     record->imageFiles = QStringList{path};
     view->insertItem(record, false);
     ASSERT_TRUE(cell(0)->isPictureJobStarted());
-    QTRY_VERIFY(cell(0)->backImage.pixelColor(0, 0) == QColor(Qt::red));
+    QTRY_VERIFY_WITH_TIMEOUT(cell(0)->backImage.pixelColor(0, 0) == QColor(Qt::red), 30000);
     EXPECT_LE(cell(0)->backImage.width(), cell(0)->pictureLabel()->width());
 
     // Jobs of cells deleted at once, and of cells refilled before their job ends, deliver

@@ -100,7 +100,7 @@ protected:
         view->setResourceViews(media.get(), nullptr, transitions.get(), captions.get(), nullptr);
         view->resize(1000, 600);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), 30000));
     }
 
     void TearDown() override

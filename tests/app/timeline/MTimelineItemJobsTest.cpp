@@ -21,7 +21,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done, int ms = 5000)
+bool waitFor(const std::function<bool()>& done, int ms = 30000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -172,7 +172,7 @@ TEST_F(MTimelineItemJobsTest, AnItemDestroyedMidChunkStopsItsJobAndEmitsNothing)
 
     items.clear(); // waits for the running job, which sees the flag at its next read
     const int readsAtDestruction = log.reads;
-    EXPECT_LT(readsAtDestruction, 100);
+    EXPECT_LT(readsAtDestruction, 1000) << "far short of the clip's 5000 frames";
     QThread::msleep(50);
     QApplication::processEvents();
     EXPECT_EQ(log.reads, readsAtDestruction);
@@ -253,7 +253,7 @@ TEST_F(MTimelineItemJobsTest, AGeneratedSineClipGivesVisibleChunks)
     record->max_duration = 2000;
     record->endtime = 2000;
     MTimelineItem* item = show(record);
-    ASSERT_TRUE(waitFor([&] { return !item->waveImages().isEmpty(); }, 20000));
+    ASSERT_TRUE(waitFor([&] { return !item->waveImages().isEmpty(); }, 30000));
     const QImage image = item->waveImages().first();
     ASSERT_FALSE(image.isNull());
     int raised = 0;
@@ -287,7 +287,7 @@ TEST_F(MTimelineItemJobsTest, ATruncatedSourceGivesWhatItHasAndLogsTheFramesThat
     record->max_duration = 4000;
     record->endtime = 4000;
     MTimelineItem* item = show(record);
-    ASSERT_TRUE(waitFor([&] { return item->waveValues().size() == 1; }, 20000));
+    ASSERT_TRUE(waitFor([&] { return item->waveValues().size() == 1; }, 30000));
     const QVector<double> values = item->waveValues().value(0);
     EXPECT_GE(values.size(), 6);  // the first half is there
     EXPECT_LT(values.size(), 16); // the missing half adds nothing

@@ -38,7 +38,7 @@ protected:
         timeline = std::make_unique<MTimeline>();
         timeline->resize(1400, 400);
         timeline->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(timeline.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(timeline.get(), 30000));
     }
 
     MTimelineView* view() const { return timeline->timelineView(); }
@@ -156,7 +156,7 @@ TEST_F(MTimelineTest, StatusTextIsRestored)
     timeline->showStatusText(QStringLiteral("A"), 0);
     timeline->showStatusText(QStringLiteral("B"), 0.05f);
     EXPECT_EQ(timeline->statusLabel()->text(), QStringLiteral("B"));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return timeline->statusLabel()->text() == QLatin1String("A"); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return timeline->statusLabel()->text() == QLatin1String("A"); }, 30000));
 }
 
 TEST_F(MTimelineTest, ZoomSliderStaysInItsBounds)

@@ -37,7 +37,7 @@ protected:
         container = std::make_unique<MTimeline>();
         container->resize(1400, 600);
         container->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(container.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(container.get(), 30000));
         view()->setFrameWidth(2);
     }
 
@@ -227,19 +227,36 @@ TEST_F(MTimelineUndoCmdUserPathsTest, TheStandardKeysUndoAndRedoAndTheUndoAsksFo
 {
     MTimelineTrace* main = trace(0);
     addPicture(main, 1000);
-    addPicture(main, 2000);
+    MTimelineItem* clip = addPicture(main, 2000);
+    container->undoStack()->clear();
     container->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(container.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(container.get(), 30000));
+
+    // A trim of the clip's right edge: its commands lay the track out again on an undo but
+    // leave the rebuild of the preview to whoever steps the history.
+    clip->setSelected(true, false);
+    QWidget* edge = clip->rightHandle();
+    const QPoint pressedAt = edge->mapToGlobal(QPoint(1, 5));
+    const auto drag = [edge, pressedAt](QEvent::Type type, int dx, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPoint at = pressedAt + QPoint(dx, 0);
+        QMouseEvent event(type, edge->mapFromGlobal(at), at, button, held, Qt::NoModifier);
+        QApplication::sendEvent(edge, &event);
+    };
+    drag(QEvent::MouseButtonPress, 0, Qt::LeftButton, Qt::LeftButton);
+    drag(QEvent::MouseMove, 40, Qt::NoButton, Qt::LeftButton);
+    drag(QEvent::MouseButtonRelease, 40, Qt::LeftButton, Qt::NoButton);
+    const qint64 trimmed = clip->itemData->getDuration();
+    ASSERT_GT(trimmed, 2000);
     QSignalSpy rebuild(container.get(), &MTimeline::setPlayTimeline);
 
     QTest::keyClick(container.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(main->itemList->size(), 1);
+    EXPECT_EQ(clip->itemData->getDuration(), 2000);
     EXPECT_GE(rebuild.count(), 1); // an undo changes what the preview shows, as a redo does
     QTest::keyClick(container.get(), Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(main->itemList->size(), 2);
+    EXPECT_EQ(clip->itemData->getDuration(), trimmed);
     QTest::keyClick(container.get(), Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(container.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(main->itemList->size(), 2);
+    EXPECT_EQ(clip->itemData->getDuration(), trimmed);
 
     // The track menu shows the same keys, readable.
     EXPECT_EQ(main->actUndo->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Z"));

@@ -29,7 +29,7 @@ protected:
         view = std::make_unique<MTimelineView>(&stack);
         view->resize(1400, 500);
         view->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get(), 30000));
         view->setFrameWidth(2);
     }
 

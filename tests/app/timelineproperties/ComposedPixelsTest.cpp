@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include "EngineTimelineFixture.h"
@@ -25,13 +26,13 @@ protected:
     QImage composedSoon(Timeline* canvas, long long number)
     {
         QImage picture;
-        for (int attempt = 0; attempt < 5; ++attempt) {
+        const QDeadlineTimer limit(30000);
+        for (;;) {
             picture = composed(canvas, number);
-            if (!picture.isNull() && picture.pixelColor(picture.rect().center()).alpha() == 255)
-                break;
+            if ((!picture.isNull() && picture.pixelColor(picture.rect().center()).alpha() == 255) || limit.hasExpired())
+                return picture;
             QThread::msleep(200);
         }
-        return picture;
     }
 
     // A media item's engine objects with its settings, on the timeline.

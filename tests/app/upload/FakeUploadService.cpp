@@ -76,7 +76,7 @@ FakeUploadService::~FakeUploadService()
 {
     // The analytics hits after an upload run on the global pool and need the GUI thread's
     // events to end; the application's exit would otherwise wait for them for ever.
-    waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 15000);
+    waitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, 30000);
     setMessageBoxAnswererForTest({});
     m_process.kill();
     m_process.waitForFinished(3000);
@@ -114,7 +114,7 @@ QByteArray FakeUploadService::get(const QString& path)
     QNetworkReply* reply = manager.get(request);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
     loop.exec();
     const QByteArray body = reply->readAll();
     delete reply;

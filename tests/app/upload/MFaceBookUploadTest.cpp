@@ -42,7 +42,7 @@ TEST_F(MFaceBookUploadTest, WidthsFollowAThirdOfThePage)
     MFaceBookUpload page(0, 0, 60900);
     page.resize(900, 500);
     page.show();
-    ASSERT_TRUE(waitFor([&] { return page.titleLine()->width() == 300; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return page.titleLine()->width() == 300; }, 30000));
     EXPECT_EQ(page.qualityBox()->width(), 300);
     EXPECT_EQ(page.descriptionText()->size(), QSize(300, 75));
     EXPECT_EQ(page.getFormatInfo()->id, QStringLiteral("facebook"));

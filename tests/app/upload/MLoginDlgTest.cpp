@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QWebEngineView>
 
+#include <memory>
+
 #include "FakeUploadService.h"
 #include "export/MLoginDlg.h"
 #include "export/WebAxWidget.h"
@@ -59,13 +61,17 @@ TEST_F(MLoginDlgTest, TypedTextReachesThePage)
     ASSERT_TRUE(waitFor([&] { return !urls.isEmpty(); }, 30000));
     dialog->activateWindow();
     dialog->webView()->setFocus();
-    dialog->webView()->view()->page()->runJavaScript(QStringLiteral("document.getElementById('field').focus()"));
-    waitFor([] { return false; }, 300);
+    // The page runs its script when it gets to it: the keys go out once the field has the focus.
+    const auto focused = std::make_shared<bool>(false);
+    dialog->webView()->view()->page()->runJavaScript(
+        QStringLiteral("document.getElementById('field').focus(); document.activeElement.id"),
+        [focused](const QVariant& id) { *focused = id.toString() == QLatin1String("field"); });
+    ASSERT_TRUE(waitFor([focused] { return *focused; }, 30000));
     QWidget* target = dialog->webView()->view()->focusProxy();
     ASSERT_NE(target, nullptr);
     QTest::keyClicks(target, QStringLiteral("abc"));
     ASSERT_TRUE(waitFor([&] { return !titles.isEmpty() && titles.last().at(0).toString() == QStringLiteral("typed:abc"); },
-                        10000));
+                        30000));
     // Escape belongs to the page too: the dialog stays open.
     QTest::keyClick(target, Qt::Key_Escape);
     waitFor([] { return false; }, 200);
@@ -84,10 +90,10 @@ TEST_F(MLoginDlgTest, AlertsShowNothingAndClosingReportsNothing)
     }, 30000));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), windows);
-    waitFor([&] { return !urls.isEmpty(); }, 5000);
+    waitFor([&] { return !urls.isEmpty(); }, 30000);
     const int reported = urls.size();
     dialog->close();
-    ASSERT_TRUE(waitFor([&] { return dialog.isNull(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return dialog.isNull(); }, 30000));
     EXPECT_EQ(urls.size(), reported);
 }
 

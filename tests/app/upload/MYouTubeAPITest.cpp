@@ -110,7 +110,7 @@ TEST_F(MYouTubeAPITest, SignInThroughTheWebViewStoresTheTokenOnlyInTheTokenStore
     EXPECT_EQ(MTokenStore::instance().readToken(QStringLiteral("youtubeToken")), token);
     const QDateTime expiry = QDateTime::fromString(g_config.youtubeExpired, DATETIME_FORMAT);
     EXPECT_LE(qAbs(expiry.secsTo(QDateTime::currentDateTime().addSecs(10800))), 5);
-    EXPECT_TRUE(waitFor([&] { return api.loginDialog() == nullptr; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return api.loginDialog() == nullptr; }, 30000));
 
     QFile config(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/config_new.ini"));
     ASSERT_TRUE(config.open(QIODevice::ReadOnly));
@@ -323,13 +323,13 @@ TEST_F(MYouTubeAPITest, ARedirectThatFailsTheStateCheckStoresNothing)
     // Pages that are not the redirect change nothing; the prefix is compared ignoring case.
     emit api.loginDialog()->urlChanged(service.base() + QStringLiteral("/other.html?code=x"));
     emit api.loginDialog()->urlChanged(service.base().toUpper() + QStringLiteral("/YOUTUBE.HTML?code=forged&state=wrong"));
-    ASSERT_TRUE(waitFor([&] { return !failures.isEmpty(); }, 5000));
+    ASSERT_TRUE(waitFor([&] { return !failures.isEmpty(); }, 30000));
     EXPECT_EQ(failures.at(0).at(0).toString(), QStringLiteral("Can't get access code."));
     EXPECT_TRUE(tokens.isEmpty());
     EXPECT_TRUE(g_config.vimeoToken.isEmpty());
     EXPECT_TRUE(g_config.vimeoExpired.isEmpty());
     EXPECT_TRUE(MTokenStore::instance().readToken(QStringLiteral("vimeoToken")).isEmpty());
-    EXPECT_TRUE(waitFor([&] { return api.loginDialog() == nullptr; }, 5000));
+    EXPECT_TRUE(waitFor([&] { return api.loginDialog() == nullptr; }, 30000));
     EXPECT_FALSE(dayLogText().contains(QStringLiteral("forged")));
 }
 

@@ -81,7 +81,7 @@ TEST_F(UploadPageTest, ATokenWithoutAWaitingUploadStartsNothingOnEveryPage)
         std::unique_ptr<UploadPage> page(site.make());
         isUploading = true;
         emit page->uploadApi()->onGetAccessToken(site.kind, QStringLiteral("tok-new"));
-        EXPECT_TRUE(waitFor([] { return !isUploading; }, 2000));
+        EXPECT_TRUE(waitFor([] { return !isUploading; }, 30000));
         EXPECT_EQ(page->findChild<MProgressDlg*>(), nullptr);
         EXPECT_TRUE(service.state().value(QStringLiteral("uploads")).toObject().isEmpty());
     }

@@ -51,8 +51,8 @@ protected:
         panel = std::make_unique<MEditorPanel>(0);
         panel->setGeometry(50, 50, 1300, 720);
         panel->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return panel->player()->getTimeline() != nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get(), 30000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return panel->player()->getTimeline() != nullptr; }, 30000));
     }
 
     void TearDown() override
@@ -155,7 +155,9 @@ protected:
         return shot.pixelColor(int(shot.width() * fx), int(shot.height() * fy));
     }
 
-    // Pauses the preview on `frame` (from 1) and waits until it reports that frame.
+    // Pauses the preview on `frame` (from 1) and gives it a moment to report that frame. The
+    // seek lands near the frame rather than on it, and a seek to the frame shown reports
+    // nothing: what a test judges afterwards it awaits itself.
     void seekTo(qint64 frame)
     {
         QSignalSpy positions(panel->player(), &MVideoPlayerEx::onPostionChanged);

@@ -9,12 +9,12 @@
 #include "videoeditor/GrabVideoFrame.h"
 
 // Loads the configuration, then points the program's tools path at the stand-in tool (tests/support/fakesandrel) for the
-// life of the object, with its argument log, its process-id list and a short wait limit;
-// restores everything afterwards.
+// life of the object, with its argument log, its process-id list and a wait limit that a
+// loaded machine's start of the tool stays well within; restores everything afterwards.
 class FakeTool
 {
 public:
-    explicit FakeTool(int waitLimitMs = 5000)
+    explicit FakeTool(int waitLimitMs = 30000)
     {
         loadConfig();
         m_savedToolsPath = g_config.toolsPath;

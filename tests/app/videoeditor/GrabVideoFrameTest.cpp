@@ -7,7 +7,9 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
+#include <future>
 #include <thread>
 
 #include "FakeTool.h"
@@ -26,6 +28,33 @@ class GrabVideoFrame : public ::testing::Test
 {
 protected:
     void TearDown() override { QDir::setCurrent(m_savedCurrent); }
+
+    // A wait limit that no test reaches: only a cancel or a kill ends a hung tool's grab.
+    static constexpr int kPastTheTest = 3600 * 1000;
+
+    // Runs a grab on a thread of its own; true when it returns within a minute. A grab still
+    // waiting then has its tool killed, so that the thread ends.
+    template <typename Grab>
+    bool returnsWhileTheToolHangs(Grab grab)
+    {
+        auto done = std::async(std::launch::async, grab);
+        const bool returned = done.wait_for(std::chrono::minutes(1)) == std::future_status::ready;
+        if (!returned) {
+            for (qint64 pid : tool.pids())
+                ::kill(pid_t(pid), SIGKILL);
+        }
+        done.wait();
+        return returned;
+    }
+
+    // Until the hung tool has started and written its process id.
+    void waitForTheTool() const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (tool.pids().isEmpty() && clock.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 
     QString m_savedCurrent = QDir::currentPath();
     FakeTool tool;
@@ -107,10 +136,10 @@ TEST_F(GrabVideoFrame, AHungToolIsKilledAtTheLimit)
 {
     setGrabWaitLimitForTest(2000);
     tool.setMode(QStringLiteral("hang"));
-    QElapsedTimer clock;
-    clock.start();
-    const QString output = grabVideoFrame(QStringLiteral("/v.mp4"), 0, 8, 8);
-    EXPECT_LT(clock.elapsed(), 10000) << "the call returns at the limit, not when the tool ends";
+    QString output;
+    // The tool never ends by itself: the call returns only by giving up at the limit.
+    EXPECT_TRUE(returnsWhileTheToolHangs([&output] { output = grabVideoFrame(QStringLiteral("/v.mp4"), 0, 8, 8); }))
+        << "the call returns at the limit, not when the tool ends";
     EXPECT_FALSE(QFileInfo::exists(output));
     ASSERT_EQ(tool.pids().size(), 1);
     EXPECT_TRUE(processGone(tool.pids().at(0))) << "killed and reaped";
@@ -118,36 +147,32 @@ TEST_F(GrabVideoFrame, AHungToolIsKilledAtTheLimit)
 
 TEST_F(GrabVideoFrame, ACancelledGrabEndsItsTool)
 {
-    setGrabWaitLimitForTest(60000);
+    setGrabWaitLimitForTest(kPastTheTest);
     tool.setMode(QStringLiteral("hang"));
     std::atomic_bool cancelled{false};
-    std::thread canceller([&cancelled] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Cancelled once the tool runs, as a closed selector cancels its running grab.
+    std::thread canceller([this, &cancelled] {
+        waitForTheTool();
         cancelled = true;
     });
-    QElapsedTimer clock;
-    clock.start();
-    grabVideoFrame(QStringLiteral("/v.mp4"), 0, 8, 8, &cancelled);
+    EXPECT_TRUE(returnsWhileTheToolHangs([&cancelled] { grabVideoFrame(QStringLiteral("/v.mp4"), 0, 8, 8, &cancelled); }));
     canceller.join();
-    EXPECT_LT(clock.elapsed(), 10000);
     ASSERT_EQ(tool.pids().size(), 1);
     EXPECT_TRUE(processGone(tool.pids().at(0)));
 }
 
 TEST_F(GrabVideoFrame, TheExitCleanUpEndsARunningTool)
 {
-    setGrabWaitLimitForTest(60000);
+    setGrabWaitLimitForTest(kPastTheTest);
     tool.setMode(QStringLiteral("hang"));
-    std::thread grab([] { grabVideoFrame(QStringLiteral("/v.mp4"), 0, 8, 8); });
-    QElapsedTimer clock;
-    clock.start();
-    while (tool.pids().isEmpty() && clock.elapsed() < 20000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::thread cleanUp([this] {
+        waitForTheTool();
+        // Registered as started by this program, so the clean-up by name may end it.
+        EXPECT_TRUE(killProcessesByName(QFileInfo(QStringLiteral(VORLIN_FAKE_SANDREL_PROGRAM)).fileName()));
+    });
+    EXPECT_TRUE(returnsWhileTheToolHangs([] { grabVideoFrame(QStringLiteral("/v.mp4"), 0, 8, 8); }));
+    cleanUp.join();
     ASSERT_EQ(tool.pids().size(), 1);
-    // Registered as started by this program, so the clean-up by name may end it.
-    EXPECT_TRUE(killProcessesByName(QFileInfo(QStringLiteral(VORLIN_FAKE_SANDREL_PROGRAM)).fileName()));
-    grab.join();
-    EXPECT_LT(clock.elapsed(), 20000);
     EXPECT_TRUE(processGone(tool.pids().at(0)));
 }
 

@@ -21,7 +21,7 @@ protected:
         : selector(602, 98)
     {
         selector.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&selector));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&selector, 30000));
         box = selector.getClipControl();
         box->setDuration(kDuration);
     }
@@ -206,7 +206,7 @@ TEST_F(ClipControl, ANarrowSelectorGetsTheDefaultTrack)
 {
     MClipSlider narrow(1, 98);
     narrow.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&narrow, 30000));
     EXPECT_EQ(narrow.getClipControl()->getMaxLength(), 100);
 }
 

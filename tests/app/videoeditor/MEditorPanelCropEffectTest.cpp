@@ -105,7 +105,7 @@ TEST_F(MEditorPanelTest, CropShowsInThePreview)
     boxReports(160, 90, 0, 0);
     seekTo(6);
     // On a loaded machine the cropped frame may reach the display a little after the position.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return isWhite(shownColour()); }, 10000)) << shownColour().name().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return isWhite(shownColour()); }, 30000)) << shownColour().name().toStdString();
 }
 
 TEST_F(MEditorPanelTest, EffectBarsWriteAllSixValuesTruncated)
@@ -173,7 +173,7 @@ TEST_F(MEditorPanelTest, EveryPresetChangesThePreview)
         seekTo(5);
         // Glow and motion blur change only the edges of these flat frames; the same frame
         // without a filter differs nowhere.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return changedShare(plain, shownPicture()) > 0.002; }, 10000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changedShare(plain, shownPicture()) > 0.002; }, 30000))
             << effectCombo()->itemData(index).toString().toStdString();
     }
 }

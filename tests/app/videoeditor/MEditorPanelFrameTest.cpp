@@ -39,7 +39,10 @@ TEST_F(MEditorPanelTest, LoadEnablesThePagesSizesTheBoundsAndShowsTheClip)
     seekTo(11);
     // The clip's own colours, of a frame near the one sought (the engine's seek of this
     // generated clip lands a few frames late under the software decoder).
-    EXPECT_NEAR(MediaFixtures::nearestFrame(shownColour(), kClipFrames), 10, 6) << "the preview shows the clip";
+    // A loaded machine may bring the frame to the display a little after the position.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return qAbs(MediaFixtures::nearestFrame(shownColour(), kClipFrames) - 10) <= 6; }, 30000))
+        << "the preview shows the clip, not frame " << MediaFixtures::nearestFrame(shownColour(), kClipFrames);
 }
 
 TEST_F(MEditorPanelTest, ClearEmptiesThePanelAndASecondLoadLeavesNoStaleRecord)

@@ -110,14 +110,18 @@ TEST_F(MEditorPanelTest, SubtitlesShowInThePreview)
     subtitleSizeCombo()->setCurrentText(QStringLiteral("60"));
     box()->hide();
     seekTo(10);
-    const QImage after = shownPicture();
-    ASSERT_EQ(before.size(), after.size());
-    int changed = 0;
-    for (int y = after.height() / 2; y < after.height(); y += 2) {
-        for (int x = 0; x < after.width(); x += 2)
-            changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
-    }
-    EXPECT_GT(changed, 50) << "the text is drawn in the lower half";
+    const auto changedBelow = [&before](const QImage& after) {
+        int changed = 0;
+        for (int y = after.height() / 2; y < after.height(); y += 2) {
+            for (int x = 0; x < after.width(); x += 2)
+                changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+        }
+        return changed;
+    };
+    ASSERT_EQ(before.size(), shownPicture().size());
+    // A loaded machine may bring the captioned frame to the display a little after the position.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return changedBelow(shownPicture()) > 50; }, 30000))
+        << "the text is drawn in the lower half: " << changedBelow(shownPicture()) << " points changed";
 }
 
 TEST_F(MEditorPanelTest, BadSubtitleFilesKeepTheVideoAndCrashNothing)

@@ -35,13 +35,21 @@ protected:
     {
         slider = new MMergeSlider(kWidth, kHeight);
         slider->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(slider));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(slider, 30000));
         QObject::connect(slider, &MMergeSlider::sigRepaint, &counter, [this] { ++repaints; }, Qt::QueuedConnection);
     }
     ~StripFixture() override
     {
         delete slider;
-        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(20000)) << "no strip job outlives its selector";
+        EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(60000)) << "no strip job outlives its selector";
+    }
+
+    // Every strip job has ended and what it reported has been delivered.
+    static bool jobsDone()
+    {
+        const bool done = QThreadPool::globalInstance()->waitForDone(60000);
+        QCoreApplication::sendPostedEvents();
+        return done;
     }
 
     bool waitForRepaints(int count)
@@ -112,7 +120,7 @@ TEST_F(StripFixture, AnEmptyNameShowsTheDefaultPictureAndStartsNothing)
     slider->loadVideoStrip(QString(), 5000);
     EXPECT_EQ(slider->getSlider()->getBackgroundImage(), QStringLiteral(":/Skin/VideoTool/slidbkgImage.png"));
     EXPECT_FALSE(QImage(slider->getSlider()->getBackgroundImage()).isNull()) << "the picture is compiled in";
-    QTest::qWait(300);
+    ASSERT_TRUE(jobsDone());
     EXPECT_TRUE(tool.runs().isEmpty());
 }
 
@@ -128,15 +136,16 @@ TEST_F(StripFixture, ACellCountOfZeroIsSetBackToEight)
 TEST_F(StripFixture, ClosingTheSelectorMidStripStopsTheJob)
 {
     tool.setMode(QStringLiteral("hang"));
+    // Past the wait for the jobs below: only the closing can end the grab in time.
+    setGrabWaitLimitForTest(120000);
     slider->loadVideoStrip(QStringLiteral("/clips/a.mp4"), 8000);
     QElapsedTimer clock;
     clock.start();
-    while (tool.pids().isEmpty() && clock.elapsed() < 20000)
+    while (tool.pids().isEmpty() && clock.elapsed() < 60000)
         QTest::qWait(20);
     ASSERT_EQ(tool.pids().size(), 1) << "the first grab runs";
     delete slider;
-    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)) << "the running grab was ended";
-    QTest::qWait(100);
+    EXPECT_TRUE(jobsDone()) << "the running grab was ended";
     EXPECT_EQ(repaints, 0);
     EXPECT_EQ(tool.runs().size(), 1) << "no further cell was grabbed";
 }
@@ -166,7 +175,7 @@ TEST_F(StripFixture, ATileStripIsMadeOnceAndRemembered)
     const QString remembered = tile.stripPath;
     slider->loadTileStrip(&tile);
     EXPECT_EQ(slider->getSlider()->getBackgroundImage(), remembered);
-    QTest::qWait(200);
+    ASSERT_TRUE(jobsDone());
     EXPECT_EQ(tool.runs().size(), 8) << "the remembered strip is not made again";
 }
 

@@ -40,7 +40,7 @@ TEST_F(TrimDialog, ShowsTheClipPanelWithoutTheOtherControls)
     QPointer<MTrimDlg> dialog = new MTrimDlg;
     EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Trim video"));
     dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 30000));
     MVideoPlayerMPV* player = dialog->getPlayer();
     for (const char* name : {"btnSetEnd", "btnSetStart", "btnSnapshotTool", "btnVolTool"})
         EXPECT_FALSE(player->findChild<QPushButton*>(QLatin1String(name))->isVisible()) << name;
@@ -65,7 +65,7 @@ TEST_F(TrimDialog, HandsBackTheRecordsRangeUntouched)
 
     dialog->setItemData(record);
     dialog->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog, 30000));
     dialog->getClipTime(start, end);
     EXPECT_EQ(start, 500);
     EXPECT_EQ(end, 1500);

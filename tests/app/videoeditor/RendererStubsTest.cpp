@@ -30,7 +30,7 @@ TEST(RendererStubs, RunningTheThreadEndsAtOnceAndReportsNothing)
     QSignalSpy finished(&api, &MExportAPI::finishedSign);
     QSignalSpy progress(&api, &MExportAPI::progressValueChanged);
     api.start();
-    ASSERT_TRUE(api.wait(10000));
+    ASSERT_TRUE(api.wait(30000));
     EXPECT_EQ(finished.count(), 0);
     EXPECT_EQ(progress.count(), 0);
 }

@@ -27,7 +27,7 @@ protected:
         auto page = std::make_unique<MTrimPanel>(trimType);
         page->resize(1200, 700);
         page->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(page.get(), 30000));
         return page;
     }
 

@@ -120,7 +120,7 @@ TEST_F(VideoEditorWindowTest, ToolButtonsChooseTheirPageAndMode)
     const QString video = clip(QStringLiteral("clip.mp4"), 2);
     MVideoEditor window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 30000));
     // Only the Merge page lists something.
     window.mergePanel()->clipListPanel()->mergeList()->addVideoItemEx(video, 0, 2000, 2000, QString(), QString());
 
@@ -240,7 +240,7 @@ TEST_F(VideoEditorWindowTest, ClosingAsksFirst)
     MFrameTracer::install(&tracer);
     MVideoEditor window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 30000));
     QSignalSpy quits(&window, &MBaseFrame::quit);
 
     answerQuestions(-1);
@@ -264,7 +264,7 @@ TEST_F(VideoEditorWindowTest, StartWindowOpensItAndComesBackOnQuit)
     MVideoEditor::registerStartMode();
     MStartWnd start;
     start.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&start));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&start, 30000));
     emit start.modeTile(MStartWnd::VideoMode)->clicked();
 
     QPointer<MVideoEditor> editor;
@@ -282,7 +282,7 @@ TEST_F(VideoEditorWindowTest, StartWindowOpensItAndComesBackOnQuit)
     answerQuestions(1);
     editor->close();
     EXPECT_TRUE(start.isVisible());
-    QTRY_VERIFY(editor.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(editor.isNull(), 30000);
 }
 
 TEST_F(VideoEditorWindowTest, UsageEventReachesTheCollector)
@@ -295,7 +295,7 @@ TEST_F(VideoEditorWindowTest, UsageEventReachesTheCollector)
     {
         MVideoEditor window;
         window.usageTimer()->start(1);
-        EXPECT_TRUE(collector.waitForRequests(3, 10000, "/collect"));
+        EXPECT_TRUE(collector.waitForRequests(3, 30000, "/collect"));
     }
     MFrameTracer::install(nullptr);
     QThreadPool::globalInstance()->waitForDone();
