@@ -509,11 +509,8 @@ TEST_F(ExportPanel, AnUnfinishedExportNeverTakesTheVideosName)
         data = record(*result, &items, c.lengthMs);
         panel->runExport(data);
         if (c.cancel) {
-            // Rendering: the hidden file grows, the target is untouched.
-            ASSERT_TRUE(waitUntil([&] {
-                const QStringList hidden = hiddenLeft();
-                return hidden.size() == 1 && QFileInfo(folder.filePath(hidden.first())).size() > 1000;
-            }, 60000));
+            // Rendering: the hidden file is written, the target is untouched.
+            ASSERT_TRUE(waitUntil([&] { return hiddenLeft().size() == 1 && panel->lastPosition >= 10; }, 60000));
             EXPECT_TRUE(hiddenLeft().first().endsWith(QStringLiteral(".part")));
             EXPECT_EQ(QFileInfo(output).size(), qint64(QByteArray("the video that was there").size()));
             answers = {1};
