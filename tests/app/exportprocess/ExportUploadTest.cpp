@@ -221,34 +221,37 @@ TEST_F(ExportUpload, AFailedSignInIsToldAndLeavesNoRenderBehind)
 }
 
 // The exit code covers the upload: a render the site never got, whatever stopped it, is no
-// success, and the render is not left behind.
-TEST_F(ExportUpload, ARenderThatDoesNotReachTheSiteEndsTheProcessWithNine)
+// success, and the render is not left behind. One process per case, as each renders and signs in.
+struct FailedUploadCase {
+    const char* name;
+    const char* control;
+};
+
+class ExportUploadFailure : public ExportUpload, public ::testing::WithParamInterface<FailedUploadCase>
 {
-    struct Case {
-        const char* name;
-        const char* control;
-    };
-    const Case cases[] = {
-        {"401 when the upload is created", "fail401=1"},
-        {"500 for every part", "perm=1"},
-        {"the connection cut halfway through every part", "drop=1000"},
-    };
+};
+
+TEST_P(ExportUploadFailure, ARenderThatDoesNotReachTheSiteEndsTheProcessWithNine)
+{
+    const FailedUploadCase c = GetParam();
     const Places places = placesFor(2);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        service->control(QStringLiteral("fail401=0&perm=0&drop=0"));
-        service->control(QString::fromLatin1(c.control));
-        const QString window = start(2);
-        ASSERT_FALSE(window.isEmpty());
-        click(window, places.exportButton);
-        const QString box = XDoTool::findWindow(QStringLiteral("^Upload failed\\.$"), 240000, program.processId());
-        ASSERT_FALSE(box.isEmpty());
-        ASSERT_TRUE(dismissAndClose(box, window, places.closeButton));
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), int(ExportNotUploaded));
-        EXPECT_EQ(rendersLeft(), QStringList());
-    }
+    service->control(QString::fromLatin1(c.control));
+    const QString window = start(2);
+    ASSERT_FALSE(window.isEmpty());
+    click(window, places.exportButton);
+    const QString box = XDoTool::findWindow(QStringLiteral("^Upload failed\\.$"), 240000, program.processId());
+    ASSERT_FALSE(box.isEmpty());
+    ASSERT_TRUE(dismissAndClose(box, window, places.closeButton));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), int(ExportNotUploaded));
+    EXPECT_EQ(rendersLeft(), QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryWayAnUploadFails, ExportUploadFailure,
+                         ::testing::Values(FailedUploadCase{"refused_401", "fail401=1"},
+                                           FailedUploadCase{"server_error_500", "perm=1"},
+                                           FailedUploadCase{"connection_cut_halfway", "drop=1000"}),
+                         [](const ::testing::TestParamInfo<FailedUploadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ExportUpload, AnUploadedRenderEndsTheProcessWithZero)
 {
