@@ -3,7 +3,7 @@
 #include <QString>
 
 /// Exit codes of the export process ("vorlin --export <type> <file>"): 0 only when the export
-/// was written whole; every failure, before or after the window opens, ends the process with
+/// was written whole (and, on an upload page, uploaded); every failure, before or after the window opens, ends the process with
 /// one of the others. The codes before the window (2, 3) also print one line on stderr.
 enum ExportExitCode {
     ExportSucceeded = 0,
@@ -16,6 +16,8 @@ enum ExportExitCode {
                                // or vanished folder)
     ExportCancelled = 7,       // the user cancelled the export
     ExportNotRun = 8,          // the window was closed before an export ran
+    ExportNotUploaded = 9,     // an upload page's render was written but not uploaded (the upload
+                               // failed, was abandoned or could not sign in)
 };
 
 /// The lines of --help that list the exit codes.

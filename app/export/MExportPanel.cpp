@@ -2,10 +2,7 @@
 
 #include <QComboBox>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QDebug>
-#include <QFile>
-#include <QFileInfo>
 #include <QLabel>
 #include <QListView>
 #include <QProgressBar>
@@ -17,6 +14,7 @@
 #include "export/Exporter.h"
 #include "export/FFmpegWriter.h"
 #include "export/MExportData.h"
+#include "export/PartialOutput.h"
 #include "model/ChannelLayout.h"
 #include "model/Timeline.h"
 #include "preview/MPlayerWidget.h"
@@ -52,6 +50,7 @@ MExportPanel::MExportPanel(QWidget* parent)
     glFormat.setSampleBuffers(true);
     glFormat.setSamples(4);
     glFormat.setStencil(true);
+    m_cancelQuestion = new TaskQuestion(this);
     connect(btnCancel, &QPushButton::clicked, this, &MExportPanel::slotCancel);
     connect(btnPause, &QPushButton::clicked, this, &MExportPanel::slotPaused);
 
@@ -71,8 +70,8 @@ MExportPanel::~MExportPanel()
             writer->Close();
             delete writer;
             writer = nullptr;
-            removeUnfinishedOutput();
         }
+        m_output.reset();
     }
     if (exporter)
         exporter->stopThread();
@@ -199,12 +198,9 @@ void MExportPanel::runExport(MExportData* data)
             << "W:H" << data->width << data->height << "bits:" << data->videoBitrate * 1000 << "Audio->"
             << data->audioCodec << data->sampleRate << data->audioBitrate * 1000;
 
-    m_outputPath = data->outputPath;
-    const QFileInfo before(m_outputPath);
-    m_outputExisted = before.exists();
-    m_outputModified = m_outputExisted ? before.lastModified().toMSecsSinceEpoch() : 0;
-
-    writer = new FFmpegWriter(data->outputPath.toUtf8().toStdString(), displayWidget);
+    m_output = std::make_unique<PartialOutput>(data->outputPath);
+    writer = new FFmpegWriter(m_output->path().toUtf8().toStdString(), displayWidget,
+                              data->outputPath.toUtf8().toStdString());
     writer->SetVideoOptions(true, data->videoCodec.toStdString(), encoderFrameRate(rate), data->width, data->height,
                             Fraction(1, 1), false, false, data->videoBitrate * 1000);
     writer->SetAudioOptions(true, data->audioCodec.toStdString(), data->sampleRate, 2, CHANNEL_LAYOUT_STEREO,
@@ -227,6 +223,8 @@ void MExportPanel::finishExport(int status, const QString& failure)
     if (finished)
         return;
     finished = true;
+    // A cancel question still open is about an export that is over now.
+    m_cancelQuestion->taskEnded();
     QString message = failure;
 
     if (exporter)
@@ -243,6 +241,16 @@ void MExportPanel::finishExport(int status, const QString& failure)
         delete writer;
         writer = nullptr;
     }
+    if (m_output) {
+        QString renameFailure;
+        if (status == Finished && !m_output->commit(&renameFailure)) {
+            status = Failed;
+            message = tr("Your export task failed,error:") + renameFailure;
+            m_failureCode = ExportWriteFailed;
+        }
+        // Whatever was not committed goes: the hidden file of a cancelled or failed export.
+        m_output.reset();
+    }
     if (status == Failed && m_failureCode == 0)
         m_failureCode = classifyFailure();
     if (timeline) {
@@ -251,8 +259,6 @@ void MExportPanel::finishExport(int status, const QString& failure)
         delete timeline;
         timeline = nullptr;
     }
-    if (status != Finished)
-        removeUnfinishedOutput();
 
     if (status == Cancelled) {
         message = tr("You have canceled export task,you can run it again.");
@@ -308,22 +314,6 @@ int MExportPanel::classifyFailure() const
     return ExportBadData;
 }
 
-void MExportPanel::removeUnfinishedOutput()
-{
-    if (m_outputPath.isEmpty())
-        return;
-    const QFileInfo output(m_outputPath);
-    if (!output.exists())
-        return;
-    // A file that was there before and that the writer never reached stays the user's.
-    if (m_outputExisted && output.lastModified().toMSecsSinceEpoch() == m_outputModified)
-        return;
-    if (QFile::remove(m_outputPath))
-        qInfo() << "Export:removed the unfinished output" << m_outputPath;
-    else
-        qInfo() << "Export:cannot remove the unfinished output" << m_outputPath;
-}
-
 void MExportPanel::exportDurationChanged(qint64 newDuration)
 {
     if (newDuration == 0)
@@ -366,7 +356,7 @@ void MExportPanel::slotCancel(bool)
 {
     if (finished)
         return;
-    if (showQuestionBox(tr("Cancel Export"), tr("Do you want to cancel current export task?")) == 1)
+    if (m_cancelQuestion->ask(tr("Cancel Export"), tr("Do you want to cancel current export task?")) == 1)
         finishExport(Cancelled);
 }
 
@@ -413,7 +403,8 @@ void MExportPanel::prepareRenderer()
 void MExportPanel::closeEvent(QCloseEvent* event)
 {
     if (!finished) {
-        if (showQuestionBox(tr("Exit"), tr("Do you want to cancel current export task?")) != 1) {
+        // An export that ended while this was asked has reported; the window decides what follows.
+        if (m_cancelQuestion->ask(tr("Exit"), tr("Do you want to cancel current export task?")) != 1) {
             event->ignore();
             return;
         }

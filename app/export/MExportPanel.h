@@ -3,6 +3,8 @@
 #include <QGLFormat>
 #include <QString>
 
+#include <memory>
+
 #include "model/Fraction.h"
 #include "shell/MBaseDialog.h"
 
@@ -12,10 +14,12 @@ class FFmpegWriter;
 class GLHiddenWidget;
 class MExportData;
 class MPlayerWidget;
+class PartialOutput;
 class QComboBox;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class TaskQuestion;
 class Timeline;
 
 // The dialog of the export process that runs one export: it owns the engine objects (the
@@ -25,9 +29,14 @@ class Timeline;
 // once with signalExportFinished. Its title "Exporting..." is what the editor process looks for
 // to tell that an export renders.
 //
+// Its cancel questions belong to the export: one still open when the export ends closes, and
+// its answer changes nothing.
+//
 // An export ends as finished (0) when the position reaches a duration above 0, as cancelled
 // (-120) on a confirmed Cancel or close, and as failed (-1) when the writer records a failure or
-// the timeline has nothing to render. A cancelled or failed export leaves no output file behind.
+// the timeline has nothing to render. The file is written under a hidden temporary name and
+// renamed to the output path only once whole: a cancelled or failed export leaves no output file
+// behind, and one that was there before stays as it was.
 class MExportPanel : public MBaseDialog
 {
     Q_OBJECT
@@ -107,13 +116,11 @@ private:
     void prepareRenderer();
     // The first failure the exporter or the writer recorded, as the user reads it; empty if none.
     QString recordedFailure() const;
-    void removeUnfinishedOutput();
     /// The exit code of a failure, by what recorded it (a reader, the writer, or neither).
     int classifyFailure() const;
 
-    QString m_outputPath;
+    std::unique_ptr<PartialOutput> m_output; // while the writer writes
+    TaskQuestion* m_cancelQuestion = nullptr; // child; taken back when the export ends
     int m_failureCode = 0;
-    bool m_outputExisted = false;
-    qint64 m_outputModified = 0; // ms since the epoch, of the file that was there before
     bool m_rendererQueued = false;
 };

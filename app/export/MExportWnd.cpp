@@ -20,6 +20,7 @@
 #include "export/MExportPanel.h"
 #include "export/SavePanelTarget.h"
 #include "export/TemporaryRenders.h"
+#include "export/UploadOutcomes.h"
 #include "export/UploadThread.h"
 #include "online/MTraceUrl.h"
 #include "online/MUATracker.h"
@@ -115,6 +116,8 @@ MExportWnd::MExportWnd(QString dataFile, int outputType, QWidget* parent)
 
     connect(btnExport, &QPushButton::clicked, this, &MExportWnd::startExport);
     connect(btnClose, &QPushButton::clicked, this, &MExportWnd::close);
+    connect(UploadOutcomes::instance(), &UploadOutcomes::ended, this,
+            [this](const QString& render, bool uploaded) { uploadEnded(render, uploaded); });
 }
 
 MExportWnd::~MExportWnd()
@@ -304,16 +307,21 @@ void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MEx
     };
     auto closeWindow = [this] {
         dataLoaded = false;
+        m_closeWanted = true;
         close();
     };
 
-    if (status == MExportPanel::Finished)
+    m_uploadingRender.clear();
+    if (status == MExportPanel::Finished && uploadTarget)
+        m_exitCode = ExportNotUploaded; // until its upload says it reached the site
+    else if (status == MExportPanel::Finished)
         m_exitCode = ExportSucceeded;
     else if (status == MExportPanel::Cancelled)
         m_exitCode = ExportCancelled;
     else
         m_exitCode = exportPanel && exportPanel->failureCode() != 0 ? exportPanel->failureCode() : ExportWriteFailed;
     if (status == MExportPanel::Cancelled) {
+        showInfoBox(tr("Export cancelled"), msg);
         sendExportEvent();
         release();
         closeWindow();
@@ -335,6 +343,7 @@ void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MEx
     }
     const QString outputPath = result ? result->outputPath : QString();
     if (uploadTarget) {
+        m_uploadingRender = outputPath;
         savePanel->uploadExported(result->outputType, outputPath);
         sendExportEvent();
         release();
@@ -367,6 +376,18 @@ void MExportWnd::exportFinishedSlot(int status, int actionType, QString msg, MEx
     sendExportEvent();
     release();
     closeWindow();
+}
+
+void MExportWnd::uploadEnded(const QString& render, bool uploaded)
+{
+    // The question whether to cancel it is over with it.
+    if (m_uploadQuestion)
+        m_uploadQuestion->taskEnded();
+    // Only the upload of the last export decides; an older render's late report changes nothing.
+    if (render.isEmpty() || render != m_uploadingRender)
+        return;
+    m_uploadingRender.clear();
+    m_exitCode = uploaded ? ExportSucceeded : ExportNotUploaded;
 }
 
 bool MExportWnd::isExporting() const
@@ -443,13 +464,23 @@ bool MExportWnd::eventFilter(QObject* watched, QEvent* event)
 void MExportWnd::closeEvent(QCloseEvent* e)
 {
     if (isExporting()) {
-        // The panel asks; its cancel report closes the window afterwards.
+        // The panel asks; its cancel report closes the window afterwards. An export that ended
+        // while the question was open has reported already, and a close it asked for could not
+        // happen inside this one: it happens now.
         exportPanel->close();
-        e->ignore();
-        return;
+        if (!m_closeWanted) {
+            e->ignore();
+            return;
+        }
     }
     if (UploadThread::anyRunning()) {
-        if (showQuestionBox(tr("Exit"), tr("Do you want to cancel current upload task?")) != 1) {
+        auto* question = new TaskQuestion(this);
+        m_uploadQuestion = question;
+        const int answer = question->ask(tr("Exit"), tr("Do you want to cancel current upload task?"));
+        const bool ended = question->hasEnded();
+        question->deleteLater();
+        // An upload that ended while this was asked has told its page; the window stays.
+        if (answer != 1 || ended) {
             e->ignore();
             return;
         }

@@ -13,6 +13,7 @@ class MExportPanel;
 class MItemData;
 class MPanel;
 class QPushButton;
+class TaskQuestion;
 
 // The one window of the export process: it reads the export data file into item records,
 // hosts the output chooser, and on Export hands one record of settings, target and items to a
@@ -51,7 +52,8 @@ public:
     /// The chooser, made now if the window has not made it yet.
     ExportTargetSource* chooser();
     /// The process's exit code (ExportExitCode) for what happened so far: 0 only after an
-    /// export finished; the reason of the last failure, or that none ran.
+    /// export finished and, on an upload page, its render was uploaded (9 until then); the
+    /// reason of the last failure, or that none ran.
     int exitCode() const { return m_exitCode; }
     /// The finish message when "Open output folder" found no file manager: the video's path,
     /// which is also put on the clipboard.
@@ -95,6 +97,8 @@ private:
     bool isExporting() const;
     void updateExportButton();
     void sendExportEvent();
+    /// An upload page told how the upload of `render` ended.
+    void uploadEnded(const QString& render, bool uploaded);
 
     bool m_loadFailed = false; // since the last load that failed
     bool m_loadTried = false;
@@ -103,4 +107,7 @@ private:
     MPanel* m_chooserHost = nullptr;
     QPointer<QWidget> m_pressTarget; // the widget a press on the empty place went to
     int m_exitCode = ExportNotRun; // until a load fails or an export ends
+    QString m_uploadingRender; // the render of the last export while its upload has not ended
+    QPointer<TaskQuestion> m_uploadQuestion; // while closing asks about a running upload
+    bool m_closeWanted = false; // an export's end closes the window
 };

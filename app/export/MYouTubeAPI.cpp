@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QUrl>
 #include <QtConcurrent>
 
 #include "export/LogRedaction.h"
@@ -159,8 +160,30 @@ void MYouTubeAPI::login()
             emit signInAbandoned();
         }
     });
+    connect(dialog, &MLoginDlg::loadFailed, this, [this, dialog](const QString& url) {
+        // The redirect page itself need not load: its address is all the sign-in needs.
+        if (url.startsWith(UploadSettings::redirectPrefix(), Qt::CaseInsensitive))
+            return;
+        const QString host = QUrl(url).host();
+        signInFailed(dialog, tr("The sign-in page could not be loaded from %1. Check the network connection.")
+                                 .arg(host.isEmpty() ? tr("the site") : host));
+    });
+    connect(dialog, &MLoginDlg::timedOut, this, [this, dialog] {
+        signInFailed(dialog, tr("The sign-in was not completed within %1 and was given up.")
+                                 .arg(MLoginDlg::signInLimitText()));
+    });
     signInPending = true;
     loginDlg->show();
+}
+
+void MYouTubeAPI::signInFailed(MLoginDlg* dialog, const QString& reason)
+{
+    if (loginDlg.data() != dialog || !signInPending)
+        return;
+    signInPending = false;
+    qInfo().noquote() << QStringLiteral("Sign-in failed: ") + reason;
+    dialog->showFailure(reason);
+    emit onFailed(reason);
 }
 
 void MYouTubeAPI::onLinkedChanged(QString url)
@@ -245,6 +268,7 @@ void MYouTubeAPI::finishedSlot(bool sucess, QString result)
     emit onFinished();
     if (!sucess && thread && thread->cancelRequested()) {
         qInfo() << "Upload cancelled";
+        emit uploadCancelled();
         return;
     }
     if (sucess) {

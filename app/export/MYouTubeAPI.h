@@ -58,6 +58,8 @@ signals:
     void progressSign(int value);
     /// The sign-in window of a pending sign-in was closed before the site answered.
     void signInAbandoned();
+    /// A confirmed Cancel ended the upload (after onFinished).
+    void uploadCancelled();
 
 public slots:
     /// A confirmed Cancel: the module stops before its next part and abandons the upload;
@@ -66,6 +68,8 @@ public slots:
 
 private slots:
     void onLinkedChanged(QString url);
+    /// The pending sign-in ends as failed with `reason`, shown in its window too.
+    void signInFailed(MLoginDlg* dialog, const QString& reason);
     void finishedSlot(bool sucess, QString result);
 
 private:

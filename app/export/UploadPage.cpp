@@ -9,10 +9,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <utility>
+
 #include "export/FormatProfiles.h"
 #include "export/MFormatInfo.h"
 #include "export/MYouTubeAPI.h"
 #include "export/TemporaryRenders.h"
+#include "export/UploadOutcomes.h"
 #include "export/UploadPageTexts.h"
 #include "export/UploadSettings.h"
 #include "shell/MPanel.h"
@@ -74,6 +77,12 @@ void UploadPage::build(const QString& logoName, const QString& signName)
     qualityCombo->setView(new QListView(qualityCombo));
     qualityCombo->addItems({QStringLiteral("480P"), QStringLiteral("720P"), QStringLiteral("1080P")});
     infoLabel = new QLabel(rightPanel);
+    statusLabel = new QLabel(rightPanel);
+    statusLabel->setObjectName(QStringLiteral("UploadStatus"));
+    statusLabel->setWordWrap(true);
+    statusLabel->setStyleSheet(QStringLiteral("color:#c00000;"));
+    statusLabel->hide();
+    rightPanel->getLayout()->addWidget(statusLabel);
 
     pageLayout->addWidget(leftPanel);
     pageLayout->addSpacing(80);
@@ -88,7 +97,8 @@ void UploadPage::attachApi(MYouTubeAPI* bridge, Qt::ConnectionType tokenConnecti
     connect(api, &MYouTubeAPI::onFailed, this, &UploadPage::uploadFailed);
     connect(api, &MYouTubeAPI::onSucess, this, &UploadPage::uploadSucceeded);
     connect(api, &MYouTubeAPI::onFinished, this, &UploadPage::releaseRender);
-    connect(api, &MYouTubeAPI::signInAbandoned, this, &UploadPage::releaseRender);
+    connect(api, &MYouTubeAPI::uploadCancelled, this, &UploadPage::uploadCancelled);
+    connect(api, &MYouTubeAPI::signInAbandoned, this, &UploadPage::signInAbandoned);
 }
 
 void UploadPage::setDuration(qint64 value)
@@ -131,11 +141,17 @@ bool UploadPage::prepareUpload()
 
 void UploadPage::uploadSlot(QString file)
 {
+    // A render whose upload never told its end (a page that began another) has not gone up.
+    endUpload(false, tr("another video was exported before its upload ended."));
     fileName = file;
+    pendingRender = file;
     uploadRequested = true;
+    statusLabel->clear();
+    statusLabel->hide();
     if (!api || !api->loadModule(kind)) {
         showErrorBox(tr("Fail to load upload module."), tr("Sorry,fail to load upload module.Please contact us."));
         releaseRender();
+        endUpload(false, tr("Sorry,fail to load upload module.Please contact us."));
         return;
     }
     const QString token = MYouTubeAPI::usableStoredToken(kind);
@@ -155,6 +171,30 @@ void UploadPage::signIn()
         api->login();
     else
         showErrorBox(tr("Fail to load upload module."), tr("Sorry,fail to load upload module.Please contact us."));
+}
+
+void UploadPage::endUpload(bool uploaded, const QString& reason)
+{
+    if (pendingRender.isEmpty())
+        return;
+    const QString render = std::exchange(pendingRender, QString());
+    if (!uploaded) {
+        statusLabel->setText(tr("Not uploaded: %1").arg(reason));
+        statusLabel->show();
+    }
+    UploadOutcomes::instance()->report(render, uploaded, reason);
+}
+
+void UploadPage::uploadCancelled()
+{
+    isUploading = false;
+    endUpload(false, tr("the upload was cancelled."));
+}
+
+void UploadPage::signInAbandoned()
+{
+    releaseRender();
+    endUpload(false, tr("the sign-in window was closed before the sign-in ended."));
 }
 
 void UploadPage::releaseRender()
@@ -194,11 +234,13 @@ void UploadPage::uploadFailed(QString text)
     isUploading = false;
     // A failed sign-in ends the upload too; a failed transfer has already released it.
     releaseRender();
+    endUpload(false, text);
     showErrorBox(tr("Upload failed."), UploadSettings::displayName(kind) + QStringLiteral(": ") + text);
 }
 
 void UploadPage::uploadSucceeded(QString address)
 {
     isUploading = false;
+    endUpload(true, QString());
     showInfoBox(tr("Upload video sucessfully"), uploadSuccessText("UploadPage", address));
 }

@@ -19,7 +19,9 @@ class QPushButton;
 /// What every upload page of the output chooser has: a left panel with the site's logo and
 /// its Sign in button; on the right panel a form with the video's title, description and
 /// quality and a line with duration and estimated size; and after the export the upload of
-/// the file with the stored token while it is valid, otherwise after a web sign-in. A page
+/// the file with the stored token while it is valid, otherwise after a web sign-in. An upload
+/// that ends without the video on the site (failed, cancelled, sign-in closed, failed or given
+/// up) leaves "Not uploaded" with the reason in the page; every end is told to UploadOutcomes. A page
 /// lays the form out in formGrid() with its own fields, fixes its widths, and says in
 /// sendRender what it sends besides the title and description.
 class UploadPage : public MBaseWidget
@@ -43,6 +45,9 @@ public:
     QPlainTextEdit* descriptionText() const { return descriptionEdit; }
     QComboBox* qualityBox() const { return qualityCombo; }
     QPushButton* signInButton() const { return signButton; }
+    /// "Not uploaded: " and the reason after an upload that did not reach the site; empty
+    /// otherwise.
+    QLabel* uploadStatusLabel() const { return statusLabel; }
 
     /// Whether the upload that follows an export can run (see MYouTubeAPI::readyFor); if not,
     /// the user is told why at once, before anything renders.
@@ -82,10 +87,14 @@ private slots:
     void signIn();
     void uploadFailed(QString text);
     void uploadSucceeded(QString address);
+    void uploadCancelled();
+    void signInAbandoned();
     void releaseRender();
 
 private:
     void build(const QString& logoName, const QString& signName);
+    /// Tells how the upload of the pending render ended, once.
+    void endUpload(bool uploaded, const QString& reason);
 
     const int kind;
     qint64 duration;
@@ -93,6 +102,7 @@ private:
     MYouTubeAPI* api = nullptr;
     bool uploadRequested = false;
     QString fileName;
+    QString pendingRender; // the render whose upload has not told its end yet
 
     MPanel* leftPanel = nullptr;
     QLabel* logoLabel = nullptr;
@@ -103,4 +113,5 @@ private:
     QLineEdit* titleEdit = nullptr;
     QPlainTextEdit* descriptionEdit = nullptr;
     QComboBox* qualityCombo = nullptr;
+    QLabel* statusLabel = nullptr;
 };

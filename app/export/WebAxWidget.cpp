@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineCertificateError>
 #include <QWebEnginePage>
@@ -47,12 +48,25 @@ WebAxWidget::WebAxWidget(QWidget* parent, Qt::WindowFlags flags)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
-    connect(m_view, &QWebEngineView::loadFinished, this, [this] { emit NavigateComplete(m_view->url().toString()); });
+    m_failure = new QTimer(this);
+    m_failure->setSingleShot(true);
+    m_failure->setInterval(500);
+    connect(m_failure, &QTimer::timeout, this, [this] { emit LoadFailed(m_failedAddress); });
+    connect(m_view, &QWebEngineView::loadStarted, m_failure, &QTimer::stop);
+    connect(m_view, &QWebEngineView::loadFinished, this, [this](bool ok) {
+        const QString address = m_view->url().toString();
+        emit NavigateComplete(address);
+        if (!ok) {
+            m_failedAddress = address.isEmpty() ? m_requested : address;
+            m_failure->start();
+        }
+    });
     connect(m_view, &QWebEngineView::titleChanged, this, &WebAxWidget::TitleChange);
 }
 
 void WebAxWidget::Navigate(QString address)
 {
+    m_requested = address;
     m_view->load(QUrl(address));
 }
 

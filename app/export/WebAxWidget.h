@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class QTimer;
 class QWebEngineView;
 
 /// The program's embedded web view (a QWebEngineView child) for sign-in pages and theme
@@ -22,6 +23,10 @@ public slots:
 signals:
     /// Once per finished navigation, with the address the page ended at.
     void NavigateComplete(QString url);
+    /// A page could not be loaded (no network, no such host, a refused certificate …) and no
+    /// other load began within half a second (an interrupted load is no failure). After
+    /// NavigateComplete, with the address asked for.
+    void LoadFailed(QString url);
     void TitleChange(QString title);
 
 protected:
@@ -30,4 +35,7 @@ protected:
 
 private:
     QWebEngineView* m_view;
+    QTimer* m_failure; // reports a failed load unless another load starts first
+    QString m_failedAddress;
+    QString m_requested; // the address last asked for: a page that never loaded has none
 };

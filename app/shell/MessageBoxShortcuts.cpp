@@ -1,5 +1,6 @@
 #include "shell/MessageBoxShortcuts.h"
 
+#include <QDebug>
 #include <QPointer>
 
 #include "shell/MMessageBox.h"
@@ -12,11 +13,21 @@ MessageBoxAnswerer& boxAnswerer()
     return instance;
 }
 
-int runBox(MessageBoxKind kind, const QString& title, const QString& text)
+MessageBoxWithdrawnHook& withdrawnHook()
+{
+    static MessageBoxWithdrawnHook instance;
+    return instance;
+}
+
+// `opened` learns the box before it runs, for an owner that may have to close it.
+int runBox(MessageBoxKind kind, const QString& title, const QString& text,
+           QPointer<MMessageBox>* opened = nullptr)
 {
     if (boxAnswerer())
         return boxAnswerer()(kind, title, text);
     QPointer<MMessageBox> box = new MMessageBox(nullptr);
+    if (opened)
+        *opened = box;
     switch (kind) {
     case MessageBoxKind::Info:
         box->setInfoMessage(title, text, false);
@@ -60,4 +71,39 @@ int showQuestionAllBox(const QString& title, const QString& text)
 void setMessageBoxAnswererForTest(MessageBoxAnswerer answerer_)
 {
     boxAnswerer() = std::move(answerer_);
+}
+
+void setMessageBoxWithdrawnHookForTest(MessageBoxWithdrawnHook hook)
+{
+    withdrawnHook() = std::move(hook);
+}
+
+int TaskQuestion::ask(const QString& title, const QString& text)
+{
+    if (m_ended || m_asking)
+        return 0;
+    m_asking = true;
+    m_title = title;
+    // The owner of this question may go while the box runs its own loop.
+    QPointer<TaskQuestion> self(this);
+    const int answer = runBox(MessageBoxKind::Question, title, text, &m_box);
+    if (!self)
+        return 0;
+    m_asking = false;
+    m_box.clear();
+    return m_ended ? 0 : answer;
+}
+
+void TaskQuestion::taskEnded()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    if (!m_asking)
+        return;
+    qInfo().noquote() << QStringLiteral("Question taken back, its task ended:") << m_title;
+    if (m_box)
+        m_box->done(0);
+    if (withdrawnHook())
+        withdrawnHook()(m_title);
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
+
+class MMessageBox;
 
 // The message-box shortcuts through which every window reports errors and notices and asks
 // yes/no questions. Each builds an MMessageBox without a parent (a top-level window), runs
@@ -23,3 +27,34 @@ using MessageBoxAnswerer = std::function<int(MessageBoxKind kind, const QString&
 
 /// Tests replace the boxes with `answerer` (an empty function brings the boxes back).
 void setMessageBoxAnswererForTest(MessageBoxAnswerer answerer);
+
+/// Tests learn through this that an open question was taken back because its task ended (the
+/// title of the question); an empty function forgets it.
+using MessageBoxWithdrawnHook = std::function<void(const QString& title)>;
+void setMessageBoxWithdrawnHookForTest(MessageBoxWithdrawnHook hook);
+
+/// A yes/no question about a task that can end while it is asked (an export, an upload): the
+/// question belongs to the task. When the task ends the open box closes at once, and ask()
+/// then returns 0 whatever was answered, so a late answer changes nothing. A task that has
+/// ended is not asked about at all.
+class TaskQuestion : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    /// As showQuestionBox: 1 Yes, -1 No, 0 when closed otherwise, when the task ended while
+    /// the box was open, or when it had ended before.
+    int ask(const QString& title, const QString& text);
+    /// The task ended: an open box closes.
+    void taskEnded();
+    bool hasEnded() const { return m_ended; }
+    /// Whether a box is open.
+    bool isAsking() const { return m_asking; }
+
+private:
+    QPointer<MMessageBox> m_box;
+    QString m_title;
+    bool m_asking = false;
+    bool m_ended = false;
+};

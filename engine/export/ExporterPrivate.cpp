@@ -289,11 +289,16 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
             else if (picture)
                 preview(*picture);
         }
+        // The writer gets a frame of its own. The composed frame may be a reader's cached one,
+        // which the timeline hands out again for the next position (a picture shown for two
+        // frames) and this thread then changes while the encode thread still reads it.
+        auto written = std::make_shared<Frame>(position, nullptr);
         if (!planar)
-            frame->AddImage(picture ? picture : std::make_shared<QImage>(), true);
+            written->AddImage(picture ? picture : std::make_shared<QImage>(), true);
         // The picture is in memory now: the pool entry goes back here, on the thread that owns
         // the pool, not on the encode thread.
         frame->SetFboIdx(-1);
+        frame.reset();
 
         timer.restart();
         std::shared_ptr<Frame> audio = timeline.GetAudioFrame(position);
@@ -315,7 +320,7 @@ void ExporterPrivate::exportFrame(Timeline& timeline, FFmpegWriter& writer)
             emit sigPositionChanged(position);
             return;
         }
-        m_encodeQueue.push(&writer, std::move(frame), std::move(audio), std::move(planar));
+        m_encodeQueue.push(&writer, std::move(written), std::move(audio), std::move(planar));
     }
     // Before the position goes out, so a caller hearing it sees this frame's failures.
     noteReaderFailures(timeline);

@@ -65,12 +65,13 @@ QImage withEdgeColumn(const QImage& rgba, bool bottomUp)
 
 } // namespace
 
-FFmpegWriter::FFmpegWriter(std::string path, GLDisplayWidget* widget)
+FFmpegWriter::FFmpegWriter(std::string path, GLDisplayWidget* widget, const std::string& formatName)
     : path(std::move(path))
     , display_widget(widget)
+    , m_shownPath(QString::fromStdString(formatName.empty() ? this->path : formatName))
 {
     initFFmpeg();
-    auto_detect_format();
+    auto_detect_format(formatName.empty() ? this->path : formatName);
 }
 
 FFmpegWriter::~FFmpegWriter()
@@ -80,7 +81,7 @@ FFmpegWriter::~FFmpegWriter()
 
 QString FFmpegWriter::pathText() const
 {
-    return QString::fromStdString(path);
+    return m_shownPath;
 }
 
 void FFmpegWriter::fail(WriterFailure::Stage stage, const QString& message, int code)
@@ -132,13 +133,14 @@ unsigned FFmpegWriter::AvailableProcessors()
 // ---------------------------------------------------------------------------------------------
 // Set-up
 
-void FFmpegWriter::auto_detect_format()
+void FFmpegWriter::auto_detect_format(const std::string& formatName)
 {
-    output_format = av_guess_format(nullptr, path.c_str(), nullptr);
+    output_format = av_guess_format(nullptr, formatName.c_str(), nullptr);
     if (!output_format) {
+        const QString name = QString::fromStdString(formatName);
         qInfo() << "FFmpegWriter::auto_detect_format error. Could not deduce output format from file extension: "
-                << pathText();
-        fail(WriterFailure::Open, QStringLiteral("No container is known for the file name %1").arg(pathText()));
+                << name;
+        fail(WriterFailure::Open, QStringLiteral("No container is known for the file name %1").arg(name));
         return;
     }
     format_context = avformat_alloc_context();

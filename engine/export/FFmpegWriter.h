@@ -54,8 +54,10 @@ class FFmpegWriter : public WriterBase
 {
     Q_OBJECT
 public:
-    // `path` is UTF-8. The output format is guessed from its extension.
-    FFmpegWriter(std::string path, GLDisplayWidget* widget);
+    // `path` is UTF-8. The output format is guessed from the extension of `formatName` when it
+    // is given, else of `path`: a file written under a temporary name gets the container of
+    // the name it is going to have, and failures name that file.
+    FFmpegWriter(std::string path, GLDisplayWidget* widget, const std::string& formatName = {});
     // Frees what Close did not free; writes nothing.
     ~FFmpegWriter() override;
 
@@ -162,7 +164,7 @@ private:
         }
     };
 
-    void auto_detect_format();
+    void auto_detect_format(const std::string& formatName);
     void initialize_streams();
     void add_video_stream();
     void add_audio_stream();
@@ -207,6 +209,7 @@ private:
     int m_scalerHeight = 0;
     AudioInput m_resamplerInput;
     bool m_closed = false;
+    QString m_shownPath; // the file failures name
     std::atomic<int> m_planarWidth{0}; // see PlanarPictureSize; 0 for none
     std::atomic<int> m_planarHeight{0};
 

@@ -141,8 +141,11 @@ void ExportFixture::SetUp()
         boxes.append({int(kind), title, text});
         if (kind != MessageBoxKind::Question)
             return 1;
+        if (answerQuestion)
+            return answerQuestion(boxes.last());
         return answers.isEmpty() ? -1 : answers.takeFirst();
     });
+    setMessageBoxWithdrawnHookForTest([this](const QString& title) { withdrawn << title; });
     MSystemServices::setInstance(&services);
     MExportWnd::setTargetFactory([](int, QWidget* parent) { return new FakeTarget(parent); });
     // A chooser that can give a target, unless a test takes it away.
@@ -154,6 +157,7 @@ void ExportFixture::TearDown()
     MExportWnd::setTargetFactory({});
     MSystemServices::setInstance(nullptr);
     setMessageBoxAnswererForTest({});
+    setMessageBoxWithdrawnHookForTest({});
     delete FakeTarget::s_result;
     FakeTarget::s_result = nullptr;
 }

@@ -101,7 +101,12 @@ protected:
 
     // Answers for question boxes, used in order; when they run out a question is answered No.
     QList<int> answers;
+    // When set, answers every question in place of `answers` (it may run the event loop first,
+    // as a user who takes time to answer).
+    std::function<int(const AskedBox& box)> answerQuestion;
     QList<AskedBox> boxes;
+    // Titles of the questions taken back because their task ended while they were asked.
+    QStringList withdrawn;
     FakeSystemServices services;
     std::unique_ptr<HitRecorder> hits;
     QTemporaryDir folder;

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -197,6 +198,36 @@ TEST_F(ExportProcess, ExportsWhenDrivenLikeAUser)
     EXPECT_NEAR(probeValue(info, QStringLiteral("duration"), 0).toDouble(), 10.0, 0.1);
 }
 
+// A process that dies while it renders (killed, or crashed) runs no clean-up: what it leaves is
+// a hidden file that no player offers, never a file under the video's name.
+TEST_F(ExportProcess, AProcessKilledWhileRenderingLeavesNoFileUnderTheVideosName)
+{
+    QObject owner;
+    const QString data = writeDataFile(
+        QStringLiteral("exp_4.data"),
+        exportXml({pictureItem(&owner, 0, 60000), toneItem(&owner, 0, 60000)}, 1200, QStringLiteral("Trip")).toUtf8());
+    MExportWnd layoutWindow(data, -1);
+    layoutWindow.show();
+    const QPoint exportButton = centreIn(layoutWindow.btnExport, &layoutWindow);
+    layoutWindow.hide();
+
+    start({QStringLiteral("-1"), data});
+    const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 20000, program.processId());
+    ASSERT_FALSE(window.isEmpty());
+    ASSERT_FALSE(
+        XDoTool::clickUntilShown(window, exportButton, QStringLiteral("^Exporting\\.\\.\\.$"), program.processId())
+            .isEmpty());
+    const QDir out(g_config.outputDir);
+    const auto hidden = [&out] { return out.entryList({QStringLiteral(".Trip.mp4.*")}, QDir::Files | QDir::Hidden); };
+    ASSERT_TRUE(waitUntil([&] { return hidden().size() == 1 && QFileInfo(out.filePath(hidden().first())).size() > 10000; },
+                          120000));
+    program.kill();
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_FALSE(out.exists(QStringLiteral("Trip.mp4")));
+    EXPECT_EQ(out.entryList({QStringLiteral("*.mp4")}, QDir::Files), QStringList());
+    EXPECT_TRUE(hidden().first().endsWith(QStringLiteral(".part")));
+}
+
 TEST_F(ExportProcess, CloseBeforeAnExportEndsTheProcessWithItsCode)
 {
     QObject owner;
@@ -250,6 +281,6 @@ TEST_F(ExportProcess, HelpListsTheExitCodesWithoutADisplay)
     ASSERT_TRUE(program.waitForFinished(60000));
     EXPECT_EQ(program.exitCode(), 0);
     const QString text = QString::fromLocal8Bit(program.readAllStandardOutput());
-    for (int code : {0, 2, 3, 4, 5, 6, 7, 8})
+    for (int code : {0, 2, 3, 4, 5, 6, 7, 8, 9})
         EXPECT_TRUE(text.contains(QStringLiteral("\n  %1  ").arg(code))) << code << text.toStdString();
 }

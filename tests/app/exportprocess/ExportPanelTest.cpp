@@ -467,3 +467,64 @@ TEST_F(ExportPanel, AMediumThatGrowsDuringTheExportNeverGivesAHalfFileCalledFini
         EXPECT_FALSE(QFile::exists(output));
     }
 }
+
+// The video is written under a hidden name beside the target and takes the target's name only
+// when whole: while it renders, and after a cancel or a failure, a file that was there keeps
+// its bytes, and nothing of the render is left behind.
+TEST_F(ExportPanel, AnUnfinishedExportNeverTakesTheVideosName)
+{
+    struct Case {
+        const char* name;
+        qint64 lengthMs;
+        QString audioCodec;
+        bool cancel;
+        int status;
+    };
+    const Case cases[] = {
+        {"finished", 1000, QStringLiteral("aac"), false, 0},
+        {"cancelled", 60000, QStringLiteral("aac"), true, -120},
+        {"failed", 1000, QStringLiteral("pcm_s16le"), false, -1},
+    };
+    const QString output = folder.filePath(QStringLiteral("movie.mp4"));
+    const auto hiddenLeft = [this] {
+        return QDir(folder.path()).entryList({QStringLiteral(".movie.mp4.*")}, QDir::Files | QDir::Hidden);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete panel;
+        delete data;
+        panel = nullptr;
+        data = nullptr;
+        report = {};
+        items.clear();
+        QFile before(output);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        before.write("the video that was there");
+        before.close();
+        items << pictureItem(&owner, 0, c.lengthMs);
+        std::unique_ptr<MEncodeResult> result(profileResult(output));
+        result->audioCodec = c.audioCodec;
+        openPanel();
+        data = record(*result, &items, c.lengthMs);
+        panel->runExport(data);
+        if (c.cancel) {
+            // Rendering: the hidden file is written, the target is untouched.
+            ASSERT_TRUE(waitUntil([&] { return hiddenLeft().size() == 1 && panel->lastPosition >= 10; }, 60000));
+            EXPECT_TRUE(hiddenLeft().first().endsWith(QStringLiteral(".part")));
+            EXPECT_EQ(QFileInfo(output).size(), qint64(QByteArray("the video that was there").size()));
+            answers = {1};
+            panel->slotCancel(false);
+        }
+        ASSERT_TRUE(waitUntil([this] { return report.arrived; }, 120000));
+        EXPECT_EQ(report.status, c.status);
+        EXPECT_EQ(hiddenLeft(), QStringList());
+        if (c.status == 0) {
+            EXPECT_EQ(probeValue(probe(output), QStringLiteral("codec_name"), 0), QStringLiteral("h264"));
+            EXPECT_TRUE(QFileInfo(output).permissions() & QFileDevice::ReadOther);
+        } else {
+            QFile after(output);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), QByteArray("the video that was there"));
+        }
+    }
+}

@@ -15,6 +15,7 @@
 #include "FakeUploadService.h"
 #include "XDoTool.h"
 #include "export/FormatProfiles.h"
+#include "export/ExportExitCode.h"
 #include "export/MExportWnd.h"
 #include "export/MFaceBookUpload.h"
 #include "export/MOutputFormat.h"
@@ -32,6 +33,7 @@ const char* const kSites[] = {"", "", "youtube", "facebook", "vimeo"};
 
 struct Places {
     QPoint exportButton;
+    QPoint closeButton;
     QPoint quality;
 };
 
@@ -87,6 +89,7 @@ protected:
         layout.show();
         Places places;
         places.exportButton = centreIn(layout.btnExport, &layout);
+        places.closeButton = centreIn(layout.btnClose, &layout);
         auto* chooser = qobject_cast<MSavePanel*>(layout.chooser()->widget());
         MOutputFormat* page = chooser ? chooser->page(outputType) : nullptr;
         QComboBox* quality = !page ? nullptr
@@ -97,6 +100,19 @@ protected:
             places.quality = centreIn(quality, &layout);
         layout.hide();
         return places;
+    }
+
+    // Answers the box with Return, then closes the window with its Close button, as a user
+    // would, and waits for the process to end.
+    bool dismissAndClose(const QString& box, const QString& window, QPoint closeButton)
+    {
+        for (int tries = 0; tries < 10 && !XDoTool::waitUntilHidden(box, program.processId(), 3000); ++tries)
+            XDoTool::run({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("Return")});
+        for (int tries = 0; tries < 20 && program.state() != QProcess::NotRunning; ++tries) {
+            click(window, closeButton);
+            program.waitForFinished(3000);
+        }
+        return program.state() == QProcess::NotRunning;
     }
 
     QString start(int outputType)
@@ -199,4 +215,49 @@ TEST_F(ExportUpload, AFailedSignInIsToldAndLeavesNoRenderBehind)
     ASSERT_FALSE(box.isEmpty());
     EXPECT_EQ(rendersLeft(), QStringList());
     EXPECT_TRUE(service->state().value(QStringLiteral("uploads")).toObject().isEmpty());
+}
+
+// The exit code covers the upload: a render the site never got, whatever stopped it, is no
+// success, and the render is not left behind. One process per case, as each renders and signs in.
+struct FailedUploadCase {
+    const char* name;
+    const char* control;
+};
+
+class ExportUploadFailure : public ExportUpload, public ::testing::WithParamInterface<FailedUploadCase>
+{
+};
+
+TEST_P(ExportUploadFailure, ARenderThatDoesNotReachTheSiteEndsTheProcessWithNine)
+{
+    const FailedUploadCase c = GetParam();
+    const Places places = placesFor(2);
+    service->control(QString::fromLatin1(c.control));
+    const QString window = start(2);
+    ASSERT_FALSE(window.isEmpty());
+    click(window, places.exportButton);
+    const QString box = XDoTool::findWindow(QStringLiteral("^Upload failed\\.$"), 240000, program.processId());
+    ASSERT_FALSE(box.isEmpty());
+    ASSERT_TRUE(dismissAndClose(box, window, places.closeButton));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), int(ExportNotUploaded));
+    EXPECT_EQ(rendersLeft(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayAnUploadFails, ExportUploadFailure,
+                         ::testing::Values(FailedUploadCase{"refused_401", "fail401=1"},
+                                           FailedUploadCase{"server_error_500", "perm=1"},
+                                           FailedUploadCase{"connection_cut_halfway", "drop=1000"}),
+                         [](const ::testing::TestParamInfo<FailedUploadCase>& info) { return std::string(info.param.name); });
+
+TEST_F(ExportUpload, AnUploadedRenderEndsTheProcessWithZero)
+{
+    const Places places = placesFor(4);
+    const QString window = start(4);
+    ASSERT_FALSE(window.isEmpty());
+    click(window, places.exportButton);
+    const QString box = XDoTool::findWindow(QStringLiteral("^Upload video sucessfully$"), 240000, program.processId());
+    ASSERT_FALSE(box.isEmpty());
+    ASSERT_TRUE(dismissAndClose(box, window, places.closeButton));
+    EXPECT_EQ(program.exitCode(), int(ExportSucceeded));
 }

@@ -1,10 +1,18 @@
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
 
 #include <functional>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
 
 #include "ExportFixture.h"
 #include "LogCapture.h"
@@ -14,6 +22,7 @@
 #include "export/FormatProfiles.h"
 #include "export/MExportWnd.h"
 #include "export/MSavePanel.h"
+#include "export/UploadOutcomes.h"
 #include "project/MEncodeResult.h"
 #include "project/MItemData.h"
 #include "shell/MessageBoxShortcuts.h"
@@ -91,8 +100,12 @@ TEST_F(ExportWindow, ACancelBeforeTheRenderStartsReportsTheRecordAndWritesNothin
     // Past the moment the render would have started.
     ASSERT_TRUE(waitUntil([&] { return log.contains(QStringLiteral("Export:not started")); }, 30000));
     EXPECT_FALSE(QFile::exists(output));
-    ASSERT_EQ(boxes.size(), 1);
+    ASSERT_EQ(boxes.size(), 2);
     EXPECT_EQ(boxes.first().title, QStringLiteral("Cancel Export"));
+    // A cancelled export says so.
+    EXPECT_EQ(boxes.last().kind, int(MessageBoxKind::Info));
+    EXPECT_EQ(boxes.last().title, QStringLiteral("Export cancelled"));
+    EXPECT_EQ(boxes.last().text, QStringLiteral("You have canceled export task,you can run it again."));
     EXPECT_EQ(exportEvents(), 1);
 }
 
@@ -114,11 +127,12 @@ TEST_F(ExportWindow, ClosingWhileRenderingAsksThePanelsQuestion)
     answers = {1};
     window->close();
     ASSERT_TRUE(waitUntil([&] { return !window->isVisible(); }, 30000));
-    ASSERT_EQ(boxes.size(), 2);
-    for (const AskedBox& box : boxes) {
+    ASSERT_EQ(boxes.size(), 3);
+    for (const AskedBox& box : boxes.mid(0, 2)) {
         EXPECT_EQ(box.title, QStringLiteral("Exit"));
         EXPECT_EQ(box.text, QStringLiteral("Do you want to cancel current export task?"));
     }
+    EXPECT_EQ(boxes.last().title, QStringLiteral("Export cancelled"));
     EXPECT_FALSE(QFile::exists(output));
 }
 
@@ -215,7 +229,7 @@ TEST_F(ExportWindow, FinishedReportsFollowTheFinishTable)
         bool uploaded;
     };
     const Case cases[] = {
-        {"cancelled", -120, 1, 0, false, "", false, false, false},
+        {"cancelled", -120, 1, 0, false, "Export cancelled", false, false, false},
         {"do nothing", 0, 0, 0, false, "Export successfully", false, false, false},
         {"open folder", 0, 1, 0, false, "", true, false, false},
         {"shutdown", 0, 2, 1, true, "", false, true, false},
@@ -358,4 +372,151 @@ TEST_F(ExportWindow, OpenOutputFolderWithoutAFileManagerSaysWhereTheVideoIs)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), result->outputPath);
     EXPECT_FALSE(window->isVisible());
     QTest::qWait(20);
+}
+
+// A question about the export belongs to it: when the export ends while it is asked, it is
+// taken back, and the answer that comes late changes nothing: the video stays, the code is the
+// export's, and the window goes on as after any finished export.
+TEST_F(ExportWindow, AQuestionStillOpenWhenTheExportEndsIsTakenBackAndItsLateYesChangesNothing)
+{
+    struct Case {
+        const char* name;
+        const char* title;
+        int outputType;
+        std::function<void(MExportWnd&, MExportPanel&)> ask;
+    };
+    const Case cases[] = {
+        {"Cancel", "Cancel Export", 0, [](MExportWnd&, MExportPanel& panel) { panel.btnCancel->click(); }},
+        {"closing the window", "Exit", 0, [](MExportWnd& window, MExportPanel&) { window.close(); }},
+        {"Cancel on an upload page", "Cancel Export", 2,
+         [](MExportWnd&, MExportPanel& panel) { panel.btnCancel->click(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        withdrawn.clear();
+        const QString output = folder.filePath(QStringLiteral("late.mp4"));
+        QFile::remove(output);
+        delete FakeTarget::s_result;
+        FakeTarget::s_result = profileResult(output);
+        FakeTarget::s_result->outputType = c.outputType;
+        auto window = openWindow({pictureItem(&owner, 0, 1000)}, 20);
+        window->btnExport->click();
+        QPointer<MExportPanel> panel = window->exportPanel;
+        ASSERT_TRUE(waitUntil([&] { return panel && panel->state == MExportPanel::Running; }, 30000));
+
+        bool endedWhileAsked = false;
+        answerQuestion = [&](const AskedBox&) {
+            // A user slow to answer: the export ends while the question is open.
+            endedWhileAsked = waitUntil([&] { return !panel || panel->finished; }, 120000);
+            waitUntil([] { return false; }, 200);
+            return 1;
+        };
+        c.ask(*window, *panel);
+        answerQuestion = nullptr;
+
+        EXPECT_TRUE(endedWhileAsked);
+        EXPECT_EQ(withdrawn, QStringList{QString::fromLatin1(c.title)});
+        QStringList titles;
+        for (const AskedBox& box : boxes)
+            titles << box.title;
+        EXPECT_FALSE(titles.contains(QStringLiteral("Export cancelled"))) << titles.join(',').toStdString();
+        EXPECT_TRUE(QFile::exists(output));
+        if (c.outputType == 0) {
+            EXPECT_TRUE(waitUntil([&] { return !window->isVisible(); }, 5000));
+            EXPECT_EQ(window->exitCode(), int(ExportSucceeded));
+        } else {
+            // The upload page has the render; the window offers Export again.
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_TRUE(window->btnExport->isEnabled());
+            EXPECT_TRUE(window->savePanel->widget()->isEnabled());
+            EXPECT_EQ(FakeTarget::s_last->uploads.size(), 1);
+            EXPECT_EQ(window->exitCode(), int(ExportNotUploaded));
+        }
+    }
+}
+
+// After an upload page's export the code waits for the upload of that render: 0 only when it
+// reached the site; the end of another render's upload changes nothing.
+TEST_F(ExportWindow, AnUploadPagesExportEndsWithNineUnlessItsRenderWasUploaded)
+{
+    struct Report {
+        bool thisRender;
+        bool uploaded;
+    };
+    struct Case {
+        const char* name;
+        QList<Report> reports;
+        int code;
+    };
+    const Case cases[] = {
+        {"upload still running", {}, ExportNotUploaded},
+        {"uploaded", {{true, true}}, ExportSucceeded},
+        {"not uploaded", {{true, false}}, ExportNotUploaded},
+        {"another render uploaded", {{false, true}}, ExportNotUploaded},
+        {"a late second report", {{true, false}, {true, true}}, ExportNotUploaded},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = openWindow({pictureItem(&owner, 0, 1000)}, 20);
+        auto* result = new MExportData;
+        result->outputPath = folder.filePath(QStringLiteral("yt_render.mp4"));
+        result->outputType = 3;
+        window->exportFinishedSlot(MExportPanel::Finished, 1, QStringLiteral("the text"), result);
+        for (const Report& report : c.reports) {
+            UploadOutcomes::instance()->report(report.thisRender ? result->outputPath : folder.filePath(QStringLiteral("other.mp4")),
+                                               report.uploaded);
+        }
+        EXPECT_EQ(window->exitCode(), c.code);
+        QTest::qWait(20);
+    }
+}
+
+// Two windows export to the same file at once (two processes started from the editor, one
+// after the other): each writes its own hidden file, so the video that stays is one of them
+// whole, never a mix, and nothing else is left.
+TEST_F(ExportWindow, TwoExportsToOneFileAtOnceLeaveOneWholeVideo)
+{
+    const QString output = folder.filePath(QStringLiteral("both.mp4"));
+    delete FakeTarget::s_result;
+    FakeTarget::s_result = profileResult(output);
+    auto first = openWindow({pictureItem(&owner, 0, 2000), toneItem(&owner, 0, 1000)}, 40);
+    auto second = openWindow({pictureItem(&owner, 0, 2000), toneItem(&owner, 0, 1000)}, 40);
+    first->btnExport->click();
+    second->btnExport->click();
+    ASSERT_TRUE(waitUntil([&] { return !first->isVisible() && !second->isVisible(); }, 240000));
+    EXPECT_EQ(first->exitCode(), int(ExportSucceeded));
+    EXPECT_EQ(second->exitCode(), int(ExportSucceeded));
+    const QStringList info = probe(output);
+    EXPECT_EQ(probeValue(info, QStringLiteral("codec_name"), 0), QStringLiteral("h264"));
+    EXPECT_NEAR(probeValue(info, QStringLiteral("duration"), 0).toDouble(), 2.0, 0.1);
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral(".both.mp4*")}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A disk that fills up during the render: the export fails with the reason, the process code
+// says the output could not be written, and neither the video nor its hidden file is left.
+TEST_F(ExportWindow, AFullDiskFailsTheExportClearlyAndLeavesNothing)
+{
+    // A small file system of this process's own: a mount namespace keeps it from the machine.
+    if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "a private mount namespace needs root";
+    const QString small = folder.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    ASSERT_EQ(mount("tmpfs", small.toUtf8().constData(), "tmpfs", 0, "size=64k"), 0);
+    const QString output = QDir(small).filePath(QStringLiteral("full.mp4"));
+    delete FakeTarget::s_result;
+    FakeTarget::s_result = profileResult(output, QSize(640, 480));
+    // The sound alone is several times what the file system holds.
+    auto window = openWindow({pictureItem(&owner, 0, 30000), toneItem(&owner, 0, 30000)}, 600);
+    window->btnExport->click();
+    const bool ended = waitUntil([&] { return !window->isVisible(); }, 240000);
+    const QStringList left = QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    umount(small.toUtf8().constData());
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(window->exitCode(), int(ExportWriteFailed));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.first().title, QStringLiteral("Export failed"));
+    EXPECT_TRUE(boxes.first().text.contains(QString::fromLocal8Bit(strerror(ENOSPC)))) << boxes.first().text.toStdString();
+    EXPECT_TRUE(boxes.first().text.contains(output)) << boxes.first().text.toStdString();
+    EXPECT_EQ(left, QStringList());
 }

@@ -21,6 +21,7 @@
 #include "export/MYouTubeAPI.h"
 #include "export/MYoutubUpload.h"
 #include "export/TemporaryRenders.h"
+#include "export/UploadOutcomes.h"
 #include "export/UploadSettings.h"
 #include "export/UploadThread.h"
 #include "shell/MConfig.h"
@@ -310,6 +311,84 @@ TEST_F(MYoutubUploadTest, ConfirmedCancelInTheProgressDialogStopsTheUpload)
     EXPECT_EQ(service.boxes.at(0).title, QStringLiteral("Cancel"));
     EXPECT_TRUE(dialog.isNull());
     EXPECT_TRUE(service.onlyUpload().value(QStringLiteral("abandoned")).toBool());
+    EXPECT_EQ(page.uploadStatusLabel()->text(), QStringLiteral("Not uploaded: the upload was cancelled."));
+}
+
+// However a sign-in or an upload ends without the video on the site, the page says so with the
+// reason, and the end is told once for the render; the sign-in window shows its own failure.
+TEST_F(MYoutubUploadTest, AnUploadThatEndsWithoutTheSiteSaysNotUploadedAndWhy)
+{
+    struct Case {
+        const char* name;
+        QString authUrl; // empty: the service's own page, which consents at once
+        int limitSeconds; // 0: the default limit
+        bool closeTheWindow;
+        bool validToken;
+        QString reason; // what follows "Not uploaded: "
+        bool windowShowsIt;
+    };
+    const Case cases[] = {
+        {"sign-in window closed", service.base() + QStringLiteral("/links.html"), 0, true, false,
+         QStringLiteral("the sign-in window was closed before the sign-in ended."), false},
+        // Connection refused, as a host without network refuses every address.
+        {"sign-in page unreachable", QStringLiteral("https://127.0.0.1:9/auth"), 0, false, false,
+         QStringLiteral("The sign-in page could not be loaded from 127.0.0.1. Check the network connection."), true},
+        {"sign-in not finished in time", service.base() + QStringLiteral("/links.html"), 2, false, false,
+         QStringLiteral("The sign-in was not completed within 2 seconds and was given up."), true},
+        {"upload refused", QString(), 0, false, true,
+         QStringLiteral("Upload video failed X:HTTP 401: Invalid Credentials"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.writeSettings(256 * 1024);
+        if (!c.authUrl.isEmpty())
+            QSettings(UploadSettings::filePath(), QSettings::IniFormat).setValue(QStringLiteral("youtube/authUrl"), c.authUrl);
+        MLoginDlg::setSignInLimitSecondsForTest(c.limitSeconds);
+        if (c.validToken)
+            storeToken(&MConfig::youtubeToken, &MConfig::youtubeExpired, QStringLiteral("tok-unknown"),
+                       QDateTime::currentDateTime().addSecs(3600).toString(DATETIME_FORMAT));
+        else
+            storeToken(&MConfig::youtubeToken, &MConfig::youtubeExpired, QString(), QString());
+        const QString render = TemporaryRenders::newPath(QStringLiteral("yt"), QStringLiteral(".mp4"));
+        ASSERT_TRUE(QFile::copy(makeUploadFile(QStringLiteral("movie.mp4"), 1), render));
+        QSignalSpy outcomes(UploadOutcomes::instance(), &UploadOutcomes::ended);
+        MYoutubUpload page(0, 0, 0, 1000);
+        page.uploadSlot(render);
+        QPointer<MLoginDlg> login = page.uploadApi()->loginDialog();
+        if (c.closeTheWindow) {
+            ASSERT_TRUE(login);
+            login->close();
+        }
+        ASSERT_TRUE(waitFor([&] { return !outcomes.isEmpty(); }, 60000));
+        EXPECT_EQ(page.uploadStatusLabel()->text(), QStringLiteral("Not uploaded: ") + c.reason);
+        EXPECT_TRUE(page.uploadStatusLabel()->isVisibleTo(&page));
+        EXPECT_EQ(outcomes.at(0).at(0).toString(), render);
+        EXPECT_FALSE(outcomes.at(0).at(1).toBool());
+        if (c.windowShowsIt) {
+            ASSERT_TRUE(login);
+            EXPECT_TRUE(login->failureLabel()->isVisible());
+            EXPECT_FALSE(login->webView()->isVisible());
+            EXPECT_EQ(login->failureLabel()->text(), c.reason);
+            // Closing the window of a sign-in that has ended tells nothing more.
+            login->close();
+        }
+        ASSERT_TRUE(waitFor([&] { return !QFile::exists(render); }, 10000));
+        waitFor([] { return false; }, 300);
+        EXPECT_EQ(outcomes.size(), 1);
+        waitFor([] { return !UploadThread::anyRunning(); }, 10000);
+    }
+    MLoginDlg::setSignInLimitSecondsForTest(0);
+}
+
+TEST_F(MYoutubUploadTest, TheSignInWindowStatesItsTimeLimit)
+{
+    MLoginDlg::setSignInLimitSecondsForTest(0);
+    MLoginDlg window(1056, 640);
+    EXPECT_EQ(window.noticeLabel()->text(), QStringLiteral("Sign in within 10 minutes; after that the sign-in is given up."));
+    MLoginDlg::setSignInLimitSecondsForTest(90);
+    MLoginDlg shorter(1056, 640);
+    EXPECT_EQ(shorter.noticeLabel()->text(), QStringLiteral("Sign in within 90 seconds; after that the sign-in is given up."));
+    MLoginDlg::setSignInLimitSecondsForTest(0);
 }
 
 } // namespace
