@@ -291,6 +291,10 @@ MSizePanel* MEditorPanel::takeBox()
     MSizePanel* box = previewPlayer->showSizePanel();
     syncDisplayRatios();
     box->setXYRatio(displayXRatio, displayYRatio);
+    // Taking the box pauses the preview, and a picture still being composed then is dropped:
+    // on a busy machine the first one after a load, and the paused preview stayed black until
+    // Play. The paused preview is asked for its frame, which it shows once decoded.
+    previewPlayer->seekByFrame(qMax<qint64>(1, previewPlayer->currentFrame()));
     return box;
 }
 
