@@ -11,7 +11,6 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedLayout>
 #include <QStandardItemModel>
@@ -113,7 +112,7 @@ void MEditorPanel::buildFrame()
     buildMusicPage();
     for (MPanel* page : {cropPage.data(), effectPage.data(), watermarkPage.data(), subtitlePage.data(),
                          musicPage.data()})
-        toolStack->addWidget(scrolled(page));
+        toolStack->addWidget(page);
     toolColumn->addWidget(clipToolBar);
     toolColumn->addStackedLayout(toolStack);
     centerRow->addWidget(toolColumn);
@@ -191,31 +190,6 @@ void MEditorPanel::buildFrame()
     connect(previewPlayer, &MVideoPlayerEx::onVideoRatioChanged, this, &MEditorPanel::playerRatioChanged);
 }
 
-QScrollArea* MEditorPanel::scrolled(MPanel* page)
-{
-    // A page taller than the window leaves it (a small screen, large fonts) scrolls rather than
-    // being squeezed, which laid its rows over each other and cut its lists. The pages keep
-    // narrow side margins so their rows fit the column beside a scroll bar.
-    auto* holder = new QScrollArea(toolColumn);
-    holder->setObjectName(QStringLiteral("toolPageScroll"));
-    holder->setFrameShape(QFrame::NoFrame);
-    holder->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    holder->setWidgetResizable(true);
-    holder->setStyleSheet(QStringLiteral("QScrollArea#toolPageScroll{background:transparent;}"));
-    holder->viewport()->setAutoFillBackground(false);
-    holder->setWidget(page);
-    return holder;
-}
-
-QScrollArea* MEditorPanel::holderOf(MPanel* page)
-{
-    for (QWidget* up = page ? page->parentWidget() : nullptr; up; up = up->parentWidget()) {
-        if (auto* holder = qobject_cast<QScrollArea*>(up))
-            return holder;
-    }
-    return nullptr;
-}
-
 MPanel* MEditorPanel::newPage()
 {
     auto* page = new MPanel(Qt::Vertical, this);
@@ -232,8 +206,7 @@ QLabel* MEditorPanel::caption(MPanel* panel, const QString& text)
 
 MPanel* MEditorPanel::shownPage() const
 {
-    auto* holder = toolStack ? qobject_cast<QScrollArea*>(toolStack->currentWidget()) : nullptr;
-    return holder ? qobject_cast<MPanel*>(holder->widget()) : nullptr;
+    return toolStack ? qobject_cast<MPanel*>(toolStack->currentWidget()) : nullptr;
 }
 
 void MEditorPanel::setMode(int mode)
@@ -268,7 +241,7 @@ void MEditorPanel::setMode(int mode)
     }
     if (shown)
         emit shown->leavePanel();
-    toolStack->setCurrentWidget(holderOf(target));
+    toolStack->setCurrentWidget(target);
     emit target->enterPanel();
 }
 

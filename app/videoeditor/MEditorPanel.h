@@ -31,7 +31,6 @@
 #include "videoeditor/MClipSlider.h"
 
 class MItemData;
-class QScrollArea;
 class QStackedLayout;
 class QStandardItemModel;
 
@@ -96,9 +95,6 @@ private:
     void buildSubtitlePage();
     void buildMusicPage();
     MPanel* newPage();
-    /// The page in a scroll area of its own, which the tool stack holds.
-    QScrollArea* scrolled(MPanel* page);
-    static QScrollArea* holderOf(MPanel* page);
     QLabel* caption(MPanel* panel, const QString& text);
 
     // Frame.

@@ -30,7 +30,7 @@ QPushButton* flatButton(const QString& objectName, QWidget* parent)
 void MEditorPanel::buildCropPage()
 {
     cropPage = newPage();
-    cropPage->setContentsMargins(uiScaled(10), uiScaled(10), uiScaled(10), uiScaled(10));
+    cropPage->setContentsMargins(30, 10, 30, 10);
     cropPage->setMarginAndSpaceing(20, 8);
     caption(cropPage, tr("Rotate Angel:"));
     auto* rotateRow = new MPanel(Qt::Horizontal, cropPage);

@@ -13,7 +13,7 @@
 void MEditorPanel::buildEffectPage()
 {
     effectPage = newPage();
-    effectPage->setContentsMargins(uiScaled(10), uiScaled(10), uiScaled(10), uiScaled(10));
+    effectPage->setContentsMargins(uiScaled(30), uiScaled(10), uiScaled(30), uiScaled(10));
     effectPage->setMarginAndSpaceing(uiScaled(20), uiScaled(5));
 
     struct BarSpec {

@@ -41,7 +41,7 @@ QPushButton* musicButton(const QString& objectName, const QString& toolTip, QWid
 void MEditorPanel::buildMusicPage()
 {
     musicPage = newPage();
-    musicPage->setContentsMargins(uiScaled(10), uiScaled(10), uiScaled(10), uiScaled(10));
+    musicPage->setContentsMargins(uiScaled(30), uiScaled(10), uiScaled(30), uiScaled(10));
     musicPage->setMarginAndSpaceing(uiScaled(20), uiScaled(5));
 
     auto* buttonRow = new MPanel(Qt::Horizontal, musicPage);

@@ -45,7 +45,7 @@ int bottomMargin(int playResY, int top, int height)
 void MEditorPanel::buildSubtitlePage()
 {
     subtitlePage = newPage();
-    subtitlePage->setContentsMargins(uiScaled(10), uiScaled(10), uiScaled(10), uiScaled(10));
+    subtitlePage->setContentsMargins(uiScaled(30), uiScaled(10), uiScaled(30), uiScaled(10));
     subtitlePage->setMarginAndSpaceing(uiScaled(20), uiScaled(5));
     caption(subtitlePage, tr("Subtitle"));
     subtitleFileEdit = new MFolderTextEdit(subtitlePage, 1, 0);

@@ -58,7 +58,7 @@ MDialogue* firstLine(MItemData* record)
 void MEditorPanel::buildWatermarkPage()
 {
     watermarkPage = newPage();
-    watermarkPage->setContentsMargins(uiScaled(10), uiScaled(10), uiScaled(10), uiScaled(10));
+    watermarkPage->setContentsMargins(uiScaled(30), uiScaled(10), uiScaled(30), uiScaled(10));
     watermarkPage->setMarginAndSpaceing(uiScaled(20), uiScaled(5));
 
     auto* buttonRow = new MPanel(Qt::Horizontal, watermarkPage);

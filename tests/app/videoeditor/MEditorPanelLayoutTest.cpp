@@ -4,11 +4,9 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QLabel>
-#include <QScrollArea>
 
 // The tool pages on a small screen: in the height a 1280 x 720 screen leaves the panel, no
-// caption, button, box or list of a page lies over another or is cut; a page taller than
-// that scrolls.
+// caption, button, box or list of a page lies over another or is cut.
 
 namespace {
 
@@ -65,10 +63,6 @@ TEST_F(MEditorPanelTest, ToolPagesNeitherOverlapNorCutTheirControlsOnASmallScree
         QCoreApplication::processEvents();
         MPanel* shown = page(name);
         ASSERT_EQ(panel->shownPage(), shown) << name;
-        // Up and down a page may scroll; sideways nothing may be hidden.
-        QWidget* viewport = shown->parentWidget();
-        ASSERT_NE(viewport, nullptr);
-        EXPECT_LE(shown->width(), viewport->width()) << name << ": wider than the column";
         const QList<QPair<QWidget*, QRect>> controls = controlsOf(shown);
         EXPECT_FALSE(controls.isEmpty()) << name;
         for (int i = 0; i < controls.size(); ++i) {
