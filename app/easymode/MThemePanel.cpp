@@ -2,9 +2,12 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
+
+#include <algorithm>
 
 #include "easymode/MThemeInstallThread.h"
 #include "easymode/ScaledPixels.h"
@@ -15,6 +18,7 @@
 #include "library/MListViewItem.h"
 #include "project/MMedialXml.h"
 #include "project/MThemeTemplate.h"
+#include "shell/AppFolders.h"
 #include "shell/MConfig.h"
 #include "shell/MPanel.h"
 #include "shell/MessageBoxShortcuts.h"
@@ -65,8 +69,15 @@ MThemePanel::MThemePanel(QWidget* parent)
     m_rightPanel->setContentsMargins(scaledPixels(40), scaledPixels(4), scaledPixels(40), scaledPixels(4));
     m_webView = new WebAxWidget(m_rightPanel);
     m_webView->setFixedHeight(scaledPixels(400));
-    m_webView->show();
+    // An empty page is a blank white box: the view shows once it has a sample page.
+    m_webView->hide();
+    m_noThemeNotice = new QLabel(m_rightPanel);
+    m_noThemeNotice->setObjectName(QStringLiteral("lbNoTheme"));
+    m_noThemeNotice->setWordWrap(true);
+    m_noThemeNotice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_noThemeNotice->setStyleSheet(QStringLiteral("color:rgb(223,230,234);font-size:11pt;background:transparent;"));
     m_rightPanel->addStretch(1);
+    m_rightPanel->addWidget(m_noThemeNotice);
     m_rightPanel->addWidget(m_webView);
     m_rightPanel->addStretch(1);
 
@@ -78,6 +89,7 @@ MThemePanel::MThemePanel(QWidget* parent)
     connect(m_listView, &MListView::finishedLoadSign, this, &MThemePanel::selectRememberedTheme);
 
     loadThemeItems();
+    updateNoThemeNotice();
 }
 
 MThemePanel::~MThemePanel()
@@ -108,6 +120,29 @@ void MThemePanel::loadThemeItems()
     }
     m_listView->addItemsAsync(records);
     delete records;
+}
+
+void MThemePanel::updateNoThemeNotice()
+{
+    if (!m_noThemeNotice)
+        return;
+    const bool anyInstalled = std::any_of(themeTemplateList.cbegin(), themeTemplateList.cend(),
+                                          [](const MThemeTemplate* theme) { return theme->installed; });
+    if (anyInstalled) {
+        m_noThemeNotice->hide();
+        return;
+    }
+    if (themeTemplateList.isEmpty()) {
+        m_noThemeNotice->setText(
+            tr("No theme is installed.\n\nThe themes offered here are listed in the theme catalogue "
+               "\"template.ini\" in %1, which is missing or lists none. Put a theme catalogue there and "
+               "open this step again, then click a theme and choose \"Download & Install Theme\".")
+                .arg(QDir::toNativeSeparators(appDataDir(QString()))));
+    } else {
+        m_noThemeNotice->setText(tr("No theme is installed yet.\n\nClick a theme and choose \"Download & Install "
+                                    "Theme\", or double-click it, to install it."));
+    }
+    m_noThemeNotice->show();
 }
 
 void MThemePanel::selectRememberedTheme()
@@ -159,8 +194,10 @@ void MThemePanel::itemDbClick(MListViewItem* item)
         downloadTheme(item);
         return;
     }
-    if (m_webView)
+    if (m_webView) {
+        m_webView->show();
         m_webView->Navigate(theme->sampleUrl);
+    }
 }
 
 void MThemePanel::downloadTheme(MListViewItem* item)
@@ -207,6 +244,7 @@ void MThemePanel::downloadFinished(bool success, QString zipFile, MListViewItem*
     // The installer tells the user about a broken package; the old theme then stays.
     if (!ThemePackageInstaller::install(theme, zipFile))
         return;
+    updateNoThemeNotice();
     const QString thumbnail = themeThumbnailPath(theme);
     if (theme->installed && !thumbnail.isEmpty()) {
         // The tile draws its first picture, made once: the placeholder gives way and the

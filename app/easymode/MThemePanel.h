@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAction>
+#include <QLabel>
 #include <QList>
 #include <QMenu>
 #include <QPointer>
@@ -18,7 +19,8 @@ class MThemeTemplate;
 /// The wizard's theme step: one tile per theme of the catalogue beside a web view for the
 /// themes' sample pages. Selecting an installed theme makes it the project's theme (and the
 /// one remembered for next time); a theme that is not installed offers its download, which
-/// installs the package into the templates folder.
+/// installs the package into the templates folder. While no theme is installed, a notice in
+/// place of the sample pages says so and how to get one.
 class MThemePanel : public MBaseWidget
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
 
     MListView* listView() const { return m_listView; }
     WebAxWidget* webView() const { return m_webView; }
+    /// The notice shown while no theme is installed.
+    QLabel* noThemeNotice() const { return m_noThemeNotice; }
     QMenu* menu() const { return m_menu; }
     QAction* downloadAction() const { return m_downloadAction; }
     /// The tile the download menu was opened for last.
@@ -51,11 +55,14 @@ public slots:
 
 private:
     void selectRememberedTheme();
+    /// Shows the notice while no theme of the catalogue is installed, with the way to one.
+    void updateNoThemeNotice();
 
     QPointer<MPanel> m_leftPanel;
     QPointer<MPanel> m_rightPanel;
     QPointer<MListView> m_listView;
     QPointer<WebAxWidget> m_webView;
+    QPointer<QLabel> m_noThemeNotice;
     QPointer<QMenu> m_menu;
     QPointer<QAction> m_downloadAction;
     QPointer<MListViewItem> m_menuItem;

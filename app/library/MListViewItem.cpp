@@ -240,7 +240,9 @@ void MListViewItem::buildClipLayout()
         return edit;
     };
     m_startEdit = makeRow(tr("Start:"));
+    m_startEdit->setObjectName(QStringLiteral("MListViewItemStart"));
     m_endEdit = makeRow(tr("End:"));
+    m_endEdit->setObjectName(QStringLiteral("MListViewItemEnd"));
     row->addWidget(right, 1);
 
     m_bottomPanel = new MPanel(Qt::Vertical, this);

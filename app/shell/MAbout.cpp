@@ -10,9 +10,13 @@
 
 namespace {
 
+// The style's link blue stands at 4.45:1 on the dialogs' teal; this one at 6.4:1.
+const QString kLinkColor = QStringLiteral("#00209f");
+
 QLabel* linkLabel(const QString& target, const QString& text, QWidget* parent)
 {
-    auto* label = new QLabel(QStringLiteral("<a href='%1'>%2</a>").arg(target, text), parent);
+    auto* label =
+        new QLabel(QStringLiteral("<a href='%1' style='color:%3;'>%2</a>").arg(target, text, kLinkColor), parent);
     label->setOpenExternalLinks(true);
     return label;
 }

@@ -115,8 +115,11 @@ void MClipLeftPanel::configureList(MListView* list)
     list->bSelectNewItem = true;
     list->setDropEnabled(true);
     list->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    list->itemStyle = QStringLiteral("    border-color:black; border-width:2px;");
-    list->itemSelectedStyle = QStringLiteral("  border-color:green;  border-width:2px;   background-color:#535e7a;");
+    // Scoped to the tile: unscoped, the selected tile's background reached its time boxes,
+    // whose dark text then stood on it at less than 2:1.
+    list->itemStyle = QStringLiteral("#lstViewItemCutFile{border-color:black; border-width:2px;}");
+    list->itemSelectedStyle =
+        QStringLiteral("#lstViewItemCutFile{border-color:green; border-width:2px; background-color:#535e7a;}");
     list->itemObjectName = QStringLiteral("lstViewItemCutFile");
 }
 

@@ -291,6 +291,10 @@ MSizePanel* MEditorPanel::takeBox()
     MSizePanel* box = previewPlayer->showSizePanel();
     syncDisplayRatios();
     box->setXYRatio(displayXRatio, displayYRatio);
+    // Taking the box pauses the preview, and a picture still being composed then is dropped:
+    // on a busy machine the first one after a load, and the paused preview stayed black until
+    // Play. The paused preview is asked for its frame, which it shows once decoded.
+    previewPlayer->seekByFrame(qMax<qint64>(1, previewPlayer->currentFrame()));
     return box;
 }
 
@@ -450,6 +454,9 @@ void MEditorPanel::rebuildPreview()
     }
     EditorPreview::build(timeline, videoItem, others);
     previewPlayer->muteSignals = false;
+    // The build lays the video out whole and reports that length before it puts the trim
+    // back into the record.
+    showTrim();
 }
 
 void MEditorPanel::refreshPreview(bool play)
@@ -526,12 +533,31 @@ void MEditorPanel::playerDurationChanged(qint64 duration)
         return;
     if (trimSlider->getSlider())
         trimSlider->getSlider()->setRange(0, int(duration));
-    if (MClipControl* range = trimSlider->getClipControl()) {
+    if (MClipControl* range = trimSlider->getClipControl())
         range->setDuration(duration);
-        range->setStartTime(0, false);
-        range->setEndTime(duration, false);
-        range->adjustClipButton(0, false);
+    showTrim();
+}
+
+void MEditorPanel::showTrim()
+{
+    MClipControl* range = trimSlider ? trimSlider->getClipControl() : nullptr;
+    if (!range)
+        return;
+    // Every rebuild of the preview (a watermark, a track, a subtitle file, a preset) reports
+    // the whole length again; the trim is the record's, so the box shows that, not the whole
+    // video, and a later drag of one handle leaves the other edge where the record has it.
+    const qint64 duration = range->getDuration();
+    qint64 start = 0;
+    qint64 end = duration;
+    if (videoItem && videoItem->endtime > videoItem->starttime) {
+        start = qBound<qint64>(0, videoItem->starttime, duration);
+        end = qBound<qint64>(start, videoItem->endtime, duration);
     }
+    // Each setter clamps against the other edge: open the box first, then narrow it.
+    range->setStartTime(0, false);
+    range->setEndTime(end, false);
+    range->setStartTime(start, false);
+    range->adjustClipButton(0, false);
 }
 
 void MEditorPanel::playerStateChanged(PlayState state)

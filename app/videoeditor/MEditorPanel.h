@@ -102,6 +102,8 @@ private:
     void trimKindToggled();
     void playerPositionChanged(qint64 position);
     void playerDurationChanged(qint64 duration);
+    /// Lays the trim range box out over the record's trim, within the length last reported.
+    void showTrim();
     void playerStateChanged(PlayState state);
     void playerRatioChanged(double xratio, double yratio);
     /// The preview's timeline built anew from the records, the player paused.

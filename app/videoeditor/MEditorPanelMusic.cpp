@@ -66,8 +66,8 @@ void MEditorPanel::buildMusicPage()
     inner->setMarginAndSpaceing(uiScaled(10), uiScaled(6));
     boxLayout->addWidget(inner);
 
+    // As high as its caption and bar need: a fixed height laid the bar over the next caption.
     auto* volumeRow = new MPanel(Qt::Vertical, inner);
-    volumeRow->setFixedHeight(uiScaled(60));
     caption(volumeRow, tr("Music Volume:"));
     volumeRow->addSpacing(uiScaled(5));
     musicVolumeBar = new MValueSliderBar(volumeRow, 1, QStringLiteral("%"), barSpacing);
@@ -80,11 +80,8 @@ void MEditorPanel::buildMusicPage()
     musicStartEdit = addTimeRow(inner, tr("Start:"));
     musicEndEdit = addTimeRow(inner, tr("End:"));
 
-    auto check = [&](const QString& text) {
-        auto* box = new QCheckBox(text, inner);
-        box->setFixedWidth(uiScaled(200));
-        return box;
-    };
+    // As wide as their texts: two of a fixed 200 did not fit the tool column side by side.
+    auto check = [&](const QString& text) { return new QCheckBox(text, inner); };
     musicRepeatCheck = check(tr("Repeat Music"));
     musicRepeatCheck->setChecked(true);
     fadeInCheck = check(tr("Fade in"));
@@ -101,7 +98,9 @@ void MEditorPanel::buildMusicPage()
     fadeInCheck->setParent(fadeRow);
     fadeOutCheck->setParent(fadeRow);
     fadeRow->addWidget(fadeInCheck);
+    fadeRow->addSpacing(uiScaled(20));
     fadeRow->addWidget(fadeOutCheck);
+    fadeRow->addStretch(1);
     inner->addWidget(fadeRow);
     auto* removeRow = new MPanel(Qt::Horizontal, inner);
     removeRow->addSpacing(uiScaled(10));

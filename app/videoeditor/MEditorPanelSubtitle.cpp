@@ -77,7 +77,10 @@ void MEditorPanel::buildSubtitlePage()
     fontRow->addSpacing(uiScaled(5));
     subtitleFontCombo = new QFontComboBox(fontRow);
     subtitleFontCombo->setEditable(false);
-    subtitleFontCombo->setFixedWidth(uiScaled(200));
+    // The style rows' boxes may narrow to 140 so each row fits the tool column beside its
+    // scroll bar.
+    subtitleFontCombo->setMinimumWidth(uiScaled(140));
+    subtitleFontCombo->setMaximumWidth(uiScaled(200));
     fontRow->addWidget(subtitleFontCombo);
     fontRow->addSpacing(uiScaled(50));
     inner->addWidget(fontRow);
@@ -87,7 +90,8 @@ void MEditorPanel::buildSubtitlePage()
     sizeRow->addSpacing(uiScaled(5));
     subtitleSizeCombo = new QComboBox(sizeRow);
     subtitleSizeCombo->setView(new QListView(subtitleSizeCombo));
-    subtitleSizeCombo->setFixedWidth(uiScaled(200));
+    subtitleSizeCombo->setMinimumWidth(uiScaled(140));
+    subtitleSizeCombo->setMaximumWidth(uiScaled(200));
     for (int size = 9; size <= 99; ++size)
         subtitleSizeCombo->addItem(QString::number(size));
     sizeRow->addWidget(subtitleSizeCombo);
@@ -99,7 +103,8 @@ void MEditorPanel::buildSubtitlePage()
     caption(colorRow, tr("Font Color:"));
     colorRow->addSpacing(uiScaled(5));
     subtitleColorButton = new MColorButton(colorRow);
-    subtitleColorButton->setFixedWidth(uiScaled(200));
+    subtitleColorButton->setMinimumWidth(uiScaled(140));
+    subtitleColorButton->setMaximumWidth(uiScaled(200));
     colorRow->addWidget(subtitleColorButton);
     colorRow->addSpacing(uiScaled(50));
     inner->addWidget(colorRow);

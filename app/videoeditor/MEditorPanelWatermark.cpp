@@ -137,16 +137,21 @@ void MEditorPanel::buildWatermarkPage()
     };
     watermarkFontCombo = new QFontComboBox;
     watermarkFontCombo->setEditable(false);
-    watermarkFontCombo->setFixedWidth(uiScaled(200));
+    // The style rows' boxes may narrow to 140 so each row fits the tool column beside its
+    // scroll bar.
+    watermarkFontCombo->setMinimumWidth(uiScaled(140));
+    watermarkFontCombo->setMaximumWidth(uiScaled(200));
     watermarkFontCombo->setCurrentText(watermarkFontName);
     watermarkSizeCombo = new QComboBox;
     watermarkSizeCombo->setView(new QListView(watermarkSizeCombo));
-    watermarkSizeCombo->setFixedWidth(uiScaled(200));
+    watermarkSizeCombo->setMinimumWidth(uiScaled(140));
+    watermarkSizeCombo->setMaximumWidth(uiScaled(200));
     for (int size = 9; size <= 99; ++size)
         watermarkSizeCombo->addItem(QString::number(size));
     watermarkSizeCombo->setCurrentText(QStringLiteral("30"));
     watermarkColorButton = new MColorButton;
-    watermarkColorButton->setFixedWidth(uiScaled(200));
+    watermarkColorButton->setMinimumWidth(uiScaled(140));
+    watermarkColorButton->setMaximumWidth(uiScaled(200));
     watermarkColorButton->setFixedHeight(uiScaled(30));
     addFontRow(tr("Font Style:"), watermarkFontCombo, uiScaled(5));
     addFontRow(tr("Font Size:"), watermarkSizeCombo, 5);

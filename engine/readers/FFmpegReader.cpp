@@ -797,6 +797,10 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
     const QDeadlineTimer deadline = realTime && video && !prefetching ? m_timeline->pictureDeadline()
                                                                       : QDeadlineTimer(QDeadlineTimer::Forever);
     const bool byDeadline = !deadline.isForever();
+    // A picture the player waits for without a deadline (one sought, or the first it shows) is
+    // a single frame like a thumbnail's: on a busy machine it comes late, not never, and a
+    // give-up after 400 ms left a paused preview black until Play.
+    const bool waitsForDecoding = !realTime || (video && !prefetching && !byDeadline);
     const int seeksBefore = m_seekCount;
     long long progress = decodeProgress;
     QElapsedTimer stalled;
@@ -883,7 +887,7 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
                 return nullptr;
         }
 
-        if (!realTime) {
+        if (waitsForDecoding) {
             // No clock decides here: a loaded machine only makes the wait longer. What ends it
             // is an error of the input, a decoder that stopped giving anything, or seeking on
             // without ever reaching the frame.

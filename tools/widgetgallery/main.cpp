@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTest>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -47,36 +48,97 @@ QPixmap screenShotOf(const QString& name, QWidget* widget)
     return screen->grabWindow(0, visible.x(), visible.y(), visible.width(), visible.height());
 }
 
+// Waits until the exhibit's window is on the screen: shown, exposed, and at one place and size
+// for a moment (a window manager may still move or resize a window it has just mapped).
+bool waitUntilShown(const QPointer<QWidget>& widget)
+{
+    constexpr int kShowTimeoutMs = 60000;
+    QRect last;
+    int steady = 0;
+    return QTest::qWaitFor(
+        [&] {
+            QWindow* handle = widget ? widget->window()->windowHandle() : nullptr;
+            if (!widget || !widget->isVisible() || !handle || !handle->isExposed())
+                return false;
+            const QRect frame = widget->frameGeometry();
+            steady = frame == last && frame.width() > 1 && frame.height() > 1 ? steady + 1 : 0;
+            last = frame;
+            return steady >= 5;
+        },
+        kShowTimeoutMs);
+}
+
+// Why `shot` of the exhibit is no picture of it; empty when it is one.
+QString shotFault(const QPointer<QWidget>& widget, const QPixmap& shot, bool fromScreen)
+{
+    if (!widget)
+        return QStringLiteral("its window went away before the shot");
+    if (shot.isNull() || shot.width() <= 1 || shot.height() <= 1)
+        return QStringLiteral("the shot is %1x%2").arg(shot.width()).arg(shot.height());
+    if (!fromScreen)
+        return QString();
+    const QSize expected = widget->frameGeometry().intersected(widget->screen()->geometry()).size();
+    if (shot.size() != expected)
+        return QStringLiteral("the shot is %1x%2, the window %3x%4")
+            .arg(shot.width())
+            .arg(shot.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    return QString();
+}
+
+// Every exhibit that could not be shown or grabbed is named on standard error, and the run
+// then ends with 1: a picture that is not the exhibit must never pass for one.
 int saveShots(const QString& folder, const QString& only, bool fromScreen)
 {
     QDir().mkpath(folder);
     int saved = 0;
+    QStringList failed;
+    const auto fail = [&failed](const QString& name, const QString& why) {
+        std::fprintf(stderr, "widgetgallery: %s could not be grabbed: %s\n", qPrintable(name), qPrintable(why));
+        failed << name;
+    };
     for (const GalleryExhibit& exhibit : galleryExhibits()) {
         if (!only.isEmpty() && exhibit.name != only)
             continue;
         QPointer<QWidget> widget = exhibit.build();
         if (!widget) {
-            std::fprintf(stderr, "widgetgallery: %s built nothing\n", qPrintable(exhibit.name));
+            fail(exhibit.name, QStringLiteral("it built nothing"));
             continue;
         }
-        if (!QTest::qWaitForWindowExposed(widget))
-            std::fprintf(stderr, "widgetgallery: %s was not exposed\n", qPrintable(exhibit.name));
         if (fromScreen) {
             widget->raise();
             widget->activateWindow();
         }
+        if (!waitUntilShown(widget)) {
+            fail(exhibit.name, QStringLiteral("its window was not shown on the screen"));
+            delete widget;
+            continue;
+        }
         // A window manager and a compositor need longer than the widget to show the window.
         QTest::qWait(fromScreen ? 600 : 100);
         const QString path = QDir(folder).filePath(exhibit.name + QStringLiteral(".png"));
-        const QPixmap shot = fromScreen ? screenShotOf(exhibit.name, widget) : shotOf(widget);
-        if (shot.save(path)) {
+        const QPixmap shot = !widget ? QPixmap() : fromScreen ? screenShotOf(exhibit.name, widget) : shotOf(widget);
+        const QString fault = shotFault(widget, shot, fromScreen);
+        if (!fault.isEmpty()) {
+            fail(exhibit.name, fault);
+        } else if (!shot.save(path)) {
+            fail(exhibit.name, QStringLiteral("%1 cannot be written").arg(path));
+        } else {
             std::printf("%s\n", qPrintable(path));
             ++saved;
         }
-        if (widget == vorlin::QBalloonTip::current())
+        if (widget && widget == vorlin::QBalloonTip::current())
             vorlin::QBalloonTip::hideTip();
         else
             delete widget;
+    }
+    if (!only.isEmpty() && saved == 0 && failed.isEmpty())
+        fail(only, QStringLiteral("there is no exhibit of that name"));
+    if (!failed.isEmpty()) {
+        std::fprintf(stderr, "widgetgallery: %d exhibit(s) not saved: %s\n", int(failed.size()),
+                     qPrintable(failed.join(QStringLiteral(", "))));
+        return 1;
     }
     return saved > 0 ? 0 : 1;
 }

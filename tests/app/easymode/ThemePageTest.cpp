@@ -140,3 +140,42 @@ TEST_F(ThemePage, NoToReplacingAnInstalledThemeChangesNothing)
     EXPECT_EQ(easyModeXml->theme, a);
     EXPECT_TRUE(QFile::exists(a->filePath));
 }
+
+// While no theme is installed the step says so and how to get one, in place of an empty web
+// view (a blank white box); an installed theme takes the notice away.
+TEST_F(WizardTest, TheThemeStepSaysWhenNoThemeIsInstalledAndHowToGetOne)
+{
+    const struct {
+        const char* what;
+        int listed;
+        bool installed;
+        const char* says; // empty: no notice
+    } cases[] = {
+        {"a fresh data folder: no catalogue", 0, false, "template.ini"},
+        {"themes listed, none downloaded", 2, false, "Download & Install Theme"},
+        {"one theme installed", 2, true, ""},
+    };
+    for (const auto& row : cases) {
+        for (int n = 0; n < row.listed; ++n) {
+            MThemeTemplate* theme = installedTheme(QStringLiteral("T%1").arg(n));
+            const bool keep = row.installed && n == 0;
+            if (!keep) {
+                QFile::remove(theme->filePath);
+                theme->installed = false;
+            }
+        }
+        MThemePanel panel;
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel)) << row.what;
+        EXPECT_TRUE(waitUntil([&] { return panel.listView()->getItems(false)->size() == row.listed; })) << row.what;
+        const QString says = QString::fromLatin1(row.says);
+        EXPECT_EQ(panel.noThemeNotice()->isVisible(), !says.isEmpty()) << row.what;
+        if (!says.isEmpty()) {
+            EXPECT_TRUE(panel.noThemeNotice()->text().startsWith(QStringLiteral("No theme is installed")))
+                << row.what;
+            EXPECT_TRUE(panel.noThemeNotice()->text().contains(says)) << row.what;
+        }
+        EXPECT_FALSE(panel.webView()->isVisible()) << row.what << ": an empty web view is a blank white box";
+        themeTemplateList.clear();
+    }
+}

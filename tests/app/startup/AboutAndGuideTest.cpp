@@ -34,10 +34,10 @@ TEST(About, ShowsTheConfiguredNamesAndLinks)
         QString supportLink;
     };
     for (const Case& c : {Case{QStringLiteral("https://vorlin.example"), QStringLiteral("help@vorlin.example"),
-                               QStringLiteral("<a href='https://vorlin.example'>https://vorlin.example</a>"),
-                               QStringLiteral("<a href='mailto:help@vorlin.example'>help@vorlin.example</a>")},
-                          Case{QString(), QString(), QStringLiteral("<a href=''></a>"),
-                               QStringLiteral("<a href='mailto:'></a>")}}) {
+                               QStringLiteral("<a href='https://vorlin.example' style='color:#00209f;'>https://vorlin.example</a>"),
+                               QStringLiteral("<a href='mailto:help@vorlin.example' style='color:#00209f;'>help@vorlin.example</a>")},
+                          Case{QString(), QString(), QStringLiteral("<a href='' style='color:#00209f;'></a>"),
+                               QStringLiteral("<a href='mailto:' style='color:#00209f;'></a>")}}) {
         g_config.appName = QStringLiteral("Harnoft");
         g_config.webUrl = c.web;
         g_config.supportEmail = c.support;

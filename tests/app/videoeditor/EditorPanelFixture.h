@@ -23,6 +23,8 @@
 #include "project/MItemData.h"
 #include "shell/FileDialogShortcuts.h"
 #include "shell/MConfig.h"
+#include "videoeditor/MClipControl.h"
+#include "videoeditor/MClipSlider.h"
 #include "videoeditor/MEditorPanel.h"
 
 // The video editor's tool panel, shown at the window's page size with the real engine preview,
@@ -263,6 +265,7 @@ protected:
     MPanel* trimPage() const { return panel->trimPage; }
     QRadioButton* preserveRadio() const { return panel->preserveRadio; }
     QRadioButton* deleteRadio() const { return panel->deleteRadio; }
+    MClipControl* trimBox() const { return panel->trimSlider->getClipControl(); }
     void chooseSubtitle(const QString& file) { emit panel->subtitleFileEdit->folderSelected(file); }
     void boxReports(int width, int height, int x, int y) { panel->sizeAndPosChangedSlot(width, height, x, y); }
 
