@@ -37,12 +37,13 @@ const CodeGroup kCodecGroups[] = {
     {"ape", {"APE"}},
     {"libopencore_amrnb", {"AMRN"}},
     {"adpcm_ima_qt", {"APCM"}},
-    {"pcm_s16le", {"DPCM", "WMA9", "WMA8"}},
+    {"pcm_s16le", {"DPCM"}},
     {"pcm_s16be", {"PCMB"}},
     {"pcm_s24be", {"IN24"}},
     {"pcm_u8", {"PCM"}},
     {"wmav1", {"WMA1"}},
-    {"wmav2", {"WMA2"}},
+    // The WMV profiles name Windows Media Audio 8 and 9: FFmpeg writes its second version.
+    {"wmav2", {"WMA2", "WMA8", "WMA9"}},
 };
 
 const CodeGroup kMuxerGroups[] = {

@@ -224,7 +224,9 @@ void MOutSettingDlg::radioButtonClicked(bool)
         if (currentAudio)
             selectText(audioBitrateBox, currentAudio->lw);
     } else if (betterButton->isChecked()) {
-        selectText(videoBitrateBox, currentVideo->mi);
+        // "Better" is the quality the dialog opens with and the output page encodes with: the
+        // entry's default rate, which in a few profiles is not its middle rung.
+        selectText(videoBitrateBox, currentVideo->defVideoBitrate);
         if (currentAudio)
             selectText(audioBitrateBox, currentAudio->mi);
     } else if (goodButton->isChecked()) {

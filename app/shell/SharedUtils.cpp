@@ -476,8 +476,9 @@ QString formatSizeUnits(qint64 bytes)
 
 double estimateOutputSize(qint64 durationMs, int videoKbps, int channels, int audioKbps)
 {
+    Q_UNUSED(channels)
     const qint64 wholeSeconds = durationMs / 1000;
-    return (double(videoKbps) + double(channels) * audioKbps) * double(wholeSeconds) * 0.125;
+    return (double(videoKbps) + double(audioKbps)) * double(wholeSeconds) * 0.125;
 }
 
 double estimateOutputSize(qint64 durationMs, const QString& videoCodec, const QString& audioCodec, int videoKbps,

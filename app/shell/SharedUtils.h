@@ -127,7 +127,9 @@ QString secondsToTimeString(int seconds);
 QString formatFileSize(qint64 bytes);
 /// "<n> bytes|KB|MB|GB|TB" with two decimals.
 QString formatSizeUnits(qint64 bytes);
-/// Expected output size in kilobytes: (videoKbps + channels × audioKbps) × whole seconds / 8.
+/// Expected output size in kilobytes: (videoKbps + audioKbps) × whole seconds / 8. The audio
+/// rate is already the stream's total over all its channels, as the encoder takes it, so the
+/// channel count does not multiply it.
 double estimateOutputSize(qint64 durationMs, int videoKbps, int channels, int audioKbps);
 /// The export pages' form; the codec names do not change the estimate.
 double estimateOutputSize(qint64 durationMs, const QString& videoCodec, const QString& audioCodec, int videoKbps,

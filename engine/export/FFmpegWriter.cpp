@@ -341,6 +341,14 @@ void FFmpegWriter::add_video_stream()
         codec->max_b_frames = 2;
     if (encoder->id == AV_CODEC_ID_MPEG1VIDEO)
         codec->mb_decision = FF_MB_DECISION_RD;
+    // x264's quantiser runs to 51: capped at 30, detailed pictures at the small devices' rates
+    // came out a third larger than the rate asked for (and than the size the pages estimate).
+    if (std::strcmp(encoder->name, "libx264") == 0)
+        codec->qmax = 51;
+    // VP8's default speed (cpu-used 1) encoded 720p at a few frames a second; 4 keeps the rate
+    // and most of the picture at several times the speed.
+    if (encoder->id == AV_CODEC_ID_VP8 && codec->priv_data)
+        av_opt_set_int(codec->priv_data, "cpu-used", 4, 0);
     if (output_format->flags & AVFMT_GLOBALHEADER)
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (encoder->pix_fmts)

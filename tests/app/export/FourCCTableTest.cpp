@@ -20,7 +20,7 @@ const CodeCase kCodeCases[] = {
     {"gif ", "GIF", ""},
     {"WMV ", "wmv2", "asf"},
     {"PCM", "pcm_u8", "PCM"},
-    {"WMA9", "pcm_s16le", "WMA9"},
+    {"WMA9", "wmav2", "WMA9"},
     {"Xvid", "libxvid", "XVID"},
     {"DIVX", "libxvid", "DIVX"},
     {"GIFV", "", ""},

@@ -119,7 +119,7 @@ TEST_F(ShippedData, MuxersAndCodecsOfTheOddProfiles)
     EXPECT_EQ(resultOf(0, "2400")->muxer, QStringLiteral("FLV"));
     EXPECT_TRUE(resultOf(0, "1005")->muxer.isEmpty());
     EXPECT_EQ(resultOf(0, "1004")->videoCodec, QStringLiteral("wmv2"));
-    EXPECT_EQ(resultOf(0, "1004")->audioCodec, QStringLiteral("pcm_s16le"));
+    EXPECT_EQ(resultOf(0, "1004")->audioCodec, QStringLiteral("wmav2"));
     EXPECT_EQ(resultOf(0, "1006")->muxer, QStringLiteral("avi"));
     EXPECT_EQ(resultOf(0, "1100")->muxer, QStringLiteral("mpeg"));
     std::unique_ptr<MEncodeResult> vimeo = resultOf(2, "vimeo", 2);

@@ -140,6 +140,9 @@ TEST_F(SettingsDialog, QualityButtonsSelectTheEntrysBitRatesAndKeepTheListWhenTh
     EXPECT_EQ(dialog->videoBitrateList()->currentText(), "6000 kbps");
     QTest::mouseClick(dialog->goodRadio(), Qt::LeftButton);
     EXPECT_EQ(dialog->videoBitrateList()->currentText(), "3000 kbps");
+    // "Better" is what the dialog opened with (the entry's default, here not its middle rung).
+    QTest::mouseClick(dialog->betterRadio(), Qt::LeftButton);
+    EXPECT_EQ(dialog->videoBitrateList()->currentText(), "4000 kbps");
     // The shipped audio entries carry no quality texts: the audio bit rate stays.
     EXPECT_EQ(dialog->audioBitrateList()->currentText(), "256 kbps");
 

@@ -100,7 +100,7 @@ TEST_F(OutputPage, SizeFollowsTheDurationGivenAfterTheTileWasPicked)
         page->setDuration(90000);
         const MEncodeResult* current = page->currentEncodeResult();
         ASSERT_TRUE(current);
-        const double kilobytes = (current->videoBitrate + current->channels * current->audioBitrate) * 90 * 0.125;
+        const double kilobytes = (current->videoBitrate + current->audioBitrate) * 90 * 0.125;
         EXPECT_GT(kilobytes, 0);
         EXPECT_EQ(page->sizeLabel()->text(), QString::asprintf("%.2fMB", kilobytes / 1024));
     }
@@ -130,7 +130,7 @@ TEST_F(OutputPage, UploadQualitiesRenderTheSizeAndRateTheirSizeLineShows)
         const QLabel* line = c.kind == 2 ? page->youtubePage()->targetInfoLabel()
             : c.kind == 3               ? page->facebookPage()->targetInfoLabel()
                                         : page->vimeoPage()->targetInfoLabel();
-        const double kilobytes = (result->videoBitrate + result->channels * result->audioBitrate) * 40 * 0.125;
+        const double kilobytes = (result->videoBitrate + result->audioBitrate) * 40 * 0.125;
         EXPECT_EQ(line->text(), QStringLiteral("Duration: 00:00:40 \t\t Size: %1MB").arg(kilobytes / 1024, 0, 'f', 2));
         TemporaryRenders::release(result->outputPath);
     }

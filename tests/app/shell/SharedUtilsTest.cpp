@@ -317,8 +317,10 @@ TEST(SharedUtils, OutputSizeCountsWholeSecondsOnly)
 {
     EXPECT_EQ(estimateOutputSize(999, 1000, 2, 128), 0.0);
     EXPECT_EQ(estimateOutputSize(1999, 1000, 2, 128), estimateOutputSize(1000, 1000, 2, 128));
-    EXPECT_EQ(estimateOutputSize(60900, 10000, 2, 192), 77880.0);
-    EXPECT_EQ(estimateOutputSize(60900, QStringLiteral("H264"), QStringLiteral("AAC"), 10000, 2, 192), 77880.0);
+    EXPECT_EQ(estimateOutputSize(60900, 10000, 2, 192), 76440.0);
+    EXPECT_EQ(estimateOutputSize(60900, QStringLiteral("H264"), QStringLiteral("AAC"), 10000, 2, 192), 76440.0);
+    // The audio rate is the stream's total: more channels do not make the file larger.
+    EXPECT_EQ(estimateOutputSize(60900, 10000, 6, 192), estimateOutputSize(60900, 10000, 1, 192));
     // Large bit rates and durations must not overflow.
     EXPECT_GT(estimateOutputSize(qint64(1) << 40, 2000000000, 8, 2000000000), 0.0);
 }

@@ -59,14 +59,14 @@ TEST_F(MYoutubUploadTest, SizeLineFollowsQualityAndDuration)
     MYoutubUpload page(0, 0, 0, 60900);
     ASSERT_NE(page.getFormatInfo(), nullptr);
     page.qualityBox()->setCurrentIndex(2);
-    EXPECT_EQ(page.targetInfoLabel()->text(), QStringLiteral("Duration: 00:01:00 \t\t Size: 76.05MB"));
+    EXPECT_EQ(page.targetInfoLabel()->text(), QStringLiteral("Duration: 00:01:00 \t\t Size: 74.65MB"));
     EXPECT_EQ(page.getQualityIndex(), 2);
     page.setDuration(999);
     EXPECT_EQ(page.targetInfoLabel()->text(), QStringLiteral("Duration: 00:00:00 \t\t Size: 0.00MB"));
     page.setDuration(60900);
     page.qualityBox()->setCurrentIndex(1); // HI 7000 kbps at 1280*720
     EXPECT_EQ(page.targetInfoLabel()->text(), QStringLiteral("Duration: 00:01:00 \t\t Size: %1MB")
-                                                   .arg(QString::number((7000 + 2 * 192) * 60 / 8 / 1024.0, 'f', 2)));
+                                                   .arg(QString::number((7000 + 192) * 60 / 8 / 1024.0, 'f', 2)));
 }
 
 TEST_F(MYoutubUploadTest, FormDefaultsAndTheVimeoVariant)

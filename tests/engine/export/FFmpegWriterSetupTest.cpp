@@ -171,7 +171,9 @@ TEST_F(WriterSetup, VideoEncodersGetTheWritersSettings)
     }
     std::unique_ptr<FFmpegWriter> h264 = prepared("q.mp4", "libx264", nullptr);
     EXPECT_EQ(h264->video_codec_ctx->qmin, 2);
-    EXPECT_EQ(h264->video_codec_ctx->qmax, 30);
+    EXPECT_EQ(h264->video_codec_ctx->qmax, 51); // x264's own range: the rate asked for is kept
+    std::unique_ptr<FFmpegWriter> mpeg4 = prepared("q.avi", "mpeg4", nullptr);
+    EXPECT_EQ(mpeg4->video_codec_ctx->qmax, 30);
     EXPECT_EQ(h264->video_codec_ctx->bit_rate, 500000);
     EXPECT_TRUE(h264->video_codec_ctx->flags & AV_CODEC_FLAG_GLOBAL_HEADER); // MP4 keeps headers apart
 }
