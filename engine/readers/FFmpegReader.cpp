@@ -1,6 +1,5 @@
 #include "readers/FFmpegReader.h"
 
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -19,6 +18,7 @@ extern "C" {
 
 #include "model/Frame.h"
 #include "model/ObjectRegistry.h"
+#include "model/PictureDeadline.h"
 #include "model/Timeline.h"
 #include "readers/FFmpegStartup.h"
 #include "readers/LocalInput.h"
@@ -794,8 +794,8 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
     // waveform waits for it, and gives up only on a real error.
     const bool realTime = m_timeline && m_timeline->servesPlayback();
     // A player keeping its clock wants a picture by then, the latest there is if not this one.
-    const QDeadlineTimer deadline = realTime && video && !prefetching ? m_timeline->pictureDeadline()
-                                                                      : QDeadlineTimer(QDeadlineTimer::Forever);
+    const PictureDeadline deadline = realTime && video && !prefetching ? m_timeline->pictureDeadline()
+                                                                       : PictureDeadline();
     const bool byDeadline = !deadline.isForever();
     const int seeksBefore = m_seekCount;
     long long progress = decodeProgress;
