@@ -797,6 +797,11 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
     const PictureDeadline deadline = realTime && video && !prefetching ? m_timeline->pictureDeadline()
                                                                        : PictureDeadline();
     const bool byDeadline = !deadline.isForever();
+    // A player's picture without a deadline (a sought frame, the first picture after Play,
+    // another speed than 1) is shown as it is, however long it takes, as an export's is: given
+    // up after a fixed time, which a loaded machine overruns, the frame would show without this
+    // layer until something asks for it again.
+    const bool waitsForPicture = video && !byDeadline && !prefetching;
     const int seeksBefore = m_seekCount;
     long long progress = decodeProgress;
     QElapsedTimer stalled;
@@ -883,7 +888,7 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
                 return nullptr;
         }
 
-        if (!realTime) {
+        if (!realTime || waitsForPicture) {
             // No clock decides here: a loaded machine only makes the wait longer. What ends it
             // is an error of the input, a decoder that stopped giving anything, or seeking on
             // without ever reaching the frame.
