@@ -55,7 +55,7 @@ protected:
         // Away from the corner where most test windows open.
         m_display->setGeometry(1700, 900, 160, 90);
         m_display->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_display.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_display.get(), kWaitMs));
         m_timeline = std::make_unique<Timeline>(m_display.get(), kWidth, kHeight, Fraction(kFps, 1), 44100, 2,
                                                 CHANNEL_LAYOUT_STEREO);
         m_player = std::make_unique<Player>();
