@@ -85,6 +85,7 @@ bool isExpectedWithSilence(const std::vector<StereoSample>& written, const std::
 // Pictures after the first take 130 ms of the player's clock, more than two periods: a request
 // returns once the clock has moved on that far (or, so that a failing test cannot hang, after a
 // limit in real time). The first comes at once: the sound, which moves the clock, starts with it.
+// Once `paced` is cleared (the clock no longer moves), every picture comes at once.
 class ClockPacedPictureReader : public TestPatternReader
 {
 public:
@@ -92,17 +93,18 @@ public:
 
     std::shared_ptr<Frame> GetFrame(long long number) override
     {
-        if (time && !pictureRequests.empty()) {
+        if (time && paced && !pictureRequests.empty()) {
             const qint64 until = time->load() + 130'000'000;
             QElapsedTimer waited;
             waited.start();
-            while (time->load() < until && waited.elapsed() < 30000)
+            while (paced && time->load() < until && waited.elapsed() < 30000)
                 QThread::msleep(1);
         }
         return TestPatternReader::GetFrame(number);
     }
 
     std::shared_ptr<std::atomic<qint64>> time; // set before play
+    std::atomic<bool> paced{true};
 };
 
 // The timeline's sound, frames 1 .. last, as the device gets it.
@@ -191,14 +193,17 @@ TEST_F(PlayerSound, PicturesThatSkipFramesLeaveTheSoundWhole)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("sound.raw"));
-    setUpSound<ClockPacedPictureReader>(path, 40)->time = m_time;
+    ClockPacedPictureReader* reader = setUpSound<ClockPacedPictureReader>(path, 40);
+    reader->time = m_time;
     ASSERT_EQ(m_expected.size(), 40u * 2205u);
 
     QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
     m_player->play();
     size_t found = 0;
     static_cast<void>(QTest::qWaitFor([&] { return followSound(path, &found); }, kWaitMs));
-    // The clock stops with the sound: a picture still in composition needs it to move on.
+    // The clock stops with the sound: the pictures still to come no longer wait for it, and it
+    // goes past the last frame.
+    reader->paced = false;
     advance(10);
     ASSERT_TRUE(waitForPosition(positions, 40));
     EXPECT_LT(positions.count(), 40) << "the pictures fell behind and skipped frames";
