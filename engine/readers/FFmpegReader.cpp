@@ -797,11 +797,11 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
     const PictureDeadline deadline = realTime && video && !prefetching ? m_timeline->pictureDeadline()
                                                                        : PictureDeadline();
     const bool byDeadline = !deadline.isForever();
-    // A player's picture without a deadline (a sought frame, the first picture after Play,
-    // another speed than 1) is shown as it is, however long it takes, as an export's is: given
-    // up after a fixed time, which a loaded machine overruns, the frame would show without this
-    // layer until something asks for it again.
-    const bool waitsForPicture = video && !byDeadline && !prefetching;
+    // A player's picture is waited for until its deadline, and one without a deadline (a sought
+    // frame, the first picture after Play, another speed than 1) until it comes, as an export's
+    // is: given up after a fixed time, which a loaded machine overruns, the frame would show
+    // without this layer until something asks for it again.
+    const bool waitsForPicture = video && !prefetching;
     const int seeksBefore = m_seekCount;
     long long progress = decodeProgress;
     QElapsedTimer stalled;
@@ -913,6 +913,8 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
                 return failRequest(number, video, prefetching, QStringLiteral("the decoder stopped delivering"));
             }
         } else if (count > cMaxLoopCnt - 1) {
+            // A player's sound and a prefetch's picture: late sound is left out, and the request
+            // after a prefetch waits for its picture itself.
             const qint64 waste = clock.elapsed();
             if (video) {
                 if (waste > (sought ? cMaxSeekWasteTime : cMaxWasteTime) - 1) {
@@ -920,11 +922,6 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
                             << " wasteTime: " << waste << " m_mapCacheVideoFrame_size: " << m_mapCacheVideoFrame.size()
                             << " iLoopCnt: " << count << " cMaxLoopCnt: " << cMaxLoopCnt << " wasteTime: " << waste
                             << " cMaxWasteTime: " << cMaxWasteTime << " cMaxSeekWasteTime: " << cMaxSeekWasteTime;
-                    if (state.eof && !prefetching) {
-                        // Start the input afresh.
-                        Close(true);
-                        Open();
-                    }
                     return nullptr;
                 }
             } else if (waste > cMaxAudioWasteTime - 1) {
