@@ -157,8 +157,9 @@ TEST_F(Playback, DurationChangesArePassedOnAndAnEmptyTimelineShowsBlack)
     EXPECT_EQ(durations.last().at(0).toLongLong(), 0);
     EXPECT_TRUE(shows(Qt::black));
 
+    QCoreApplication::processEvents(); // positions queued before the pause
     positions.clear();
     m_player->play();
     QTest::qWait(200);
-    EXPECT_TRUE(positions.isEmpty()) << "nothing to play";
+    EXPECT_EQ(reported(positions), std::vector<qint64>{}) << "nothing to play";
 }
