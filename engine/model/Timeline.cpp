@@ -425,19 +425,21 @@ bool Timeline::servesPlayback() const
     return m_playback;
 }
 
-void Timeline::setPictureDeadline(QDeadlineTimer deadline)
+void Timeline::setPictureDeadline(const PictureDeadline& deadline)
 {
-    m_pictureDeadline = deadline.deadlineNSecs();
+    QMutexLocker lock(&m_pictureDeadlineMutex);
+    m_pictureDeadline = deadline;
 }
 
-QDeadlineTimer Timeline::pictureDeadline() const
+void Timeline::setPictureDeadline(QDeadlineTimer deadline)
 {
-    const qint64 nanos = m_pictureDeadline;
-    if (nanos == std::numeric_limits<qint64>::max())
-        return QDeadlineTimer(QDeadlineTimer::Forever);
-    QDeadlineTimer deadline;
-    deadline.setPreciseDeadline(nanos / 1000000000, nanos % 1000000000, Qt::PreciseTimer);
-    return deadline;
+    setPictureDeadline(PictureDeadline(deadline));
+}
+
+PictureDeadline Timeline::pictureDeadline() const
+{
+    QMutexLocker lock(&m_pictureDeadlineMutex);
+    return m_pictureDeadline;
 }
 
 QVector<ReaderFailure> Timeline::readerFailures() const

@@ -9,13 +9,13 @@
 #include <QVector>
 
 #include <atomic>
-#include <limits>
 #include <memory>
 #include <vector>
 
 #include "model/ChannelLayout.h"
 #include "model/ClipTiming.h"
 #include "model/Fraction.h"
+#include "model/PictureDeadline.h"
 #include "model/ReaderFailure.h"
 #include "readers/ReaderBase.h"
 #include "render/OvObject.h"
@@ -119,9 +119,12 @@ public:
     // before it (none while it has none) instead of waiting, and one far behind skips its
     // pictures ahead to a key frame (its sound reads on undisturbed), so the position keeps the
     // clock with a decoder slower than real time. Forever (the default) for a sought frame, any
-    // other speed and outside playback: the frame asked for is waited for. Any thread.
+    // other speed and outside playback: the frame asked for is waited for. The deadline counts
+    // on the player's clock. Any thread.
+    void setPictureDeadline(const PictureDeadline& deadline);
+    // A deadline on the steady clock.
     void setPictureDeadline(QDeadlineTimer deadline);
-    QDeadlineTimer pictureDeadline() const;
+    PictureDeadline pictureDeadline() const;
     // Records that `reader` could not serve a request of this timeline (what `message` says),
     // once per reader, as a reader that failed to open is recorded. Any thread.
     void recordRequestFailure(ReaderBase* reader, const QString& message);
@@ -217,8 +220,8 @@ private:
     QMutex m_soundMutex;
     std::atomic<bool> m_requestsInterrupted{false};
     std::atomic<bool> m_playback{false};
-    // QDeadlineTimer::deadlineNSecs() of the picture deadline.
-    std::atomic<qint64> m_pictureDeadline{std::numeric_limits<qint64>::max()};
+    mutable QMutex m_pictureDeadlineMutex;
+    PictureDeadline m_pictureDeadline; // guarded by m_pictureDeadlineMutex
     mutable QMutex m_failuresMutex;
     QVector<ReaderFailure> m_readerFailures;
     QSet<ReaderBase*> m_failedReaders;

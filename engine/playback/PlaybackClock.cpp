@@ -66,12 +66,20 @@ qint64 PlaybackClock::nanosUntil(qint64 frame) const
     return static_cast<qint64>(std::llround(due)) - nanos;
 }
 
+PictureDeadline PlaybackClock::deadlineIn(qint64 nanos) const
+{
+    TimeSource clock = source();
+    const qint64 at = clock() + nanos;
+    return PictureDeadline(at, std::move(clock));
+}
+
+PlaybackClock::TimeSource PlaybackClock::source() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_source;
+}
+
 qint64 PlaybackClock::now() const
 {
-    TimeSource source;
-    {
-        QMutexLocker lock(&m_mutex);
-        source = m_source;
-    }
-    return source();
+    return source()();
 }

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "model/PictureDeadline.h"
+
 // The wall clock a playing preview keeps: which frame is due now, counted from the frame shown
 // when playing (re)started and the time it was shown. The pictures and the sound both follow
 // it, so neither a slow picture nor a sound device that takes samples slower than real time
@@ -31,8 +33,11 @@ public:
     qint64 dueFrame() const;
     // Nanoseconds until `frame` is due, 0 or less when it is due already; 0 when not running.
     qint64 nanosUntil(qint64 frame) const;
+    // A deadline `nanos` from now on this clock's time source, running or not.
+    PictureDeadline deadlineIn(qint64 nanos) const;
 
 private:
+    TimeSource source() const;
     qint64 now() const;
 
     TimeSource m_source; // set before the threads run

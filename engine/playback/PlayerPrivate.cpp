@@ -284,7 +284,7 @@ void PlayerPrivate::run()
         if (fetch) {
             timeline->setPictureDeadline(pictureDeadline(seeking, speed, period));
             std::shared_ptr<Frame> frame = timeline->GetFrame(m_position);
-            timeline->setPictureDeadline(QDeadlineTimer(QDeadlineTimer::Forever));
+            timeline->setPictureDeadline(PictureDeadline());
             if (m_wait || m_stop) {
                 // Paused or stopped while composing: the readers gave up waiting, so the picture
                 // may lack layers. It is composed again when playing goes on.
@@ -363,23 +363,20 @@ int PlayerPrivate::msUntilDue(qint64 frame) const
     return nanos > 0 ? static_cast<int>((nanos + 999999) / 1000000) : 0;
 }
 
-QDeadlineTimer PlayerPrivate::pictureDeadline(bool seeking, float speed, double periodMs) const
+PictureDeadline PlayerPrivate::pictureDeadline(bool seeking, float speed, double periodMs) const
 {
     if (seeking || speed != 1.0f)
-        return QDeadlineTimer(QDeadlineTimer::Forever);
+        return PictureDeadline();
     if (!m_clock.running()) {
         // The first picture after Play or a resume: with a picture on the screen already, the
         // readers that are not ready within a period show what they showed, and playing starts
         // on time; a preview that never showed a frame waits for it.
-        return m_lastPosition > 0 ? QDeadlineTimer(static_cast<qint64>(periodMs), Qt::PreciseTimer)
-                                  : QDeadlineTimer(QDeadlineTimer::Forever);
+        return m_lastPosition > 0 ? m_clock.deadlineIn(static_cast<qint64>(periodMs * 1e6)) : PictureDeadline();
     }
     // Half a period: a picture merely late still comes in time to be shown before the next one
     // is due, and a decoder far behind costs the position no more than that.
     const qint64 nanos = m_clock.nanosUntil(m_position) + static_cast<qint64>(periodMs * 500000.0);
-    QDeadlineTimer deadline;
-    deadline.setPreciseRemainingTime(0, std::max<qint64>(nanos, 0), Qt::PreciseTimer);
-    return deadline;
+    return m_clock.deadlineIn(std::max<qint64>(nanos, 0));
 }
 
 bool PlayerPrivate::takeContext()

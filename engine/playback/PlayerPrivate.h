@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QMutex>
 #include <QThread>
@@ -9,6 +8,7 @@
 #include <atomic>
 #include <memory>
 
+#include "model/PictureDeadline.h"
 #include "playback/PlaybackClock.h"
 
 class AudioPlaybackThread;
@@ -88,8 +88,8 @@ private:
     // When the readers must have the pictures of the current position: half a period after it
     // is due while playing by the clock, a period from now for the first picture after Play
     // once a frame was shown, Forever otherwise (a sought frame is shown as it is, however long
-    // it takes).
-    QDeadlineTimer pictureDeadline(bool seeking, float speed, double periodMs) const;
+    // it takes). Counted on the clock's time source.
+    PictureDeadline pictureDeadline(bool seeking, float speed, double periodMs) const;
     // Rests up to one tick; returns early when woken.
     void idle(double periodMs);
     void show(const std::shared_ptr<Frame>& frame);

@@ -1,6 +1,5 @@
 #include "readers/FFmpegReader.h"
 
-#include <QDeadlineTimer>
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QMutexLocker>
@@ -19,6 +18,7 @@ extern "C" {
 
 #include "model/Frame.h"
 #include "model/ObjectRegistry.h"
+#include "model/PictureDeadline.h"
 #include "model/Timeline.h"
 #include "readers/FFmpegStartup.h"
 #include "readers/LocalInput.h"
@@ -794,13 +794,14 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
     // waveform waits for it, and gives up only on a real error.
     const bool realTime = m_timeline && m_timeline->servesPlayback();
     // A player keeping its clock wants a picture by then, the latest there is if not this one.
-    const QDeadlineTimer deadline = realTime && video && !prefetching ? m_timeline->pictureDeadline()
-                                                                      : QDeadlineTimer(QDeadlineTimer::Forever);
+    const PictureDeadline deadline = realTime && video && !prefetching ? m_timeline->pictureDeadline()
+                                                                       : PictureDeadline();
     const bool byDeadline = !deadline.isForever();
-    // A picture the player waits for without a deadline (one sought, or the first it shows) is
-    // a single frame like a thumbnail's: on a busy machine it comes late, not never, and a
-    // give-up after 400 ms left a paused preview black until Play.
-    const bool waitsForDecoding = !realTime || (video && !prefetching && !byDeadline);
+    // A player's picture is waited for until its deadline, and one without a deadline (a sought
+    // frame, the first picture after Play, another speed than 1) until it comes, as an export's
+    // is: given up after a fixed time, which a loaded machine overruns, the frame would show
+    // without this layer until something asks for it again.
+    const bool waitsForPicture = video && !prefetching;
     const int seeksBefore = m_seekCount;
     long long progress = decodeProgress;
     QElapsedTimer stalled;
@@ -887,7 +888,7 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
                 return nullptr;
         }
 
-        if (waitsForDecoding) {
+        if (!realTime || waitsForPicture) {
             // No clock decides here: a loaded machine only makes the wait longer. What ends it
             // is an error of the input, a decoder that stopped giving anything, or seeking on
             // without ever reaching the frame.
@@ -912,6 +913,8 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
                 return failRequest(number, video, prefetching, QStringLiteral("the decoder stopped delivering"));
             }
         } else if (count > cMaxLoopCnt - 1) {
+            // A player's sound and a prefetch's picture: late sound is left out, and the request
+            // after a prefetch waits for its picture itself.
             const qint64 waste = clock.elapsed();
             if (video) {
                 if (waste > (sought ? cMaxSeekWasteTime : cMaxWasteTime) - 1) {
@@ -919,11 +922,6 @@ std::shared_ptr<Frame> FFmpegReader::GetRealFrame(long long number, bool video, 
                             << " wasteTime: " << waste << " m_mapCacheVideoFrame_size: " << m_mapCacheVideoFrame.size()
                             << " iLoopCnt: " << count << " cMaxLoopCnt: " << cMaxLoopCnt << " wasteTime: " << waste
                             << " cMaxWasteTime: " << cMaxWasteTime << " cMaxSeekWasteTime: " << cMaxSeekWasteTime;
-                    if (state.eof && !prefetching) {
-                        // Start the input afresh.
-                        Close(true);
-                        Open();
-                    }
                     return nullptr;
                 }
             } else if (waste > cMaxAudioWasteTime - 1) {

@@ -74,6 +74,7 @@ std::shared_ptr<Frame> TestPatternReader::GetFrame(long long number)
 std::shared_ptr<Frame> TestPatternReader::GetAudioFrame(long long number)
 {
     audioRequests.push_back(number);
+    lastAudioRequest = number;
     if (number < 1 || number > m_options.frames || missingFrames.contains(number))
         return nullptr;
     const int samples = Frame::GetSamplesPerFrame(number, m_options.fps, m_options.sampleRate, m_options.channels);

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QSize>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <vector>
@@ -55,6 +56,9 @@ public:
     QSet<long long> missingFrames; // GetFrame and GetAudioFrame give null for these
     std::vector<long long> pictureRequests;
     std::vector<long long> audioRequests;
+    // The last number audioRequests got, for a test that waits while the sound is requested on
+    // another thread (the vector may not be read then).
+    std::atomic<long long> lastAudioRequest{0};
     std::map<long long, std::shared_ptr<Frame>> lastPictures; // the last frame handed out per number
     int closeCount = 0;
     float frequency = 441.0f;

@@ -76,11 +76,11 @@ protected:
         player->setShowTrimOptionPanel(true);
         player->resize(1000, 400);
         player->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(player.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(player.get(), 30000));
         // The engine preview opens its timeline after the first paint and reports its empty
         // length then: the states and lengths the tests report come after it.
         if (auto* engine = qobject_cast<MVideoPlayerEx*>(player.get()))
-            ASSERT_TRUE(QTest::qWaitFor([engine] { return engine->hasTimeline(); }, 8000));
+            ASSERT_TRUE(QTest::qWaitFor([engine] { return engine->hasTimeline(); }, 30000));
         ASSERT_EQ(player->clipPanel()->width(), 1000);
     }
 
@@ -151,7 +151,7 @@ TEST_P(Bars, ShowAndHideSlots)
 {
     QWidget* p = player.get();
     player->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(p));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(p, 30000));
     EXPECT_FALSE(player->volumeSlider()->isHidden()) << "built visible";
 
     player->setShowVol(true);
@@ -190,7 +190,7 @@ TEST_P(Bars, EveryVolumeMoveIsSavedInTheConfiguration)
 {
     player->resize(800, 300);
     player->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(player.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(player.get(), 30000));
     MSlider* volume = player->volumeSlider();
     EXPECT_EQ(volume->value(), g_config.volNumer);
     QSignalSpy moved(volume, &QSlider::sliderMoved);

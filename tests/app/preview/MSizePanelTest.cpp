@@ -37,7 +37,7 @@ protected:
         box = new MSizePanel(false, &display);
         box->setGeometry(100, 100, 100, 50);
         display.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&display));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&display, 30000));
     }
 
     QWidget* child(const char* name) { return box->findChild<QWidget*>(QLatin1String(name)); }

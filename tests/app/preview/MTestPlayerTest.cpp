@@ -5,6 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <memory>
+
 #include "LogCapture.h"
 #include "PreviewFixture.h"
 #include "model/Timeline.h"
@@ -22,8 +25,12 @@ TEST(TestPlayer, PlaysTheNamedFileWhenShown)
     EXPECT_EQ(window->size(), QSize(1028, 720));
     QSignalSpy states(window->player(), &Player::sigPlayStateChanged);
     QSignalSpy positions(window->player(), &Player::sigPositionChanged);
+    // Held until the test moves it on a frame at a time: a real clock runs through the 3 s
+    // file before a loaded machine has shown a few of its frames.
+    const auto time = std::make_shared<std::atomic<qint64>>(1'000'000'000);
+    window->player()->setTimeSource([time] { return time->load(); });
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), 30000));
     Timeline* timeline = window->timeline();
     ASSERT_NE(timeline, nullptr);
     EXPECT_EQ(timeline->info.width, 1280);
@@ -31,7 +38,16 @@ TEST(TestPlayer, PlaysTheNamedFileWhenShown)
     EXPECT_EQ(timeline->clips.size(), 1);
     ASSERT_FALSE(states.isEmpty());
     EXPECT_EQ(states.last().at(0).value<PlayState>(), StatePlaying);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return positions.count() >= 5; }, 5000));
+    int shown = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (positions.count() > shown) {
+                shown = positions.count();
+                *time += 1'000'000'000 / 20;
+            }
+            return positions.count() >= 5;
+        },
+        30000));
 
     window->hide();
     window->show();
@@ -47,7 +63,7 @@ TEST(TestPlayer, WithoutAFileThereIsNothingToPlay)
     LogCapture log;
     MTestPlayer window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 30000));
     EXPECT_TRUE(log.contains(QStringLiteral("VORLIN_TEST_VIDEO names no video")));
     ASSERT_NE(window.timeline(), nullptr);
     EXPECT_TRUE(window.timeline()->clips.isEmpty());

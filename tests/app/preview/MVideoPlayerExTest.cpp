@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 #include "LogCapture.h"
@@ -41,6 +43,10 @@ namespace {
 // Its tests read the display back from the screen.
 const bool kPreviewOnOwnDisplay = OwnDisplay::askFor("Preview");
 
+// For anything the preview does on its own: its threads may wait seconds for a core on a loaded
+// machine.
+constexpr int kPreviewWaitMs = 30000;
+
 std::vector<PlayState> statesOf(const QSignalSpy& spy)
 {
     std::vector<PlayState> states;
@@ -63,7 +69,7 @@ protected:
     void showPreview()
     {
         preview->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get(), kPreviewWaitMs));
     }
 
     // Shown, with the clip on the timeline (as the editor does it: paused first).
@@ -75,10 +81,33 @@ protected:
     }
 
     // Waits until a position report carries `frame`.
-    bool waitForFrame(QSignalSpy& positions, qint64 frame, int timeout = 8000)
+    bool waitForFrame(QSignalSpy& positions, qint64 frame, int timeout = kPreviewWaitMs)
     {
         return QTest::qWaitFor(
             [&] { return !positions.isEmpty() && positions.last().at(1).toLongLong() == frame; }, timeout);
+    }
+
+    // Paces the preview's player by a clock that stands still until playOnUntil moves it: a
+    // real clock runs through the 3 s clip before a loaded machine has shown a few of its frames.
+    void holdClock()
+    {
+        const std::shared_ptr<std::atomic<qint64>> time = m_time;
+        preview->player()->setTimeSource([time] { return time->load(); });
+        m_shown = std::make_unique<QSignalSpy>(preview->player(), &Player::sigPositionChanged);
+    }
+
+    // Moves the held clock on by a frame each time the player has shown another, until `done`.
+    bool playOnUntil(const std::function<bool()>& done)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                if (m_shown->count() > m_shownBefore) {
+                    m_shownBefore = m_shown->count();
+                    *m_time += 1'000'000'000 / 20;
+                }
+                return done();
+            },
+            kPreviewWaitMs);
     }
 
     // The source frame the display shows, read back from the screen.
@@ -95,6 +124,10 @@ protected:
     QTemporaryDir media;
     QString clip;
     std::unique_ptr<MVideoPlayerEx> preview;
+    // Shared with the player's threads, which may read it as long as they run.
+    std::shared_ptr<std::atomic<qint64>> m_time = std::make_shared<std::atomic<qint64>>(1'000'000'000);
+    std::unique_ptr<QSignalSpy> m_shown; // the player's positions since holdClock
+    int m_shownBefore = 0;
 };
 
 } // namespace
@@ -133,9 +166,9 @@ TEST_F(Preview, TheDisplayIsMadeAfterTheFirstPaintWithoutBeingAskedFor)
     preview->show();
     EXPECT_TRUE(preview->findChildren<MPlayerWidget*>().isEmpty()) << "no GL context before the window is painted";
     EXPECT_FALSE(preview->hasTimeline());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get(), kPreviewWaitMs));
     // Nothing below asks for a part: the preview makes them on its own.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 1; }, 8000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.count() == 1; }, kPreviewWaitMs));
     EXPECT_TRUE(preview->hasTimeline());
     const QList<MPlayerWidget*> displays = preview->findChildren<MPlayerWidget*>();
     ASSERT_EQ(displays.size(), 1);
@@ -183,8 +216,8 @@ TEST_F(Preview, CallsBeforeTheDisplayExistsMakeItOrWaitForIt)
         c.call(fresh);
         EXPECT_EQ(fresh.hasTimeline(), c.makesAtOnce) << c.name;
         EXPECT_TRUE(fresh.findChildren<MPlayerWidget*>().isEmpty() != c.makesAtOnce) << c.name;
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh)) << c.name;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.hasTimeline(); }, 8000)) << c.name;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh, kPreviewWaitMs)) << c.name;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.hasTimeline(); }, kPreviewWaitMs)) << c.name;
         EXPECT_EQ(opened.count(), 1) << c.name;
         EXPECT_EQ(fresh.playState(), c.state) << c.name;
         EXPECT_TRUE(fresh.displayWidget()->isVisible()) << c.name;
@@ -208,16 +241,18 @@ TEST_F(Preview, AnItemPlayedBeforeTheDisplayExistsShowsItsFrames)
     item.setFilePath(clip, true);
     item.itemtype = ItemTypeVideo;
     QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    holdClock();
     preview->show();
     ASSERT_FALSE(preview->hasTimeline());
     preview->playItemData(&item);
     EXPECT_EQ(preview->playState(), StatePlaying);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return positions.count() > 2; }, 5000)) << "Play before the display works";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get(), kPreviewWaitMs));
+    ASSERT_TRUE(playOnUntil([&] { return positions.count() > 2; })) << "Play before the display works";
     preview->pause(true);
     preview->seekByFrame(1);
     ASSERT_TRUE(waitForFrame(positions, 1));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == 0; }, 30000)) << "the clip's first frame shows";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == 0; }, kPreviewWaitMs))
+        << "the clip's first frame shows";
 }
 
 TEST_F(Preview, PlaysTheClipToTheEndAndRestsAtTheStart)
@@ -240,7 +275,7 @@ TEST_F(Preview, PlaysTheClipToTheEndAndRestsAtTheStart)
                     return true;
             return false;
         },
-        10000))
+        kPreviewWaitMs))
         << "the last frame is reported as (0, 0)";
     EXPECT_EQ(preview->playState(), StatePaused);
     ASSERT_TRUE(waitForFrame(positions, 1)) << "and the player rests at frame 1";
@@ -259,7 +294,7 @@ TEST_F(Preview, DisplayShowsTheReportedFrame)
         preview->seekByFrame(frame);
         ASSERT_TRUE(waitForFrame(positions, frame)) << frame;
         EXPECT_EQ(positions.last().at(0).toLongLong(), frame * 50);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == frame - 1; }, 30000)) << frame;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == frame - 1; }, kPreviewWaitMs)) << frame;
     }
 }
 
@@ -296,7 +331,7 @@ TEST_F(Preview, MutedPositionsButNotDurations)
     positions.clear();
     durations.clear();
     preview->seekByFrame(10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->currentFrame() == 10; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->currentFrame() == 10; }, kPreviewWaitMs));
     preview->clearData();
     ASSERT_NE(MTimelineUtils::createClip(clip, preview->getTimeline(), true), nullptr);
     EXPECT_GE(durations.count(), 2);
@@ -312,9 +347,10 @@ TEST_F(Preview, StopGivesStoppedThenPausedAndThePlayButtonToggles)
 {
     QSignalSpy states(preview.get(), &MVideoPlayerEx::sigPlayStateChanged);
     QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    holdClock();
     showWithClip();
     preview->play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->currentFrame() > 3; }, 5000));
+    ASSERT_TRUE(playOnUntil([&] { return preview->currentFrame() > 3; }));
 
     QPushButton* play = preview->findChild<QPushButton*>(QStringLiteral("btnPlayTool"));
     QPushButton* pause = preview->findChild<QPushButton*>(QStringLiteral("btnPauseTool"));
@@ -361,6 +397,7 @@ TEST_F(Preview, SetStartAndSetEndReportTheLastPosition)
 TEST_F(Preview, SingleItemPreviewLeavesTheProjectPreview)
 {
     QSignalSpy positions(preview.get(), &MVideoPlayerEx::onPostionChanged);
+    holdClock();
     showWithClip();
     preview->setIsMain(true);
     EXPECT_EQ(preview->playState(), StatePaused) << "a change of the flag pauses";
@@ -375,7 +412,7 @@ TEST_F(Preview, SingleItemPreviewLeavesTheProjectPreview)
     EXPECT_FALSE(preview->isMainPreview());
     EXPECT_EQ(preview->playState(), StatePlaying);
     positions.clear();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return positions.count() > 2; }, 5000));
+    ASSERT_TRUE(playOnUntil([&] { return positions.count() > 2; }));
     for (const QList<QVariant>& p : positions)
         EXPECT_FALSE(p.at(2).toBool());
 }
@@ -384,7 +421,7 @@ TEST_F(Preview, AspectRatioChoosesTheDisplayProportions)
 {
     QSignalSpy ratios(preview.get(), &MVideoPlayerEx::onVideoRatioChanged);
     showPreview();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !ratios.isEmpty(); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ratios.isEmpty(); }, kPreviewWaitMs))
         << "the display made after the first show is fitted";
     EXPECT_NEAR(double(preview->displayWidget()->height()) / preview->displayWidget()->width(), 0.5625, 0.01);
     ratios.clear();
@@ -404,7 +441,7 @@ TEST_F(Preview, AspectRatioChoosesTheDisplayProportions)
     EXPECT_EQ(preview->aspectRatio(), 0.0);
     EXPECT_EQ(ratios.count(), fits) << "no refit";
     preview->resize(900, 600);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ratios.count() > fits; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ratios.count() > fits; }, kPreviewWaitMs));
     EXPECT_NEAR(double(display->height()) / display->width(), 480.0 / 640.0, 0.01) << "the timeline's own";
     EXPECT_DOUBLE_EQ(ratios.last().at(0).toDouble(), display->width() / 640.0);
 }
@@ -450,7 +487,9 @@ TEST_F(Preview, SnapshotHoldsTheShownPicture)
     preview->setShowSnapshot(true);
     preview->seekByFrame(31);
     ASSERT_TRUE(waitForFrame(positions, 31));
-    QTest::qWait(200);
+    // The position is reported as the picture goes to the display: the snapshot is taken once
+    // the screen shows it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == 30; }, kPreviewWaitMs));
     QTest::mouseClick(preview->findChild<QPushButton*>(QStringLiteral("btnSnapshotTool")), Qt::LeftButton);
     const QString expected = QDir::cleanPath(snapshotDir() + QStringLiteral("/snapshot_00_00_01.550.png"));
     ASSERT_EQ(preview->lastSnapshotPath(), expected);
@@ -482,26 +521,27 @@ TEST_F(Preview, DestroyedWhilePlayingEndsItsThreads)
         // The GL driver and the windowing system start helpers of their own on first use.
         MVideoPlayerEx warmUp(2);
         warmUp.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&warmUp));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return warmUp.hasTimeline(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&warmUp, kPreviewWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return warmUp.hasTimeline(); }, kPreviewWaitMs));
     }
     QTest::qWait(200);
     const int before = threadCount();
+    holdClock();
     showWithClip();
     preview->play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return preview->currentFrame() > 2; }, 5000));
+    ASSERT_TRUE(playOnUntil([&] { return preview->currentFrame() > 2; }));
     QPointer<Player> player = preview->player();
     EXPECT_GT(threadCount(), before);
     preview.reset();
     EXPECT_TRUE(player.isNull()) << "the player went with the widget";
     // Playback, sound and decoding threads are gone (Qt's and the driver's own helpers may
     // linger a moment).
-    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= before; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadCount() <= before; }, kPreviewWaitMs))
         << threadCount() << " threads, " << before << " before";
     // An editor window's own stop(true) before it closes stays harmless.
     auto again = std::make_unique<MVideoPlayerEx>(2);
     again->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get(), kPreviewWaitMs));
     again->stop(true);
     again.reset();
 }
@@ -527,7 +567,7 @@ TEST_F(Preview, WithoutASoundDeviceThePicturesStillShow)
     showWithClip();
     preview->seekByFrame(22);
     ASSERT_TRUE(waitForFrame(positions, 22));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == 21; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownSourceFrame() == 21; }, kPreviewWaitMs));
 }
 
 TEST_F(Preview, MissingOrBrokenMediaPlaysNothingAndKeepsGoing)

@@ -27,7 +27,7 @@ protected:
     {
         player.resize(640, 343);
         player.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&player, 30000));
         ASSERT_EQ(player.screenContainer()->size(), QSize(640, 300));
     }
 
@@ -110,7 +110,7 @@ TEST_F(EngineLess, KeepsExistingFilesAndLearnsTheirLength)
     player.setShowClipPanel(true);
     player.resize(600, 400);
     player.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player, 30000));
     EXPECT_FALSE(player.rangeBox()->isEnabled());
 
     QSignalSpy durations(&player, &MVideoPlayerMPV::onGetVideoDuration);
@@ -142,7 +142,7 @@ TEST_F(EngineLess, RangeEdgesAreReportedWithoutSeeking)
     player.setShowClipPanel(true);
     player.resize(800, 400);
     player.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&player, 30000));
     ASSERT_EQ(player.clipPanel()->width(), 800);
     QMetaObject::invokeMethod(&player, "videoDurationChanged", Q_ARG(qint64, 8000)); // 10 ms a pixel
     player.setClipStartTime(2000);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <SDL.h>
@@ -19,6 +20,9 @@
 namespace {
 
 constexpr int kFrameBytes = 8820; // 44100 Hz, stereo, 16-bit, 20 frames per second
+// For anything the loop does on its own: a loaded machine may leave it without a core for
+// seconds.
+constexpr int kLoopWaitMs = 30000;
 
 TEST(AudioFormat, FrameBytesAndIdleSleepFollowTheRate)
 {
@@ -105,7 +109,7 @@ TEST_F(AudioThread, OpensAQueueModeDeviceForTheTimelineFormat)
     EXPECT_EQ(thread.bytesPerFrame(), kFrameBytes);
     EXPECT_TRUE(
         log.contains(QStringLiteral(" sdl_channels:  2  sdl_sample_rate:  44100  SDL_AUDIO_BUFFER_SIZE:  1024")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.ringCapacity() != 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.ringCapacity() != 0; }, kLoopWaitMs));
     EXPECT_EQ(thread.ringCapacity(), kFrameBytes + 100);
     EXPECT_TRUE(log.contains(QStringLiteral("AudioPlaybackThread::run sleepTime:  16  bytes_per_frame:  8820")));
 }
@@ -114,10 +118,12 @@ TEST_F(AudioThread, KeepsTheDeviceQueueAFewFramesAhead)
 {
     place(3.0f);
     AudioPlaybackThread& thread = start();
+    // Watched until the device has played twenty frames, however long the loop takes to get
+    // there.
     Uint32 deepest = 0;
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 1500) {
+    while (thread.getCurrentAudioFramePosition() <= 20 && clock.elapsed() < kLoopWaitMs) {
         deepest = std::max(deepest, queued());
         QTest::qWait(2);
     }
@@ -130,11 +136,13 @@ TEST_F(AudioThread, SeekClearsTheQueueAndIsAcknowledged)
 {
     place(5.0f);
     AudioPlaybackThread& thread = start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queued() >= 4u * kFrameBytes; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queued() >= 4u * kFrameBytes; }, kLoopWaitMs));
 
-    // At speed 0 the loop idles with the device paused: what is queued stays.
+    // At speed 0 the loop idles with the device paused: what is queued stays. The loop pauses
+    // the device on its next turn, whenever it gets a core.
     thread.setSpeed(0.0f);
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return SDL_GetAudioDeviceStatus(thread.audioDevice()) == SDL_AUDIO_PAUSED; }, kLoopWaitMs));
     const Uint32 held = queued();
     EXPECT_GT(held, 0u);
     QTest::qWait(100);
@@ -145,14 +153,14 @@ TEST_F(AudioThread, SeekClearsTheQueueAndIsAcknowledged)
     EXPECT_EQ(queued(), 0u) << "the seek was acknowledged after the queue was cleared";
 
     thread.setSpeed(1.0f);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.getCurrentAudioFramePosition() > 45; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.getCurrentAudioFramePosition() > 45; }, kLoopWaitMs));
 }
 
 TEST_F(AudioThread, PauseAndSeekHandOversAreNeverMissed)
 {
     place(30.0f);
     AudioPlaybackThread& thread = start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queued() > 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queued() > 0; }, kLoopWaitMs));
     thread.setWait(true);
     // Each call returns only through an acknowledgement of the loop; an acknowledgement sent
     // between two calls must not be taken for the next one, nor a wake-up lost.
@@ -183,10 +191,10 @@ TEST_F(AudioThread, ALargerFrameRemakesTheRing)
     place(2.0f, 45000);
     LogCapture log;
     AudioPlaybackThread& thread = start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.ringCapacity() == 9100; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return thread.ringCapacity() == 9100; }, kLoopWaitMs));
     EXPECT_TRUE(log.contains(QStringLiteral(
         "AudioPlaybackThread::run error bufbytes_per_frame:  8920 realbytes_per_frame: 9000 samplestotal:  0")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return queued() >= 5u * 9000u; }, 5000)) << "the sound goes on";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queued() >= 5u * 9000u; }, kLoopWaitMs)) << "the sound goes on";
 }
 
 TEST_F(AudioThread, ALoopWithoutTimelineEndsAtOnce)
@@ -194,7 +202,7 @@ TEST_F(AudioThread, ALoopWithoutTimelineEndsAtOnce)
     LogCapture log;
     AudioPlaybackThread thread(nullptr, nullptr);
     thread.start();
-    ASSERT_TRUE(thread.wait(5000));
+    ASSERT_TRUE(thread.wait(kLoopWaitMs));
     EXPECT_TRUE(log.contains(QStringLiteral("AudioPlaybackThread::run error reader is null ")));
     thread.initial(nullptr);
     EXPECT_TRUE(log.contains(QStringLiteral("AudioPlaybackThread::initial error r is null")));

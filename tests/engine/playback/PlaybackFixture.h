@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -23,7 +24,10 @@
 #include "render/GLHiddenWidget.h"
 
 // A player over a shown display widget and a 64 x 36 timeline at 20 fps, 44100 Hz stereo, as
-// the GUI's preview player sets them up, with pattern readers that the test owns.
+// the GUI's preview player sets them up, with pattern readers that the test owns. Tests that
+// judge which frames are shown pace the player by a clock of their own (holdTime, advance): on a
+// loaded machine a real clock runs on while the player's threads wait for a core, and the
+// player rightly skips the frames it is late for.
 inline bool strictlyRising(const std::vector<qint64>& values)
 {
     return std::adjacent_find(values.begin(), values.end(), std::greater_equal<qint64>()) == values.end();
@@ -35,6 +39,14 @@ protected:
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 36;
     static constexpr int kFps = 20;
+    static constexpr qint64 kPeriodNanos = 1'000'000'000 / kFps;
+    // A generous limit for anything the player does on its own: threads starved of a core for
+    // seconds on a loaded machine still get there.
+    static constexpr int kWaitMs = 30000;
+
+    // A time source held still until advance() moves it on; shared with the player's threads,
+    // so it lives as long as they may read it.
+    using ManualTime = std::shared_ptr<std::atomic<qint64>>;
 
     PlaybackFixture()
         : m_hidden(std::make_unique<GLHiddenWidget>(m_format))
@@ -43,7 +55,7 @@ protected:
         // Away from the corner where most test windows open.
         m_display->setGeometry(1700, 900, 160, 90);
         m_display->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_display.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_display.get(), kWaitMs));
         m_timeline = std::make_unique<Timeline>(m_display.get(), kWidth, kHeight, Fraction(kFps, 1), 44100, 2,
                                                 CHANNEL_LAYOUT_STEREO);
         m_player = std::make_unique<Player>();
@@ -98,15 +110,24 @@ protected:
         ASSERT_TRUE(m_player->open(m_timeline.get()));
     }
 
+    // Paces the player by m_time, which moves only with advance(). Call before play.
+    void holdTime()
+    {
+        ManualTime time = m_time;
+        m_player->setTimeSource([time] { return time->load(); });
+    }
+
+    void advance(int frames) { *m_time += frames * kPeriodNanos; }
+
     // Waits until the player has reported `position` last (a sought frame, or where playing
     // rests).
-    bool waitForPosition(QSignalSpy& positions, qint64 position, int timeout = 5000)
+    bool waitForPosition(QSignalSpy& positions, qint64 position, int timeout = kWaitMs)
     {
         return QTest::qWaitFor([&] { return lastPosition(positions) == position; }, timeout);
     }
 
     // Waits until playing has reached `position` (several positions may arrive at once).
-    bool waitUntilPlayed(QSignalSpy& positions, qint64 position, int timeout = 5000)
+    bool waitUntilPlayed(QSignalSpy& positions, qint64 position, int timeout = kWaitMs)
     {
         return QTest::qWaitFor([&] { return lastPosition(positions) >= position; }, timeout);
     }
@@ -134,7 +155,7 @@ protected:
     // Whether the display widget shows `colour` on screen, read back from the screen: repainted
     // until it shows the colour or time runs out. A test that asks this runs on a display of its
     // own (OwnDisplay), where no other program's window covers this one.
-    bool shows(const QColor& colour, int timeout = 30000)
+    bool shows(const QColor& colour, int timeout = kWaitMs)
     {
         return QTest::qWaitFor(
             [&] {
@@ -152,4 +173,5 @@ protected:
     std::vector<std::unique_ptr<TestPatternReader>> m_readers; // outlive the timeline's clips
     std::unique_ptr<Timeline> m_timeline;
     std::unique_ptr<Player> m_player;
+    ManualTime m_time = std::make_shared<std::atomic<qint64>>(1'000'000'000);
 };

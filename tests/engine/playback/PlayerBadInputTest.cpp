@@ -141,7 +141,7 @@ TEST_F(PlayerBadInput, SeeksOutsideTheTimelineShowNothingNew)
     // Back to the last frame: shown again, but reported already.
     const std::shared_ptr<Frame> before = m_display->m_currentFrame.load();
     m_player->preFrame();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_display->m_currentFrame.load() != before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_display->m_currentFrame.load() != before; }, kWaitMs));
     EXPECT_EQ(heldFrame(), 20);
     QCoreApplication::processEvents();
     EXPECT_EQ(positions.count(), 1);
@@ -153,7 +153,7 @@ TEST_F(PlayerBadInput, StoppingWaitsForTheFrameInFlightBeforeClosing)
     auto* reader = place<SlowPatternReader>(QStringLiteral("slow"), 0.0f, 0.0f, 5.0f);
     openPlayer();
     m_player->play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->started >= 2 && reader->inFlight; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->started >= 2 && reader->inFlight; }, kWaitMs));
     m_player->stopThread();
     EXPECT_FALSE(reader->inFlight);
     EXPECT_FALSE(reader->closedInFlight) << "the timeline is closed only after the loop ended";
@@ -166,7 +166,7 @@ TEST_F(PlayerBadInput, DestroyingAPlayingPlayerEndsItsThreads)
     reader->delayMs = 40;
     openPlayer();
     m_player->play();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->started >= 3; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->started >= 3; }, kWaitMs));
     m_player.reset();
     EXPECT_FALSE(reader->closedInFlight);
     EXPECT_EQ(m_hidden->contextThread, QCoreApplication::instance()->thread());

@@ -4,8 +4,6 @@
 #include <QTest>
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
 
 #include "PlaybackFixture.h"
 
@@ -14,30 +12,7 @@
 // frame due when it jumps, every position still reported in order; the sound follows it when
 // the device takes samples slower than real time.
 
-namespace {
-
-constexpr qint64 kFrameNanos = 1'000'000'000 / 20;
-
-// A time source held still until the test moves it on; shared with the player's threads, so
-// it lives as long as they may read it.
-using ManualTime = std::shared_ptr<std::atomic<qint64>>;
-
-} // namespace
-
-class PlayerClock : public PlaybackFixture
-{
-protected:
-    // Gives the player a time source that moves only with advance(). Call before play.
-    void holdTime()
-    {
-        ManualTime time = m_time;
-        m_player->setTimeSource([time] { return time->load(); });
-    }
-
-    void advance(int frames) { *m_time += frames * kFrameNanos; }
-
-    ManualTime m_time = std::make_shared<std::atomic<qint64>>(1'000'000'000);
-};
+using PlayerClock = PlaybackFixture;
 
 TEST_F(PlayerClock, PicturesWaitForTheClockAndSkipToTheFrameDueInOrder)
 {
@@ -122,11 +97,12 @@ TEST_F(PlayerClock, TheSoundSkipsAheadWhenTheDeviceTakesSamplesSlowerThanTheCloc
     QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
     m_player->play();
     ASSERT_TRUE(waitForPosition(positions, 1));
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->lastAudioRequest >= 1; }, kWaitMs)) << "the sound started";
     advance(40);
     ASSERT_TRUE(waitForPosition(positions, 41));
-    // The device needs about 200 ms for a frame's samples: a second lets it take a few more.
-    QTest::qWait(1000);
+    // Paused as soon as the sound has got there: the device takes a frame's samples in about
+    // 200 ms, so every moment waited adds frames that the device did have time for.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader->lastAudioRequest >= 41; }, kWaitMs));
     m_player->pause();
 
     const std::vector<long long> sound = reader->audioRequests;

@@ -1,11 +1,9 @@
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
 #include <map>
 #include <memory>
 
@@ -19,8 +17,6 @@
 // every frame shows again once the decoder keeps up. The clock is moved on by hand.
 
 namespace {
-
-constexpr qint64 kKeyFramePeriodNanos = 1'000'000'000 / 20;
 
 // A file reader that notes which picture each request got.
 class RecordingReader : public FFmpegReader
@@ -86,24 +82,15 @@ protected:
         return true;
     }
 
-    void holdTime()
-    {
-        const auto time = m_time;
-        m_player->setTimeSource([time] { return time->load(); });
-    }
-
-    void advance(int frames) { *m_time += frames * kKeyFramePeriodNanos; }
-
     // Waits until the reader has decoded picture `number` (a decoder that keeps up).
     bool decoded(long long number)
     {
         return QTest::qWaitFor([&] { return static_cast<bool>(m_reader->m_mapCacheVideoFrame.find(number)); },
-                               10000);
+                               kWaitMs);
     }
 
     QTemporaryDir m_folder;
     std::unique_ptr<RecordingReader> m_reader;
-    std::shared_ptr<std::atomic<qint64>> m_time = std::make_shared<std::atomic<qint64>>(1'000'000'000);
 };
 
 } // namespace

@@ -1,4 +1,3 @@
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -27,22 +26,25 @@ static const bool kPlaybackOnOwnDisplay = OwnDisplay::askFor("Playback");
 
 TEST_F(Playback, PlaysEveryFrameOnceAndRestsAtTheEnd)
 {
+    // Held by the test, the clock reaches each frame in turn: a frame shown before its time
+    // would leave the position past the one waited for.
     place(QStringLiteral("clip"), 0.0f, 0.0f, 1.5f); // frames 1..30
+    holdTime();
     openPlayer();
     QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
-    QElapsedTimer clock;
-    clock.start();
     m_player->play();
-    ASSERT_TRUE(waitForPosition(positions, 30));
-    const qint64 elapsed = clock.elapsed();
+    ASSERT_TRUE(waitForPosition(positions, 1));
+    for (qint64 n = 2; n <= 30; ++n) {
+        advance(1);
+        ASSERT_TRUE(waitForPosition(positions, n));
+    }
+    advance(10);
     QTest::qWait(300);
 
     std::vector<qint64> expected;
     for (qint64 n = 1; n <= 30; ++n)
         expected.push_back(n);
     EXPECT_EQ(reported(positions), expected) << "one position per frame, in order, none after the last";
-    // 29 periods of 50 ms lie between the first and the last frame.
-    EXPECT_GE(elapsed, 29 * 50 - 60);
     EXPECT_EQ(heldFrame(), 30);
     EXPECT_TRUE(shows(TestPatternReader::colourOf(30)));
 }
@@ -50,6 +52,7 @@ TEST_F(Playback, PlaysEveryFrameOnceAndRestsAtTheEnd)
 TEST_F(Playback, StatesAndSignalsThroughAPreviewSession)
 {
     TestPatternReader* reader = place(QStringLiteral("clip"), 0.0f, 0.0f, 2.0f); // frames 1..40
+    holdTime();
     QSignalSpy states(m_player.get(), &Player::sigPlayStateChanged);
     QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
     openPlayer();
@@ -57,6 +60,8 @@ TEST_F(Playback, StatesAndSignalsThroughAPreviewSession)
 
     m_player->play();
     EXPECT_EQ(statesOf(states).back(), StatePlaying);
+    ASSERT_TRUE(waitForPosition(positions, 1));
+    advance(4);
     ASSERT_TRUE(waitUntilPlayed(positions, 5));
 
     m_player->pause();
@@ -88,16 +93,20 @@ TEST_F(Playback, StatesAndSignalsThroughAPreviewSession)
     const int reportedBeforeUpdate = positions.count();
     const std::shared_ptr<Frame> before = m_display->m_currentFrame.load();
     m_player->update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_display->m_currentFrame.load() != before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_display->m_currentFrame.load() != before; }, kWaitMs));
     m_player->pause();
     EXPECT_EQ(reader->pictureRequests.back(), 25);
     EXPECT_EQ(heldFrame(), 25);
     QCoreApplication::processEvents();
     EXPECT_EQ(positions.count(), reportedBeforeUpdate);
 
-    // Playing on from the frame shown.
+    // Playing on from the frame shown, a frame each time the clock reaches one.
     m_player->play();
-    ASSERT_TRUE(waitForPosition(positions, 40));
+    ASSERT_TRUE(waitForPosition(positions, 26));
+    for (qint64 n = 27; n <= 40; ++n) {
+        advance(1);
+        ASSERT_TRUE(waitForPosition(positions, n));
+    }
     const std::vector<qint64> all = reported(positions);
     const auto resumed = std::find(all.begin() + reportedBeforeUpdate, all.end(), 26);
     ASSERT_NE(resumed, all.end());
@@ -151,8 +160,9 @@ TEST_F(Playback, DurationChangesArePassedOnAndAnEmptyTimelineShowsBlack)
     EXPECT_EQ(durations.last().at(0).toLongLong(), 0);
     EXPECT_TRUE(shows(Qt::black));
 
+    QCoreApplication::processEvents(); // positions queued before the pause
     positions.clear();
     m_player->play();
     QTest::qWait(200);
-    EXPECT_TRUE(positions.isEmpty()) << "nothing to play";
+    EXPECT_EQ(reported(positions), std::vector<qint64>{}) << "nothing to play";
 }

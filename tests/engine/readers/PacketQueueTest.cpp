@@ -61,7 +61,7 @@ protected:
 };
 
 constexpr auto kBlockedFor = std::chrono::milliseconds(100);
-constexpr auto kWakeWithin = std::chrono::seconds(10);
+constexpr auto kWakeWithin = std::chrono::seconds(30);
 
 TEST_F(PacketQueueTest, SizeCountsPayloadAndNodeOverhead)
 {

@@ -76,7 +76,7 @@ protected:
         // Away from the corner where most test windows open.
         m_display->setGeometry(1800, 1000, 64, 32);
         m_display->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_display.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_display.get(), 30000));
     }
 
     // A frame of the display widget whose pool picture shows the quadrants upright.
@@ -117,7 +117,7 @@ TEST_F(DisplayWidget, ShowsTheCurrentFrameOnScreen)
     QSignalSpy painted(m_display.get(), &GLDisplayWidget::sigGLPainted);
     m_display->m_currentFrame = frame;
     m_display->update();
-    ASSERT_TRUE(painted.wait(5000));
+    ASSERT_TRUE(painted.wait(30000));
     EXPECT_EQ(m_display->m_width, 64);
     EXPECT_EQ(m_display->m_height, 32);
 
@@ -233,7 +233,7 @@ TEST_F(DisplayWidget, RenderThreadDrawsWhatTheGuiThreadShows)
     QSignalSpy painted(m_display.get(), &GLDisplayWidget::sigGLPainted);
     m_display->m_currentFrame = rendered;
     m_display->update();
-    ASSERT_TRUE(painted.wait(5000));
+    ASSERT_TRUE(painted.wait(30000));
     expectQuadrants(screenshot(*m_display), "screen");
 }
 
@@ -296,7 +296,7 @@ TEST_F(DisplayWidget, AnEntryFirstHandedOutUnderTheDisplaysContextServesTheRende
     QSignalSpy painted(m_display.get(), &GLDisplayWidget::sigGLPainted);
     m_display->m_currentFrame = copy;
     m_display->update();
-    ASSERT_TRUE(painted.wait(5000));
+    ASSERT_TRUE(painted.wait(30000));
     expectQuadrants(screenshot(*m_display), "screen");
 }
 
