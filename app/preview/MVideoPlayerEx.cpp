@@ -170,6 +170,7 @@ void MVideoPlayerEx::announceTimeline()
 void MVideoPlayerEx::makeDisplay()
 {
     m_display = new MPlayerWidget(glFormat, m_hiddenWidget, m_screen, false);
+    m_display->setObjectName(QStringLiteral("previewDisplay"));
     m_display->setStyleSheet(QStringLiteral("MPlayerWidget{background-color:rgb(0,0,0);}"));
     m_sizePanel = new MSizePanel(false, m_display);
     m_sizePanel->hide();
