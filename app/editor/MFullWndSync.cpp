@@ -152,7 +152,11 @@ void MFullWnd::setPlayTimelineSync(bool reload)
     player->muteSignals = false;
     setCursor(previousCursor);
     ++m_rebuilds;
-    player->seekByFrame(qMin(rememberedFrame, qint64(timelineDuration / 1000.0 * kPreviewRate)));
+    // Back to where the user was, inside the new length: the preview counts a position equal
+    // to the length as the end and rests at the first frame, so a shortened project keeps the
+    // play head on its last frame instead.
+    const qint64 lastFrame = qMax<qint64>(1, qint64(timelineDuration / 1000.0 * kPreviewRate) - 1);
+    player->seekByFrame(qMin(rememberedFrame, lastFrame));
 }
 
 void MFullWnd::setSeekPostion(qint64 frameNumber)

@@ -10,7 +10,9 @@
 #include <QStyleOption>
 #include <QtMath>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <exception>
 
 #include "project/MItemData.h"
@@ -130,6 +132,8 @@ void MSizePanel::reportGeometry(bool finished)
 {
     const QRect r = getVideoRect();
     lastRect = r;
+    if (!m_refitting)
+        m_canvasRect = r;
     if (finished)
         emit sizeAndPosChangedFinished(r.width(), r.height(), r.left(), r.top());
     else
@@ -155,6 +159,7 @@ void MSizePanel::setSize(QRect rect)
     setSize(rect.width(), rect.height());
     setPos(qMax(rect.left(), 0), qMax(rect.top(), 0));
     blockSignals(wasBlocked);
+    m_canvasRect = QRect(qMax(rect.left(), 0), qMax(rect.top(), 0), rect.width(), rect.height());
 }
 
 void MSizePanel::setPos(int x, int y)
@@ -179,8 +184,34 @@ void MSizePanel::setXYRatio(double xRatio, double yRatio)
 {
     if (!(xRatio > 0) || !(yRatio > 0) || !std::isfinite(xRatio) || !std::isfinite(yRatio))
         return;
+    if (xRatio == this->xRatio && yRatio == this->yRatio)
+        return;
+    // New ratios mean the display under the box was refitted (the window changed size): the
+    // box keeps its place on the canvas, so it is laid out again over the same part of the
+    // picture. The canvas rectangle does not change, so nothing is reported.
+    const QRect canvas = refitRect();
     this->xRatio = xRatio;
     this->yRatio = yRatio;
+    if (rangeMode)
+        return;
+    m_refitting = true;
+    setSize(canvas);
+    m_refitting = false;
+}
+
+QRect MSizePanel::refitRect() const
+{
+    // The rectangle last placed or reported, while the box still shows it: the shown box
+    // converted back would lose up to a canvas pixel at every refit, and a box that window
+    // size changes shrank and grew again would creep. A box moved since without a report
+    // (hidden, by its geometry) is taken as shown.
+    const QRect shown = getVideoRect();
+    const int slack = int(std::ceil(1.0 / std::min(xRatio, yRatio))) + 1;
+    const auto near = [slack](int a, int b) { return std::abs(a - b) <= slack; };
+    if (m_canvasRect.isValid() && near(shown.left(), m_canvasRect.left()) && near(shown.top(), m_canvasRect.top())
+        && near(shown.right(), m_canvasRect.right()) && near(shown.bottom(), m_canvasRect.bottom()))
+        return m_canvasRect;
+    return shown;
 }
 
 void MSizePanel::setText(QString)

@@ -80,7 +80,8 @@ public slots:
     /// 0 or below frees the proportions; a value that is not finite is refused.
     void setWHRatio(double fixRatio);
     /// Ratios of 0 or below (or not finite) are refused and the previous ones kept: every
-    /// conversion to canvas pixels divides by them.
+    /// conversion to canvas pixels divides by them. A box (not a range box) keeps its canvas
+    /// rectangle through a change: it is laid out again at the new ratios, without a report.
     void setXYRatio(double xRatio, double yRatio);
     void setShowCenterFlag(bool bShow);
     void setFont(QFont font);
@@ -121,6 +122,8 @@ private:
     /// least kMinimumSide on each side.
     QSize fittedSize() const;
     void keepInsideParent();
+    /// The canvas rectangle a refit lays the box out from.
+    QRect refitRect() const;
     void rescaleImage();
     void paintBox(QPainter& painter);
     bool isGrip(QObject* watched) const;
@@ -139,6 +142,8 @@ private:
     bool forwardFromParent(QEvent* event);
 
     int m_resizesFinished = 0; // tells a resize handler whether a nested one did its work
+    QRect m_canvasRect;        // the box on the canvas as last placed by its owner or reported
+    bool m_refitting = false;  // laid out again for new ratios: its canvas rectangle stays
     QWidget* m_watchedParent = nullptr; // the parent whose presses may belong to the cut-out middle
     bool m_dragFromParent = false;      // a content drag that started on the cut-out middle
 

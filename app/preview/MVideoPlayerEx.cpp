@@ -170,6 +170,7 @@ void MVideoPlayerEx::announceTimeline()
 void MVideoPlayerEx::makeDisplay()
 {
     m_display = new MPlayerWidget(glFormat, m_hiddenWidget, m_screen, false);
+    m_display->setObjectName(QStringLiteral("previewDisplay"));
     m_display->setStyleSheet(QStringLiteral("MPlayerWidget{background-color:rgb(0,0,0);}"));
     m_sizePanel = new MSizePanel(false, m_display);
     m_sizePanel->hide();
@@ -330,7 +331,10 @@ void MVideoPlayerEx::playStatusChanged(PlayState state)
 void MVideoPlayerEx::videoDurationChanged(qint64 totalFrame, qint64 duratioTime)
 {
     m_totalFrames = totalFrame;
-    m_currentFrame = 1;
+    // The Player stays on its frame when its timeline changes length (a rebuild after every
+    // edit, Undo and Redo): the mirror keeps it too, inside the new length, so the editor's
+    // rebuild seeks back to where the user was instead of to the first frame.
+    m_currentFrame = m_currentFrame < 1 || totalFrame < 1 ? 1 : qMin(m_currentFrame, totalFrame);
     m_playSlider->setRange(1, static_cast<int>(totalFrame));
     if (duratioTime >= 0)
         m_durationMs = duratioTime;
@@ -343,8 +347,10 @@ void MVideoPlayerEx::videoDurationChanged(qint64 totalFrame, qint64 duratioTime)
     m_startLabel->setText(msToTimeString(qint64(0), true));
     m_durationLabel->setText(msToTimeString(m_durationMs, true));
     emit onGetVideoDuration(m_durationMs, totalFrame, isMain);
-    if (!muteSignals)
-        emit onPostionChanged(0, 1, isMain);
+    if (!muteSignals) {
+        const qint64 ms = m_currentFrame > 1 ? static_cast<qint64>(m_currentFrame / frameRate() * 1000) : 0;
+        emit onPostionChanged(ms, m_currentFrame, isMain);
+    }
 }
 
 void MVideoPlayerEx::updateSlidPostion(qint64 frameNumber)

@@ -359,10 +359,13 @@ Clip* MTimelineUtils::createSubtitleClip(Clip* background, Timeline* timeline, M
     SubtitleScript::load(reader, timeline, SubtitleScript::forItem(*item));
     if (!isListed(timeline, clip))
         timeline->AddClip(clip);
-    // A clip this timeline already had got its handler when it was made: another one would
-    // load the script once more on every later edit.
-    if (objects.fresh)
-        QObject::connect(item, &MItemData::valuedChanged, item, SubtitleUpdateHandler(timeline, clip, item, reader),
-                         Qt::DirectConnection);
+    // Exactly one handler per item and reader, however often this is asked: a rebuild drops
+    // every receiver of the item before it lays the item out again, so a clip this timeline
+    // already had needs its handler back (without it the preview kept the old text while the
+    // record, the saved project and the export had the new one), and a live edit asks again
+    // with the handler still in place. The reader is the handler's context: it goes with it.
+    QObject::disconnect(item, &MItemData::valuedChanged, reader, nullptr);
+    QObject::connect(item, &MItemData::valuedChanged, reader, SubtitleUpdateHandler(timeline, clip, item, reader),
+                     Qt::DirectConnection);
     return clip;
 }

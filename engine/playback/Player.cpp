@@ -1,6 +1,7 @@
 #include "playback/Player.h"
 
 #include <QDebug>
+#include <QTimer>
 
 #include <SDL.h>
 
@@ -95,6 +96,19 @@ void Player::pause()
     m_private->setWait(true);
     speed(0.0f);
     m_private->waiteRealPaused();
+    // A seek that this pause cut short (or that the loop had not taken yet) would wait for the
+    // next play or seek, and the display would keep the picture from before it - black after
+    // a project was opened - however long the user looks. It is shown once whatever paused
+    // the player is done (a rebuild of the timeline runs on this thread, so it is done by the
+    // next turn of the event loop), unless the player was paused, played or stopped again.
+    const quint64 pause = ++m_pauses;
+    if (m_private->hasPendingSeek()) {
+        QTimer::singleShot(0, this, [this, pause] {
+            if (pause == m_pauses && m_state == StatePaused && m_started && m_private->isRunning()
+                && m_private->hasPendingSeek())
+                m_private->setWait(false);
+        });
+    }
 }
 
 void Player::seek(int position)

@@ -17,7 +17,8 @@ class Timeline;
 // timeline's duration and the position (frame numbers from 1) through its signals.
 //
 // pause() returns only when both threads have acknowledged, so the GUI may rebuild the
-// timeline once it returns; it returns at once when no thread runs.
+// timeline once it returns; it returns at once when no thread runs. A seek that a pause cut
+// short is shown on the next turn of the event loop (the player stays paused).
 class Player : public QObject
 {
     Q_OBJECT
@@ -67,5 +68,6 @@ private:
     Timeline* m_timeline = nullptr; // not owned
     float m_speed = 1.0f;
     qint64 m_position = 0;
+    quint64 m_pauses = 0; // pauses so far: a pause's later work is dropped after another
     bool m_audioReady = false; // SDL's audio subsystem was initialised for this player
 };

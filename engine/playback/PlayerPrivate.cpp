@@ -127,6 +127,12 @@ int PlayerPrivate::updateSeekPosition(int position)
     return std::exchange(m_seekPosition, position);
 }
 
+bool PlayerPrivate::hasPendingSeek()
+{
+    QMutexLocker lock(&m_seekMutex);
+    return m_seekPosition >= 0;
+}
+
 void PlayerPrivate::setWait(bool wait)
 {
     m_wait = wait;

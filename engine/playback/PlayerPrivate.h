@@ -45,6 +45,8 @@ public:
     void setSpeed(float speed);
     // Stores a pending seek frame (-1 takes it) and returns the previous value.
     int updateSeekPosition(int position);
+    // Whether a seek waits to be shown: not taken yet, or cut short by a pause.
+    bool hasPendingSeek();
     void setWait(bool wait);
     // Ends a rest of the loop early.
     void wake();

@@ -216,6 +216,42 @@ struct DragCase
     QVariantList positions;  // postionChanged pairs, flattened
 };
 
+TEST_F(SizePanelTest, ARefittedDisplayKeepsTheBoxOnItsCanvasRectangleWithoutAReport)
+{
+    // The display grows and shrinks with the window; each time its owner passes the new
+    // ratios, and the box must cover the same part of the picture (to a canvas pixel).
+    display.resize(1000, 600);
+    const QRect canvas(160, 90, 240, 135);
+    box->setXYRatio(1.0, 1.0);
+    box->setSize(canvas);
+    ASSERT_EQ(box->getVideoRect(), canvas);
+    QSignalSpy steps(box, &MSizePanel::sizeAndPosChangedSignal);
+    QSignalSpy finished(box, &MSizePanel::sizeAndPosChangedFinished);
+    const double ratios[] = {1.5, 0.7, 1.25, 0.45, 1.0};
+    for (double ratio : ratios) {
+        box->setXYRatio(ratio, ratio);
+        const QRect shown = box->geometry();
+        EXPECT_NEAR(shown.x(), canvas.x() * ratio, 1) << ratio;
+        EXPECT_NEAR(shown.y(), canvas.y() * ratio, 1) << ratio;
+        EXPECT_NEAR(shown.width(), canvas.width() * ratio, 2) << ratio;
+        EXPECT_NEAR(shown.height(), canvas.height() * ratio, 2) << ratio;
+        const QRect back = box->getVideoRect();
+        EXPECT_NEAR(back.x(), canvas.x(), 2) << ratio;
+        EXPECT_NEAR(back.width(), canvas.width(), 3) << ratio;
+    }
+    EXPECT_EQ(steps.count(), 0) << "the canvas rectangle did not change: the record keeps its own";
+    EXPECT_EQ(finished.count(), 0);
+
+    // The same ratios again change nothing; a range box keeps its own display pixels.
+    const QRect before = box->geometry();
+    box->setXYRatio(1.0, 1.0);
+    EXPECT_EQ(box->geometry(), before);
+    box->setRangeMode(QStringLiteral(":/Skin/Player/clipLeft.png"), QStringLiteral(":/Skin/Player/clipRight.png"),
+                      Qt::blue);
+    box->setXYRatio(2.0, 2.0);
+    EXPECT_EQ(box->geometry(), before);
+}
+
 TEST_F(SizePanelTest, DragsOfTheContentAndTheEdges)
 {
     const DragCase cases[] = {

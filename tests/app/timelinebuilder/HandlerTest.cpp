@@ -1,3 +1,4 @@
+#include <ass/ass.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -208,6 +209,28 @@ TEST_F(LiveUpdates, CaptionEditsMoveTheBackgroundAndAssRewritesOnlyTheScript)
     const QString fonts = QString::fromUtf8(subtitles->m_fontsDir);
     EXPECT_EQ(fonts, QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
     EXPECT_TRUE(QDir::isAbsolutePath(fonts));
+}
+
+TEST_F(LiveUpdates, CaptionTextEditsReachTheReaderAfterEveryRebuild)
+{
+    MItemData* caption = captionItem(QStringLiteral("c"), 0, 2000, 30, false);
+    build({caption}, 2000);
+    const int handlers = receiversOf(caption);
+    for (int rebuilds = 1; rebuilds <= 3; ++rebuilds) {
+        build({caption}, 2000);
+        EXPECT_EQ(receiversOf(caption), handlers) << "rebuild " << rebuilds << ": one handler of each, none lost";
+        auto* subtitles = dynamic_cast<SubtitleReader*>(reader(QStringLiteral("c_sub_reader")));
+        ASSERT_TRUE(subtitles);
+        ASSERT_FALSE(picture(1).isNull());
+        ASSERT_EQ(subtitles->m_initState, 2);
+        caption->assContent = captionScript(QStringLiteral("Edit %1").arg(rebuilds));
+        emit caption->valuedChanged(QStringLiteral("ass"));
+        EXPECT_EQ(subtitles->m_initState, 1) << "rebuild " << rebuilds << ": the new script is loaded";
+        ASSERT_TRUE(subtitles->m_assContext.track);
+        ASSERT_GE(subtitles->m_assContext.track->n_events, 1);
+        EXPECT_TRUE(QString::fromUtf8(subtitles->m_assContext.track->events[0].Text)
+                        .endsWith(QStringLiteral("Edit %1").arg(rebuilds)));
+    }
 }
 
 TEST_F(LiveUpdates, AssOnAMediaItemGivesItOneSubtitleClip)

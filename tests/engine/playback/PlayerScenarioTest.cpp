@@ -3,6 +3,7 @@
 
 #include "OwnDisplay.h"
 #include "PlaybackFixture.h"
+#include "SlowPictureReader.h"
 #include "playback/PlayState.h"
 
 // The player as the preview drives it: states and signals through open, play, pause, seek,
@@ -165,4 +166,28 @@ TEST_F(Playback, DurationChangesArePassedOnAndAnEmptyTimelineShowsBlack)
     m_player->play();
     QTest::qWait(200);
     EXPECT_EQ(reported(positions), std::vector<qint64>{}) << "nothing to play";
+}
+
+TEST_F(Playback, ASeekThatAPauseCutShortIsShownOnceThePauseIsDone)
+{
+    // Pictures slow enough that the pause comes while the sought one is composed (or before
+    // the loop took the seek): a selection, a rebuild or a refit pauses right after a seek.
+    SlowPictureReader* reader = place<SlowPictureReader>(QStringLiteral("clip"), 0.0f, 0.0f, 3.0f); // 1..60
+    openPlayer();
+    QSignalSpy positions(m_player.get(), &Player::sigPositionChanged);
+    QSignalSpy states(m_player.get(), &Player::sigPlayStateChanged);
+    m_player->play();
+    ASSERT_TRUE(waitUntilPlayed(positions, 2, 30000));
+    m_player->pause();
+    reader->delayMs = 300;
+    for (int target : {40, 12}) {
+        SCOPED_TRACE(target);
+        states.clear();
+        m_player->seek(target);
+        m_player->pause();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return heldFrame() == target; }, 30000)) << "holds " << heldFrame();
+        EXPECT_TRUE(waitForPosition(positions, target, 30000));
+        EXPECT_TRUE(shows(TestPatternReader::colourOf(target), 30000));
+        EXPECT_EQ(statesOf(states), std::vector<PlayState>{StatePaused}) << "the player stays paused";
+    }
 }

@@ -6,7 +6,8 @@
 //                    them, the X window of the widget's top level and the widget's place in it;
 //                    "NAME none" if absent)
 //   recent NAME  ->  "opened" once the editor's Open Recent entry NAME has been chosen
-// NAME is a widget's object name, or "nav:TEXT" for the video editor's tab labelled TEXT.
+// NAME is a widget's object name, "nav:TEXT" for the video editor's tab labelled TEXT, or
+// "clip:T:I" for the editor's I-th clip on its timeline track T (both from 0).
 // Open dialogs are answered with the files given after the window's name.
 #include <QAction>
 #include <QApplication>
@@ -27,6 +28,9 @@
 #include "main/Startup.h"
 #include "shell/FileDialogShortcuts.h"
 #include "shell/MImageButton.h"
+#include "timeline/MTimelineItem.h"
+#include "timeline/MTimelineTrace.h"
+#include "timeline/MTimelineView.h"
 #include "videoeditor/MVideoEditor.h"
 
 namespace {
@@ -42,6 +46,14 @@ QWidget* findWidget(QWidget* window, const QString& name)
                 return button;
         }
         return nullptr;
+    }
+    if (name.startsWith(QLatin1String("clip:"))) {
+        auto* editor = qobject_cast<MFullWnd*>(window);
+        const int track = name.section(QLatin1Char(':'), 1, 1).toInt();
+        const int index = name.section(QLatin1Char(':'), 2, 2).toInt();
+        if (!editor || track < 0 || track >= editor->timelineView()->traceList()->size())
+            return nullptr;
+        return editor->timelineView()->traceList()->at(track)->itemList->value(index);
     }
     if (window->objectName() == name)
         return window;
@@ -128,7 +140,12 @@ int main(int argc, char** argv)
             QCoreApplication::quit();
             return;
         }
+        // An answer may turn the event loop (a project load does): the notifier stays off
+        // meanwhile, or it would read the next line inside this one, waiting for it with the
+        // answer to this line unsent.
+        input.setEnabled(false);
         answer(window, QString::fromStdString(line));
+        input.setEnabled(true);
     });
     const int result = app.exec();
     delete window;
