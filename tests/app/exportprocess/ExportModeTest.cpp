@@ -215,7 +215,7 @@ TEST_F(ExportProcess, AProcessKilledWhileRenderingLeavesNoFileUnderTheVideosName
     const QString window = XDoTool::findWindow(QStringLiteral("^Export $"), 20000, program.processId());
     ASSERT_FALSE(window.isEmpty());
     ASSERT_FALSE(
-        XDoTool::clickUntilShown(window, exportButton, QStringLiteral("^Exporting\\.\\.\\.$"), program.processId())
+        XDoTool::clickForWindow(window, exportButton, QStringLiteral("^Exporting\\.\\.\\.$"), program.processId())
             .isEmpty());
     const QDir out(g_config.outputDir);
     const auto hidden = [&out] { return out.entryList({QStringLiteral(".Trip.mp4.*")}, QDir::Files | QDir::Hidden); };
