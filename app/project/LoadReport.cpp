@@ -1,5 +1,7 @@
 #include "project/LoadReport.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDomElement>
@@ -61,6 +63,9 @@ bool LoadReport::admit(MItemData& record, const QDomElement& element)
         qInfo().noquote() << "Load: changed" << item << "-" << notes.join(QStringLiteral("; "));
         m_changed << item + QStringLiteral(": ") + notes.join(QStringLiteral("; "));
     }
+    const QString path = record.getFilePath();
+    if (!path.isEmpty() && !m_metAt.contains(path))
+        m_metAt.insert(path, m_metAt.size());
     QString reason;
     const QString file = firstUnusableFile({&record}, &reason);
     if (!file.isEmpty()) {
@@ -102,6 +107,9 @@ void LoadReport::checkDecoding()
         qInfo().noquote() << "Load: a media file cannot be used:" << files.at(i) << "-" << problem;
         addUnusable(files.at(i), problem);
     }
+    // In the order the project names them, as if each had been found at once.
+    std::stable_sort(m_missing.begin(), m_missing.end(),
+                     [this](const QString& a, const QString& b) { return m_metAt.value(a) < m_metAt.value(b); });
 }
 
 QString LoadReport::firstUnusableFile(const QList<MItemData*>& items, QString* reason)

@@ -22,7 +22,7 @@ public:
 
     bool isEmpty() const;
     /// The media files found missing or unusable, each once, in the order met (those that
-    /// cannot be decoded once checkDecoding ran).
+    /// cannot be decoded among them once checkDecoding ran).
     QStringList missingFiles() const { return m_missing; }
     QStringList skippedItems() const { return m_skipped; }
     QStringList changedItems() const { return m_changed; }
@@ -48,6 +48,7 @@ private:
     int m_items = 0;
     QStringList m_unchecked;
     QHash<QString, QString> m_reasons;
+    QHash<QString, int> m_metAt; // each media file's place in the order first met
     QStringList m_missing;
     QStringList m_skipped;
     QStringList m_changed;

@@ -436,6 +436,8 @@ TEST_F(MTimelineViewProjectTest, UndecodableMediaAreNamedBesideTheMissingOnesAll
                                 huge + QStringLiteral(" (the picture has 30000 × 6000 pixels")})
         EXPECT_TRUE(box.contains(part)) << part.toStdString() << "\n" << box.toStdString();
     EXPECT_EQ(box.count(cut), 1) << "a file used twice is named once";
+    EXPECT_LT(box.indexOf(cut), box.indexOf(notes)) << "in the project's order";
+    EXPECT_LT(box.indexOf(huge), box.indexOf(missing.first())) << "in the project's order";
     for (const QString& file : missing)
         EXPECT_TRUE(box.contains(file + QStringLiteral(" (the file"))) << file.toStdString();
     EXPECT_FALSE(box.contains(good));
