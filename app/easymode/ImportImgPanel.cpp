@@ -11,6 +11,7 @@
 
 #include "easymode/ImportImagButton.h"
 #include "easymode/ScaledPixels.h"
+#include "library/ImportRefusalBox.h"
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
 #include "project/MMedialItem.h"
@@ -99,8 +100,7 @@ void ImportImgPanel::importImgesClick()
     const QStringList files = askOpenFileNames(this, tr("Import Media Files"), QStringLiteral("."), m_nameFilters);
     if (files.isEmpty() || !m_listView)
         return;
-    m_listView->importFiles(files, false);
-    announceImport();
+    importAndReport(files);
 }
 
 void ImportImgPanel::importImageFolder()
@@ -122,8 +122,18 @@ void ImportImgPanel::importImageFolder()
     for (const QString& name : names)
         paths << folder + QLatin1Char('/') + name;
     showListPage(true);
-    m_listView->importFiles(paths, false);
+    importAndReport(paths);
+}
+
+void ImportImgPanel::importAndReport(const QStringList& files)
+{
+    const QPointer<ImportImgPanel> self(this);
+    QHash<QString, QString> reasons;
+    const QStringList refused = m_listView->importFiles(files, false, &reasons);
+    if (!self)
+        return;
     announceImport();
+    showImportRefusals(refused, reasons);
 }
 
 void ImportImgPanel::announceImport()

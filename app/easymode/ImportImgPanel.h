@@ -48,6 +48,8 @@ public slots:
 private:
     /// Shows the tiles and tells the wizard, when the list holds any.
     void announceImport();
+    /// Imports the files into the list, announces them and names the files refused, with why.
+    void importAndReport(const QStringList& files);
 
     QPointer<ImportImagButton> m_importButton;
     QPointer<QPushButton> m_startButton;

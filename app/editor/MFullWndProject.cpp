@@ -286,8 +286,9 @@ void MFullWnd::archiveProject()
 void MFullWnd::createNewRectMenu()
 {
     recentMenu->clear();
+    // Newest first, as the list keeps them.
     const QStringList projects = loadRecentProjects();
-    for (int index = projects.size() - 1; index >= 0; --index) {
+    for (int index = 0; index < projects.size(); ++index) {
         QAction* entry = recentMenu->addAction(projectName(projects.at(index)));
         entry->setShortcut(QKeySequence());
         connect(entry, &QAction::triggered, this, [this, projects, index] { openProject(projects.at(index)); });

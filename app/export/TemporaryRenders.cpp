@@ -76,9 +76,12 @@ int TemporaryRenders::removeLeftovers()
     if (g_config.videoTempDir.isEmpty() || !folder.exists())
         return 0;
     int removed = 0;
-    for (const QString& entry : folder.entryList(QDir::Files)) {
-        // An orphaned lock is visited through the render it stood for.
-        const QString name = entry.endsWith(kLockSuffix) ? entry.chopped(kLockSuffix.size()) : entry;
+    // The user may point the folder at one of his own: only a render whose lock file is there
+    // is one this program made (newPath writes the lock before the render exists, and the
+    // lock outlives a process that ended on the way). A file that merely has a render's name
+    // is the user's.
+    for (const QString& entry : folder.entryList({QStringLiteral("*") + kLockSuffix}, QDir::Files)) {
+        const QString name = entry.chopped(kLockSuffix.size());
         if (!isRenderName(name))
             continue;
         const QString path = canonical(folder.filePath(name));

@@ -24,6 +24,7 @@
 #include "library/MListViewItem.h"
 #include "library/TileBatchFeeder.h"
 #include "project/MTimelineUtils.h"
+#include "project/MediaUsability.h"
 #include "readers/LocalInput.h"
 #include "shell/MProgressDlg.h"
 #include "shell/SharedUtils.h"
@@ -44,7 +45,9 @@ bool isUsableRecord(const MItemData& record)
         return false;
     if (!record.videoFile.isEmpty() || !record.audioFile.isEmpty())
         return record.mediaInfo.valid && (record.mediaInfo.hasVideo || record.mediaInfo.hasAudio);
-    return record.probeWidth > 0 && record.probeHeight > 0;
+    // A picture the engine cannot hold would be accepted and then shown black.
+    return record.probeWidth > 0 && record.probeHeight > 0
+        && MediaUsability::pictureSizeProblem(QSize(record.probeWidth, record.probeHeight)).isEmpty();
 }
 
 bool isSoundOnly(const MItemData& record)
@@ -420,8 +423,11 @@ void MListView::addVideoItemEx(QString videoFile, qlonglong startTime, qlonglong
     addItem(record, false);
 }
 
-QStringList MListView::importFiles(QStringList files, bool applyToTimeline)
+QStringList MListView::importFiles(QStringList files, bool applyToTimeline, QHash<QString, QString>* reasons)
 {
+    QHash<QString, QString> unused;
+    if (!reasons)
+        reasons = &unused;
     // A pipe, device or socket would hold its probe in open() for good: refused unopened.
     QStringList refused;
     for (auto it = files.begin(); it != files.end();) {
@@ -432,6 +438,7 @@ QStringList MListView::importFiles(QStringList files, bool applyToTimeline)
         }
         qInfo().noquote() << "Import: refused," << reason;
         refused << *it;
+        reasons->insert(*it, openFailureOf(*it));
         it = files.erase(it);
     }
     if (files.isEmpty())
@@ -452,13 +459,27 @@ QStringList MListView::importFiles(QStringList files, bool applyToTimeline)
             continue;
         auto* record = new MItemData;
         record->applyToTimeline = applyToTimeline;
-        // Sound alone is music, which has a page of its own.
-        const bool usable = probeResponsively([record, path] { return loadFile(record, path) && !isSoundOnly(*record); });
+        const QString soundOnly = tr("it holds only sound, which is added as music");
+        auto reason = std::make_shared<QString>();
+        const bool usable = probeResponsively([record, path, reason, soundOnly] {
+            if (!loadFile(record, path)) {
+                *reason = MediaUsability::problemOf(path);
+                return false;
+            }
+            // Sound alone is music, which has a page of its own.
+            if (isSoundOnly(*record)) {
+                *reason = soundOnly;
+                return false;
+            }
+            return true;
+        });
         if (!self || !usable) {
             delete record;
             if (!self)
                 return refused;
             refused << path;
+            reasons->insert(path, reason->isEmpty() ? tr("it holds no picture or video the program can read") : *reason);
+            qInfo().noquote() << "Import: refused" << path << "-" << reasons->value(path);
         } else {
             addItem(record, false);
             emit listViewChanged();

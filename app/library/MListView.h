@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -142,8 +143,10 @@ public:
     void addItemsAsync(QList<MItemData*>* list);
     /// Adds the files in list order in the GUI thread under a progress dialog with Cancel.
     /// Returns the files that could not be imported (unreadable, no picture or video in
-    /// them); the user cancelling leaves the rest neither imported nor refused.
-    QStringList importFiles(QStringList files, bool applyToTimeline);
+    /// them, sound only, a picture too large to show); `reasons`, when given, receives why
+    /// for each of them, as a clause to follow the file's name. The user cancelling leaves
+    /// the rest neither imported nor refused.
+    QStringList importFiles(QStringList files, bool applyToTimeline, QHash<QString, QString>* reasons = nullptr);
     /// Adds the videos with their whole lengths under a progress dialog without Cancel.
     void importVideos(QStringList files);
 

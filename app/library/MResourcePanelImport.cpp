@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QStandardPaths>
 
+#include "library/ImportRefusalBox.h"
 #include "library/LibraryPrompts.h"
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
@@ -68,18 +69,12 @@ void MResourcePanel::importWithBracket(const QStringList& files)
 {
     emit addToTimelineSignal(nullptr, -1);
     const QPointer<MResourcePanel> self(this);
-    const QStringList refused = m_mediaList->importFiles(files, g_config.importAddTL >= 0);
+    QHash<QString, QString> reasons;
+    const QStringList refused = m_mediaList->importFiles(files, g_config.importAddTL >= 0, &reasons);
     if (!self)
         return;
     emit addToTimelineSignal(nullptr, 1);
-    if (refused.isEmpty())
-        return;
-    QStringList names;
-    for (const QString& file : refused)
-        names << QDir::toNativeSeparators(file);
-    qInfo().noquote() << "MResourcePanel: not imported" << names.join(QStringLiteral(", "));
-    showErrorBox(tr("Import Failed"),
-                 tr("These files can not be imported as pictures or videos:") + QLatin1Char('\n') + names.join(QLatin1Char('\n')));
+    showImportRefusals(refused, reasons);
 }
 
 void MResourcePanel::addFile()

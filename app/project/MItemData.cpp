@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 
 #include <atomic>
 
 #include "project/MCaption.h"
 #include "project/MTimelineUtils.h"
+#include "project/MediaUsability.h"
 #include "project/ReferenceCanvas.h"
 #include "readers/LocalInput.h"
 #include "shell/MConfig.h"
@@ -249,6 +251,20 @@ void MItemData::setImageFile(const QString& path, bool probe)
 
 void MItemData::probePicture(const QString& path)
 {
+    // A picture beyond what the engine holds is not decoded here either (hundreds of
+    // megabytes for nothing): its header's size is enough to refuse it by.
+    QImageReader header(path);
+    header.setAutoTransform(true);
+    const QSize stored = header.size();
+    if (!MediaUsability::pictureSizeProblem(stored).isEmpty()) {
+        const bool sideways = header.transformation() & QImageIOHandler::TransformationRotate90;
+        const QSize shown = sideways ? stored.transposed() : stored;
+        qInfo() << "Picture too large to be shown:" << path << shown;
+        imageWidth = probeWidth = shown.width();
+        imageHeight = probeHeight = shown.height();
+        cropWidth = cropHeight = -1;
+        return;
+    }
     // The size the picture is shown at: the engine turns it upright by its EXIF orientation.
     const QImage picture = readUprightImage(path);
     if (picture.isNull()) {

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 
+#include "shell/RegularFileCheck.h"
 #include "shell/XmlGuard.h"
 
 namespace {
@@ -27,6 +28,9 @@ QString place(const QXmlStreamReader& reader)
 ProjectFileReader::Result ProjectFileReader::read(const QString& path, const Progress& progress)
 {
     clear();
+    const QString irregular = nonRegularFileReason(path);
+    if (!irregular.isEmpty())
+        return fail(tr("the file cannot be read: %1").arg(irregular));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(tr("the file cannot be read (%1)").arg(file.errorString()));

@@ -1,9 +1,12 @@
 #include "shell/MMessageBox.h"
 
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "shell/MTitleBar.h"
@@ -37,8 +40,14 @@ MMessageBox::MMessageBox(QWidget* parent)
     m_textLabel->setTextFormat(Qt::AutoText);
     m_textLabel->setOpenExternalLinks(true);
     m_textLabel->setWordWrap(true);
+    m_reportText = new QPlainTextEdit(this);
+    m_reportText->setObjectName(QStringLiteral("msgBoxReport"));
+    m_reportText->setReadOnly(true);
+    m_reportText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    m_reportText->hide();
     contentRow->addWidget(m_iconLabel, 0, Qt::AlignTop);
     contentRow->addWidget(m_textLabel);
+    contentRow->addWidget(m_reportText, 1);
 
     auto* buttonRow = new QHBoxLayout;
     m_buttonBox = new QDialogButtonBox(this);
@@ -49,6 +58,7 @@ MMessageBox::MMessageBox(QWidget* parent)
 
     centerLayout->addLayout(contentRow);
     centerLayout->addStretch(1);
+    m_centerLayout = centerLayout;
     centerLayout->addLayout(buttonRow);
     centerLayout->setContentsMargins(int(20 * s), int(10 * s), int(20 * s), int(20 * s));
 
@@ -60,6 +70,11 @@ MMessageBox::MMessageBox(QWidget* parent)
 QLabel* MMessageBox::textLabel() const
 {
     return m_textLabel;
+}
+
+QPlainTextEdit* MMessageBox::reportText() const
+{
+    return m_reportText->isVisibleTo(this) ? m_reportText.data() : nullptr;
 }
 
 QDialogButtonBox* MMessageBox::buttonBox() const
@@ -80,6 +95,23 @@ void MMessageBox::setInfoMessage(const QString& title, const QString& text, bool
 {
     setMessage(error ? QStringLiteral(":/msgbox/Skin/MsgBox/error.png") : QStringLiteral(":/msgbox/Skin/MsgBox/info.png"),
                title, text, QDialogButtonBox::Ok);
+}
+
+void MMessageBox::setReportMessage(const QString& title, const QString& text, bool error)
+{
+    setInfoMessage(title, QString(), error);
+    const double s = uiScale();
+    // Room for a list of paths, but never beyond the free part of the screen.
+    QSize size(int(680 * s), int(440 * s));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    setFixedSize(size);
+    m_textLabel->hide();
+    m_reportText->setPlainText(text);
+    m_reportText->show();
+    // The text takes the height the notice's stretch would have had.
+    m_centerLayout->setStretch(0, 1);
+    m_centerLayout->setStretch(1, 0);
 }
 
 void MMessageBox::setInfoCancelMessage(const QString& title, const QString& text)

@@ -58,6 +58,17 @@ void showErrorBox(const QString& title, const QString& text)
     runBox(MessageBoxKind::Error, title, text);
 }
 
+void showReportBox(const QString& title, const QString& text, bool error)
+{
+    if (boxAnswerer()) {
+        boxAnswerer()(error ? MessageBoxKind::Error : MessageBoxKind::Info, title, text);
+        return;
+    }
+    QPointer<MMessageBox> box = new MMessageBox(nullptr);
+    box->setReportMessage(title, text, error);
+    box->exec();
+}
+
 int showQuestionBox(const QString& title, const QString& text)
 {
     return runBox(MessageBoxKind::Question, title, text);

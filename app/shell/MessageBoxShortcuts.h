@@ -14,6 +14,10 @@ class MMessageBox;
 
 void showInfoBox(const QString& title, const QString& text);
 void showErrorBox(const QString& title, const QString& text);
+/// An information (or, with `error`, error) box for a text that may run long, such as a list
+/// of files with their reasons: the whole text is shown, scrolling inside the box. The test
+/// seam sees it as an Info or Error box.
+void showReportBox(const QString& title, const QString& text, bool error);
 /// 1 for Yes, −1 for No, 0 when the box is closed otherwise.
 int showQuestionBox(const QString& title, const QString& text);
 /// 1 Yes, 2 Yes to All, −1 No, −2 No to All, 0 when closed otherwise.

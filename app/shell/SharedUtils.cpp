@@ -34,6 +34,7 @@
 #include <QXmlStreamReader>
 
 #include "shell/MSystemServices.h"
+#include "shell/RegularFileCheck.h"
 
 namespace {
 
@@ -618,6 +619,12 @@ void centerOnScreen(QWidget* widget)
 
 QImage readUprightImage(const QString& path, const QSize& fitInto)
 {
+    // A media file may become a pipe or a device while the program runs: reading one would
+    // hold the thread in open() or read for good.
+    if (!nonRegularFileReason(path).isEmpty()) {
+        qInfo() << "readUprightImage: not a regular file, not read:" << path;
+        return QImage();
+    }
     QImageReader reader(path);
     reader.setAutoTransform(true);
     if (fitInto.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize)) {

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 #include <QFontComboBox>
 #include <QGroupBox>
@@ -19,6 +20,8 @@
 #include "shell/MFolderTextEdit.h"
 #include "shell/MPanel.h"
 #include "shell/MSlider.h"
+#include "shell/MessageBoxShortcuts.h"
+#include "shell/RegularFileCheck.h"
 #include "shell/MValueSliderBar.h"
 #include "shell/SharedUtils.h"
 
@@ -128,8 +131,14 @@ void MEditorPanel::subtitleFileChosen(const QString& file)
     if (!videoItem)
         return;
     const QFileInfo info(file);
-    if (info.size() > kLargestSubtitleFile) {
-        qInfo() << "MEditorPanel: subtitle file too large, not read:" << file << info.size();
+    QString refusal = nonRegularFileReason(file);
+    if (refusal.isEmpty() && info.size() > kLargestSubtitleFile)
+        refusal = tr("it has %1 MB; subtitle files of at most %2 MB can be read")
+                      .arg(info.size() / (1024 * 1024))
+                      .arg(kLargestSubtitleFile / (1024 * 1024));
+    if (!refusal.isEmpty()) {
+        qInfo().noquote() << "MEditorPanel: subtitle file not read:" << file << "-" << refusal;
+        showErrorBox(tr("Load Failed"), tr("The subtitle file %1 can not be read: %2").arg(QDir::toNativeSeparators(file), refusal));
         return;
     }
     videoItem->srtFile.clear();

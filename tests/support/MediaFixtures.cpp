@@ -195,6 +195,46 @@ bool makeOrientedJpeg(const QString& path, const QSize& size, const QColor& colo
     return target.open(QIODevice::WriteOnly) && target.write(jpeg.left(2) + segment + exif + jpeg.mid(2)) > 0;
 }
 
+namespace {
+
+quint32 pngCrc(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xffffffffu;
+}
+
+QByteArray bigEndian(quint32 value)
+{
+    return QByteArray(1, char(value >> 24)) + char(value >> 16) + char(value >> 8) + char(value);
+}
+
+QByteArray pngChunk(const char* type, const QByteArray& data)
+{
+    const QByteArray typed = QByteArray(type) + data;
+    return bigEndian(quint32(data.size())) + typed + bigEndian(pngCrc(typed));
+}
+
+} // namespace
+
+bool makePictureHeader(const QString& path, const QSize& size)
+{
+    QByteArray header = bigEndian(quint32(size.width())) + bigEndian(quint32(size.height()));
+    header += QByteArray("\x08\x02\x00\x00\x00", 5); // 8 bits, RGB, deflate, no filter, no interlace
+    // The first bytes of a zlib stream of zero rows, cut short.
+    const QByteArray data = QByteArray("\x78\x9c\xec\xc1\x01\x0d\x00\x00\x00", 9);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", data)
+        + pngChunk("IEND", QByteArray());
+    return file.write(png) == png.size();
+}
+
 bool truncateFile(const QString& path, qint64 bytes)
 {
     return QFile::resize(path, bytes);

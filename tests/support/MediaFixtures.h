@@ -82,6 +82,11 @@ bool makePicture(const QString& path, const QSize& size, const QColor& colour);
 // as they are, and a viewer turns them as the tag says.
 bool makeOrientedJpeg(const QString& path, const QSize& size, const QColor& colour, int exifOrientation);
 
+// Writes a PNG whose header announces a picture of `size` (8-bit RGB) followed by a few bytes
+// of its data only: every reader learns the size from it, and a picture far too large to
+// decode costs nothing to make.
+bool makePictureHeader(const QString& path, const QSize& size);
+
 // Cuts the file at `path` down to its first `bytes` bytes, as an interrupted copy leaves it.
 bool truncateFile(const QString& path, qint64 bytes);
 

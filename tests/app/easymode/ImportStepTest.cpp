@@ -148,6 +148,38 @@ TEST_F(ImportStep, UnreadablePicturesAloneAddNothingAndLeaveTheWizardWhereItWas)
     EXPECT_EQ(tileFiles(panel), QStringList{"good.png"});
 }
 
+// What the wizard cannot use as a slide is named in one box with why, never dropped in
+// silence: a song (music has a step of its own), a picture too large to show, a text file.
+TEST_F(ImportStep, FilesThatCannotBeSlidesAreNamedWithTheirReasons)
+{
+    const QString song = folder.filePath("song.mp3");
+    MediaFixtures::ToneSpec tone;
+    tone.kind = MediaFixtures::AudioKind::Mp3;
+    QString error;
+    ASSERT_TRUE(MediaFixtures::makeTone(song, tone, &error)) << error.toStdString();
+    const QString huge = folder.filePath("panorama.png");
+    ASSERT_TRUE(MediaFixtures::makePictureHeader(huge, QSize(30000, 6000)));
+    const QString notes = folder.filePath("notes.jpg");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+    }
+    ImportImgPanel panel;
+    QSignalSpy added(&panel, &ImportImgPanel::itemAddedSignal);
+    filesAnswer = QStringList{song, picture("good.png"), huge, notes};
+    panel.importImgesClick();
+    ASSERT_TRUE(waitForTiles(panel, 1));
+    EXPECT_EQ(tileFiles(panel), QStringList{"good.png"});
+    EXPECT_EQ(added.count(), 1);
+    ASSERT_EQ(boxes.size(), 1);
+    const QString box = boxes.first();
+    EXPECT_TRUE(box.startsWith("Import Failed / ")) << box.toStdString();
+    for (const QString& part : {song + ": it holds only sound", huge + ": the picture has 30000 × 6000 pixels",
+                                notes + ": it is not a picture, video or sound"})
+        EXPECT_TRUE(box.contains(part)) << part.toStdString() << "\n" << box.toStdString();
+}
+
 TEST_F(ImportStep, RemovingTheLastTileShowsTheStartPictureAgainOnce)
 {
     filesAnswer = QStringList{picture("one.png"), picture("two.png")};

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "EditorWindowFixture.h"
 #include "UrlCatcher.h"
@@ -90,7 +91,7 @@ TEST_F(EditorWindowProject, SaveAsksOnceThenWritesTheSameFileAndListsItAsRecent)
     EXPECT_EQ(loadRecentProjects().value(0), file);
     const QList<QAction*> recent = window->recentProjectsMenu()->actions();
     ASSERT_FALSE(recent.isEmpty());
-    EXPECT_EQ(recent.last()->text(), QStringLiteral("Trip.2019"));
+    EXPECT_EQ(recent.first()->text(), QStringLiteral("Trip.2019"));
 }
 
 TEST_F(EditorWindowProject, SaveAsCancelledLeavesNoProjectFile)
@@ -191,6 +192,52 @@ TEST_F(EditorWindowProject, BadProjectFilesShowLoadFailedWithTheReasonAndKeepThe
         EXPECT_EQ(itemCount(), 2) << c.name.toStdString();
         EXPECT_TRUE(window->currentProject().isEmpty());
         EXPECT_TRUE(window->hasUnsavedChanges());
+    }
+}
+
+// A pipe would hold the window in open() for good and /dev/zero would grow the read until
+// the program dies: paths that are no regular files are refused before they are opened, from
+// Open Project as from Open Recent, and the open project stays.
+TEST_F(EditorWindowProject, ProjectPathsThatAreNoRegularFilesAreRefusedAndTheProjectStays)
+{
+    const QString kept = path(QStringLiteral("Kept.mproj"));
+    window->applyToTimeLine(pictureList(2));
+    fileAnswers = QStringList{kept};
+    trigger(QStringLiteral("&Save Project"));
+    ASSERT_EQ(window->currentProject(), kept);
+
+    const QString pipe = path(QStringLiteral("pipe.mproj"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = path(QStringLiteral("zero.mproj"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString folder = path(QStringLiteral("folder.mproj"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case { QString file; QString reason; };
+    const Case cases[] = {
+        {pipe, QStringLiteral("not a regular file")},
+        {zero, QStringLiteral("not a regular file")},
+        {folder, QStringLiteral("a folder")},
+    };
+    for (const Case& c : cases) {
+        for (const bool recent : {false, true}) {
+            boxes.clear();
+            if (recent) {
+                addRecentProject(c.file);
+                QMetaObject::invokeMethod(window, "createNewRectMenu");
+                ASSERT_EQ(window->recentProjectsMenu()->actions().value(0)->text(), MFullWnd::projectName(c.file));
+                window->recentProjectsMenu()->actions().value(0)->trigger();
+            } else {
+                fileAnswers = QStringList{c.file};
+                trigger(QStringLiteral("&Open Project"));
+            }
+            ASSERT_EQ(boxes.size(), 1) << c.file.toStdString();
+            EXPECT_EQ(boxes.first().title, QStringLiteral("Load Failed"));
+            EXPECT_TRUE(boxes.first().text.startsWith(QStringLiteral("Project file is incorrect,error:")));
+            EXPECT_TRUE(boxes.first().text.contains(c.reason)) << boxes.first().text.toStdString();
+            EXPECT_EQ(itemCount(), 2) << c.file.toStdString();
+            EXPECT_EQ(window->currentProject(), kept);
+            EXPECT_FALSE(window->hasUnsavedChanges());
+        }
     }
 }
 
@@ -482,12 +529,38 @@ TEST_F(EditorWindowProject, ARecentEntryWhoseFileIsGoneShowsLoadFailed)
     fileAnswers = QStringList{file};
     trigger(QStringLiteral("&Save Project"));
     QFile::remove(file);
-    // The newest project is the menu's last entry.
-    QAction* newest = window->recentProjectsMenu()->actions().value(window->recentProjectsMenu()->actions().size() - 1);
+    // The newest project is the menu's first entry.
+    QAction* newest = window->recentProjectsMenu()->actions().value(0);
     ASSERT_NE(newest, nullptr);
     ASSERT_EQ(newest->text(), QStringLiteral("Gone"));
     newest->trigger();
     EXPECT_EQ(boxTitles(), QStringList{QStringLiteral("Load Failed")});
+}
+
+// Saving puts the project first in "Open Recent..."; opening one leaves the list as it is.
+TEST_F(EditorWindowProject, OpenRecentListsTheNewestSaveFirstAndOpeningChangesNothing)
+{
+    auto menuTexts = [this] {
+        QStringList texts;
+        for (QAction* action : window->recentProjectsMenu()->actions())
+            texts << action->text();
+        return texts;
+    };
+    window->applyToTimeLine(pictureList(1));
+    fileAnswers = QStringList{path(QStringLiteral("Older.mproj"))};
+    trigger(QStringLiteral("&Save Project"));
+    window->applyToTimeLine(pictureList(1));
+    fileAnswers = QStringList{path(QStringLiteral("Newer.mproj"))};
+    trigger(QStringLiteral("&Save Project AS..."));
+    ASSERT_GE(menuTexts().size(), 2);
+    EXPECT_EQ(menuTexts().mid(0, 2), (QStringList{QStringLiteral("Newer"), QStringLiteral("Older")}));
+    EXPECT_EQ(loadRecentProjects().mid(0, 2), (QStringList{path(QStringLiteral("Newer.mproj")), path(QStringLiteral("Older.mproj"))}));
+
+    const QStringList before = loadRecentProjects();
+    window->recentProjectsMenu()->actions().at(1)->trigger();
+    ASSERT_EQ(window->currentProject(), path(QStringLiteral("Older.mproj")));
+    EXPECT_EQ(loadRecentProjects(), before);
+    EXPECT_EQ(menuTexts().mid(0, 2), (QStringList{QStringLiteral("Newer"), QStringLiteral("Older")}));
 }
 
 TEST_F(EditorWindowProject, ExportWritesTheDataFileAndStartsTheExportProcess)

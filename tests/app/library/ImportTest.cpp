@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <iterator>
+
 #include <sys/stat.h>
 
 #include "LibraryFixtures.h"
@@ -189,6 +191,46 @@ TEST_F(ImportFiles, FilesThatAreNoRegularFilesAreNamedAndLeftOut)
     EXPECT_EQ(filePaths(view), (QStringList{good, link}));
     EXPECT_EQ(refused, (QStringList{pipe, QStringLiteral("/dev/zero")}));
     EXPECT_TRUE(boxes.isEmpty()) << "the panel names them in its one box";
+}
+
+// Every refused file comes back with why, in words a user can act on; a picture larger than
+// the engine holds is refused here rather than shown black later, and is never decoded.
+TEST_F(ImportFiles, RefusedFilesComeWithTheirReasons)
+{
+    const QString good = picture(QStringLiteral("good.png"));
+    const QString song = folder.filePath(QStringLiteral("song.mp3"));
+    MediaFixtures::ToneSpec tone;
+    tone.kind = MediaFixtures::AudioKind::Mp3;
+    QString error;
+    ASSERT_TRUE(MediaFixtures::makeTone(song, tone, &error)) << error.toStdString();
+    const QString huge = folder.filePath(QStringLiteral("panorama.png"));
+    ASSERT_TRUE(MediaFixtures::makePictureHeader(huge, QSize(30000, 6000)));
+    const QString pipe = folder.filePath(QStringLiteral("pipe.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString cut = video(QStringLiteral("cut.mp4"));
+    ASSERT_TRUE(MediaFixtures::truncateFile(cut, QFileInfo(cut).size() / 2));
+    struct Case { QString file; QString reason; };
+    const Case cases[] = {
+        {song, QStringLiteral("only sound")},
+        {huge, QStringLiteral("30000 × 6000 pixels (180 megapixels)")},
+        {bytes(QStringLiteral("notes.jpg"), "not a picture\n"), QStringLiteral("not a picture, video or sound")},
+        {cut, QStringLiteral("not a picture, video or sound")},
+        {pipe, QStringLiteral("not a regular file")},
+        {folder.filePath(QStringLiteral("gone.png")), QStringLiteral("missing")},
+    };
+    QStringList files{good};
+    for (const Case& c : cases)
+        files << c.file;
+    MListView view(ItemTypeVideo);
+    QHash<QString, QString> reasons;
+    const QStringList refused = view.importFiles(files, false, &reasons);
+    EXPECT_EQ(filePaths(view), QStringList{good});
+    EXPECT_EQ(refused.size(), int(std::size(cases)));
+    for (const Case& c : cases) {
+        EXPECT_TRUE(refused.contains(c.file)) << c.file.toStdString();
+        EXPECT_TRUE(reasons.value(c.file).contains(c.reason))
+            << c.file.toStdString() << ": " << reasons.value(c.file).toStdString();
+    }
 }
 
 TEST_F(ImportFiles, VideosWithTheirWholeLength)

@@ -125,7 +125,9 @@ TEST_F(MediaImportTest, AFolderImportMatchesItsPatternsWithoutRegardToCase)
         prompts.mediaFolder = folder.filePath(QStringLiteral("in"));
         panel->addFolder();
         ASSERT_EQ(boxes.size(), 1);
-        EXPECT_TRUE(boxes.first().endsWith(QStringLiteral("\n") + folder.filePath(QStringLiteral("in/x.VRO"))));
+        EXPECT_TRUE(boxes.first().endsWith(QStringLiteral("\n") + folder.filePath(QStringLiteral("in/x.VRO"))
+                                           + QStringLiteral(": it is not a picture, video or sound the program can read")))
+            << boxes.first().toStdString();
         ASSERT_TRUE(waitFor([&] { return albumFiles().size() == 2; }));
         QStringList imported = albumFiles();
         imported.sort();
@@ -291,6 +293,7 @@ TEST_F(MediaImportTest, FilesThatCannotBeImportedAreListedInOneBoxAtTheEnd)
     EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Import Failed|"))) << boxes.first().toStdString();
     for (const QString& file : refused)
         EXPECT_TRUE(boxes.first().contains(file)) << file.toStdString();
+    EXPECT_TRUE(boxes.first().contains(refused.at(3) + QStringLiteral(": it holds only sound"))) << "with why";
     EXPECT_FALSE(boxes.first().contains(good));
 
     // Everything readable: no box.

@@ -189,6 +189,56 @@ TEST_P(HostedWindowScreenTest, WindowsFitTheScreenAtDpi150)
     }
 }
 
+// A load that found 60 files missing names every one of them: the box holds the whole list in
+// a text that is painted, fits the screen and scrolls with the wheel, at 100 and 150 dpi.
+TEST_P(HostedWindowScreenTest, ALongLoadReportScrollsInItsBoxAtDpi100And150)
+{
+    for (const int dpi : {100, 150}) {
+        Host host(*session, {QStringLiteral("report"), QStringLiteral("60")}, {QStringLiteral("QT_FONT_DPI=%1").arg(dpi)});
+        ASSERT_TRUE(host.isReady()) << dpi;
+        QRect text;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                text = host.where(QStringLiteral("msgBoxReport"));
+                return !text.isNull() && !ScreenChecks::isUniform(session->grab(), text);
+            },
+            20000))
+            << "the report's text is not painted at dpi " << dpi;
+        ASSERT_FALSE(text.isNull());
+        text = host.settledWhere(QStringLiteral("msgBoxReport"));
+        EXPECT_EQ(ScreenChecks::windowsOutside(*session, host.pid(), QRect(0, 0, 1920, 1080)), QStringList()) << dpi;
+        // Room for a path per line and for several lines, whatever the dpi.
+        EXPECT_GE(text.width(), 500 * dpi / 100) << dpi;
+        EXPECT_GE(text.height(), 250 * dpi / 100) << dpi;
+        const QStringList before = host.ask(QStringLiteral("scroll msgBoxReport")).split(QLatin1Char(' '));
+        ASSERT_EQ(before.size(), 3) << before.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(before.at(1).toInt(), 0);
+        EXPECT_GT(before.at(2).toInt(), 0) << "60 files do not fit: the text must scroll";
+        QTest::qWait(500);
+        const QImage top = session->grab();
+        ScreenChecks::keep(top, QStringLiteral("report-dpi%1-%2").arg(dpi).arg(ScreenSession::desktopName(GetParam())));
+
+        session->xdotool({QStringLiteral("mousemove"), QString::number(text.center().x()),
+                          QString::number(text.center().y())});
+        for (int n = 0; n < 3; ++n)
+            session->xdotool({QStringLiteral("click"), QStringLiteral("5")});
+        QStringList after;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                after = host.ask(QStringLiteral("scroll msgBoxReport")).split(QLatin1Char(' '));
+                return after.size() == 3 && after.at(1).toInt() > 0;
+            },
+            20000))
+            << "the wheel does not scroll the report at dpi " << dpi;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return ScreenChecks::changedPixels(top, session->grab(), text) > text.width() * text.height() / 50; },
+            20000))
+            << "the screen does not show the scrolled text at dpi " << dpi;
+        ScreenChecks::keep(session->grab(),
+                           QStringLiteral("report-scrolled-dpi%1-%2").arg(dpi).arg(ScreenSession::desktopName(GetParam())));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Desktops, HostedWindowScreenTest, ::testing::Values(Desktop::Plain, Desktop::Composited),
                          [](const ::testing::TestParamInfo<Desktop>& info) {
                              return ScreenSession::desktopName(info.param).toStdString();

@@ -177,8 +177,20 @@ TEST_F(MTimelineViewProjectTest, ArchiveExtractAndOpenFindTheMedia)
     const QString samePictureName = path(QStringLiteral("b/pic.png"));
     QDir().mkpath(path(QStringLiteral("b")));
     ASSERT_TRUE(MediaFixtures::makePicture(samePictureName, QSize(32, 18), Qt::blue));
-    const QString videoFile = mediaFile(QStringLiteral("c"), QStringLiteral("clip.mp4"), "video bytes");
-    const QString audioFile = mediaFile(QStringLiteral("c"), QStringLiteral("song.mp3"), "audio bytes");
+    // Real media: the load checks that every file can be decoded.
+    QDir().mkpath(path(QStringLiteral("c")));
+    const QString videoFile = path(QStringLiteral("c/clip.mp4"));
+    const QString audioFile = path(QStringLiteral("c/song.mp3"));
+    QString error;
+    ASSERT_TRUE(MediaFixtures::makeVideo(videoFile, {}, &error)) << error.toStdString();
+    MediaFixtures::ToneSpec tone;
+    tone.kind = MediaFixtures::AudioKind::Mp3;
+    ASSERT_TRUE(MediaFixtures::makeTone(audioFile, tone, &error)) << error.toStdString();
+    QStringList boxes;
+    setMessageBoxAnswererForTest([&boxes](MessageBoxKind, const QString& title, const QString& text) {
+        boxes << title + QLatin1Char('|') + text;
+        return 1;
+    });
 
     const auto withFile = [](ItemType kind, const QString& file) {
         auto r = picture(2000);
@@ -219,6 +231,8 @@ TEST_F(MTimelineViewProjectTest, ArchiveExtractAndOpenFindTheMedia)
         files << QFileInfo(file).fileName();
     }
     EXPECT_EQ(files, (QStringList{"pic.png", "pic_2.png", "clip.mp4", "pic.png", "pic_2.png", "pic.png", "song.mp3"}));
+    setMessageBoxAnswererForTest({});
+    EXPECT_EQ(boxes, QStringList()) << "every file of the archive is found and readable";
     const auto bytes = [](const QString& file) {
         QFile in(file);
         return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
@@ -377,6 +391,59 @@ TEST_F(MTimelineViewProjectTest, LoadProblemsKeepTheItemsAndAreToldInOneBox)
     EXPECT_EQ(trace(0)->itemList->last()->itemData->speed, 0);
     ASSERT_EQ(trace(4)->itemList->size(), 1);
     EXPECT_EQ(trace(4)->itemList->first()->itemData->getFilePath(), song);
+}
+
+// Media that are there but cannot be decoded are named beside the missing ones, with why, and
+// the box holds every file however many there are: a user must not meet grey tiles and a black
+// preview without a word.
+TEST_F(MTimelineViewProjectTest, UndecodableMediaAreNamedBesideTheMissingOnesAllOfThem)
+{
+    QStringList boxes;
+    setMessageBoxAnswererForTest([&boxes](MessageBoxKind, const QString& title, const QString& text) {
+        boxes << title + QLatin1Char('|') + text;
+        return 1;
+    });
+    const QString good = path(QStringLiteral("good.png"));
+    ASSERT_TRUE(MediaFixtures::makePicture(good, QSize(64, 36), Qt::darkCyan));
+    const QString clip = path(QStringLiteral("clip.mp4"));
+    const QString cut = path(QStringLiteral("cut.mp4"));
+    QString error;
+    ASSERT_TRUE(MediaFixtures::makeVideo(clip, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(QFile::copy(clip, cut));
+    ASSERT_TRUE(MediaFixtures::truncateFile(cut, QFileInfo(cut).size() / 2)) << "the index is at the end: gone";
+    const QString notes = mediaFile(QStringLiteral("pictures"), QStringLiteral("notes.jpg"), "not a picture\n");
+    const QString huge = path(QStringLiteral("panorama.png"));
+    ASSERT_TRUE(MediaFixtures::makePictureHeader(huge, QSize(30000, 6000)));
+    QString items;
+    auto add = [&items](const QString& file) {
+        items += QStringLiteral("<ItemData itemtype='0' filepath='%1' endtime='1000' max_duration='1000'/>").arg(file);
+    };
+    for (const QString& file : {good, clip, cut, notes, huge, good, cut})
+        add(file);
+    QStringList missing;
+    for (int n = 1; n <= 60; ++n) {
+        missing << path(QStringLiteral("gone/clip-%1.mp4").arg(n));
+        add(missing.last());
+    }
+    view->fromXmlDom(parse(QStringLiteral("<Traces count='5'><Trace index='0' type='0'>%1</Trace></Traces>").arg(items)));
+    setMessageBoxAnswererForTest({});
+
+    ASSERT_EQ(boxes.size(), 1);
+    const QString box = boxes.first();
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Project loaded with problems|"))) << box.toStdString();
+    const QString unreadable = QStringLiteral("it is not a picture, video or sound the program can read");
+    for (const QString& part : {cut + QStringLiteral(" (") + unreadable, notes + QStringLiteral(" (") + unreadable,
+                                huge + QStringLiteral(" (the picture has 30000 × 6000 pixels")})
+        EXPECT_TRUE(box.contains(part)) << part.toStdString() << "\n" << box.toStdString();
+    EXPECT_EQ(box.count(cut), 1) << "a file used twice is named once";
+    EXPECT_LT(box.indexOf(cut), box.indexOf(notes)) << "in the project's order";
+    EXPECT_LT(box.indexOf(huge), box.indexOf(missing.first())) << "in the project's order";
+    for (const QString& file : missing)
+        EXPECT_TRUE(box.contains(file + QStringLiteral(" (the file"))) << file.toStdString();
+    EXPECT_FALSE(box.contains(good));
+    EXPECT_FALSE(box.contains(clip + QStringLiteral(" (")));
+    EXPECT_FALSE(box.contains(QStringLiteral("more"))) << "nothing is cut from the list";
+    EXPECT_EQ(trace(0)->itemList->size(), 7 + 60) << "every item stays";
 }
 
 } // namespace

@@ -4,8 +4,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSysInfo>
 #include <QLockFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
 
 #include "export/TemporaryRenders.h"
 #include "shell/MConfig.h"
@@ -60,31 +61,69 @@ TEST_F(TemporaryRendersTest, StartUpRemovesRendersNoRunningProcessHolds)
     QLockFile anotherLock(anothers + QStringLiteral(".lock"));
     anotherLock.setStaleLockTime(0);
     ASSERT_TRUE(anotherLock.tryLock(0));
-    // A process that ended on the way: no lock, or one naming a process that is gone.
-    const QString unlocked = inFolder(QStringLiteral("yt_20260101000000002.mp4"));
-    writeFile(unlocked);
+    // A process that ended on the way: its lock names a process that is gone, or it made the
+    // lock and ended before the render was written.
     const QString orphaned = inFolder(QStringLiteral("yt_20260101000000003.mp4"));
     writeFile(orphaned);
+    const QByteArray staleLock = "2147483000\nvorlin\n" + QSysInfo::machineHostName().toUtf8() + "\n";
     {
         QFile lock(orphaned + QStringLiteral(".lock"));
         ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-        lock.write("2147483000\nvorlin\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+        lock.write(staleLock);
     }
-    // Files of the user or of other kinds stay.
+    const QString lockOnly = inFolder(QStringLiteral("fb_20260101000000005.mp4.lock"));
+    {
+        QFile lock(lockOnly);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(staleLock);
+    }
+    // Files of the user or of other kinds stay, a render's name without the program's lock
+    // beside it too: nothing says the program made it.
     const QString data = inFolder(QStringLiteral("exp_20260101000000004.data"));
     writeFile(data);
     const QString named = inFolder(QStringLiteral("yt_notes.txt.bak"));
     writeFile(named);
+    const QString unlocked = inFolder(QStringLiteral("yt_20260101000000002.mp4"));
+    writeFile(unlocked);
 
-    EXPECT_EQ(TemporaryRenders::removeLeftovers(), 2);
+    EXPECT_EQ(TemporaryRenders::removeLeftovers(), 1);
     EXPECT_TRUE(QFile::exists(ours));
     EXPECT_TRUE(QFile::exists(anothers));
-    EXPECT_FALSE(QFile::exists(unlocked));
     EXPECT_FALSE(QFile::exists(orphaned));
     EXPECT_FALSE(QFile::exists(orphaned + QStringLiteral(".lock")));
+    EXPECT_FALSE(QFile::exists(lockOnly));
     EXPECT_TRUE(QFile::exists(data));
     EXPECT_TRUE(QFile::exists(named));
+    EXPECT_TRUE(QFile::exists(unlocked));
     TemporaryRenders::release(ours);
+}
+
+// The captured files folder may be the user's own video folder: his files named like renders
+// survive the export window's clean-up, the program's own leftover there does not.
+TEST_F(TemporaryRendersTest, AUserFolderKeepsTheUsersFilesWithRenderNames)
+{
+    QTemporaryDir users;
+    ASSERT_TRUE(users.isValid());
+    const QString previous = g_config.videoTempDir;
+    g_config.videoTempDir = users.path();
+    const QStringList own{users.filePath(QStringLiteral("yt_holiday.mp4")), users.filePath(QStringLiteral("fb_2019.mov")),
+                          users.filePath(QStringLiteral("vi_Wedding.mkv"))};
+    for (const QString& file : own)
+        writeFile(file);
+    const QString leftover = users.filePath(QStringLiteral("yt_20260101000000009.mp4"));
+    writeFile(leftover);
+    {
+        QFile lock(leftover + QStringLiteral(".lock"));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write("2147483000\nvorlin\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+
+    EXPECT_EQ(TemporaryRenders::removeLeftovers(), 1);
+    for (const QString& file : own)
+        EXPECT_TRUE(QFile::exists(file)) << file.toStdString();
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_FALSE(QFile::exists(leftover + QStringLiteral(".lock")));
+    g_config.videoTempDir = previous;
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+
 #include "project/MAssInfo.h"
 #include "project/MStyle.h"
+#include "shell/MessageBoxShortcuts.h"
 
 // The subtitle page: SRT files converted into a script of the video's size, ASS and text files
 // taken over, the style controls and the sample box, bad files.
@@ -128,21 +131,48 @@ TEST_F(MEditorPanelTest, BadSubtitleFilesKeepTheVideoAndCrashNothing)
 {
     load(clip());
     panel->setMode(3);
+    QStringList boxes;
+    setMessageBoxAnswererForTest([&boxes](MessageBoxKind, const QString& title, const QString& text) {
+        boxes << title + QLatin1Char('|') + text;
+        return 0;
+    });
     QByteArray binary(64 * 1024, '\0');
     for (int i = 0; i < binary.size(); ++i)
         binary[i] = char((i * 131) & 0xff);
-    const QString files[] = {
-        writeFile(QStringLiteral("empty.srt"), QByteArray()),
-        writeFile(QStringLiteral("binary.srt"), binary),
-        writeFile(QStringLiteral("binary.ass"), binary),
-        writeFile(QStringLiteral("malformed.srt"), "1\nnot a time\n\n-->\n\n99999999999\n00:00 --> x\n"),
-        writeFile(QStringLiteral("huge.srt"), QByteArray(17 * 1024 * 1024, 'a')),
-        media.filePath(QStringLiteral("missing.srt")),
+    // A pipe would hold the window in open() for good, a device such as /dev/zero never ends:
+    // neither is read, and the box says why.
+    const QString pipe = media.filePath(QStringLiteral("pipe.srt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString zero = media.filePath(QStringLiteral("zero.ass"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+    const QString folder = media.filePath(QStringLiteral("folder.srt"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Case { QString file; QString refusal; };
+    const Case cases[] = {
+        {writeFile(QStringLiteral("empty.srt"), QByteArray()), QString()},
+        {writeFile(QStringLiteral("binary.srt"), binary), QString()},
+        {writeFile(QStringLiteral("binary.ass"), binary), QString()},
+        {writeFile(QStringLiteral("malformed.srt"), "1\nnot a time\n\n-->\n\n99999999999\n00:00 --> x\n"), QString()},
+        {writeFile(QStringLiteral("huge.srt"), QByteArray(17 * 1024 * 1024, 'a')), QStringLiteral("at most 16 MB")},
+        {media.filePath(QStringLiteral("missing.srt")), QString()},
+        {pipe, QStringLiteral("not a regular file")},
+        {zero, QStringLiteral("not a regular file")},
+        {folder, QStringLiteral("a folder")},
     };
-    for (const QString& file : files) {
-        chooseSubtitle(file);
+    for (const Case& c : cases) {
+        boxes.clear();
+        chooseSubtitle(c.file);
         settle(100);
-        ASSERT_TRUE(panel->hasVideo()) << qPrintable(file);
+        ASSERT_TRUE(panel->hasVideo()) << qPrintable(c.file);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(boxes.isEmpty()) << qPrintable(c.file);
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1) << qPrintable(c.file);
+        EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("Load Failed|"))) << qPrintable(boxes.first());
+        EXPECT_TRUE(boxes.first().contains(c.file)) << qPrintable(boxes.first());
+        EXPECT_TRUE(boxes.first().contains(c.refusal)) << qPrintable(boxes.first());
     }
+    setMessageBoxAnswererForTest(nullptr);
     EXPECT_EQ(records().size(), 1);
 }

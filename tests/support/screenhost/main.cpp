@@ -6,14 +6,18 @@
 //                    them, the X window of the widget's top level and the widget's place in it;
 //                    "NAME none" if absent)
 //   recent NAME  ->  "opened" once the editor's Open Recent entry NAME has been chosen
+//   scroll NAME  ->  NAME value maximum   (the vertical scroll bar of the scroll area NAME)
 // NAME is a widget's object name, "nav:TEXT" for the video editor's tab labelled TEXT, or
 // "clip:T:I" for the editor's I-th clip on its timeline track T (both from 0).
-// Open dialogs are answered with the files given after the window's name.
+// Open dialogs are answered with the files given after the window's name. The window "report"
+// is the message box of a load report listing as many missing files as its argument says.
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPoint>
+#include <QScrollBar>
 #include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
@@ -28,6 +32,7 @@
 #include "main/Startup.h"
 #include "shell/FileDialogShortcuts.h"
 #include "shell/MImageButton.h"
+#include "shell/MMessageBox.h"
 #include "timeline/MTimelineItem.h"
 #include "timeline/MTimelineTrace.h"
 #include "timeline/MTimelineView.h"
@@ -83,6 +88,15 @@ void answer(QWidget* window, const QString& line)
         return;
     }
     const QString name = line.section(QLatin1Char(' '), 1).trimmed();
+    if (line.startsWith(QLatin1String("scroll "))) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(findWidget(window, name));
+        const QScrollBar* bar = area ? area->verticalScrollBar() : nullptr;
+        std::cout << (bar ? QStringLiteral("%1 %2 %3").arg(name).arg(bar->value()).arg(bar->maximum())
+                          : name + QStringLiteral(" none"))
+                             .toStdString()
+                  << std::endl;
+        return;
+    }
     QWidget* widget = line.startsWith(QLatin1String("where ")) ? findWidget(window, name) : nullptr;
     QString reply = name + QStringLiteral(" none");
     if (widget) {
@@ -100,6 +114,18 @@ void answer(QWidget* window, const QString& line)
                     .arg(inWindow.y());
     }
     std::cout << reply.toStdString() << std::endl;
+}
+
+// The box a project load shows when `missing` of its media files are gone.
+QWidget* reportBox(int missing)
+{
+    QString text = QStringLiteral("These media files are missing or cannot be used; their items stay, but nothing can "
+                                  "be exported until the files are back or replaced:\n");
+    for (int n = 1; n <= missing; ++n)
+        text += QStringLiteral("  /home/user/Videos/Holiday 2026/clip-%1.mp4 (the file is missing)\n").arg(n);
+    auto* box = new MMessageBox(nullptr);
+    box->setReportMessage(QStringLiteral("Project loaded with problems"), text.trimmed(), false);
+    return box;
 }
 
 } // namespace
@@ -125,8 +151,10 @@ int main(int argc, char** argv)
         window = new MainWindow(nullptr);
     else if (which == QLatin1String("editor"))
         window = new MFullWnd(nullptr, nullptr);
+    else if (which == QLatin1String("report"))
+        window = reportBox(files.value(0).toInt());
     if (!window) {
-        std::cerr << "screenhost: videoeditor, wizard or editor, then the files open dialogs choose" << std::endl;
+        std::cerr << "screenhost: videoeditor, wizard, editor or report, then the files open dialogs choose" << std::endl;
         return 2;
     }
     window->show();
