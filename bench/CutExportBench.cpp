@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "BenchApplication.h"
+#include "BusyLoops.h"
 
 namespace {
 
@@ -119,31 +120,6 @@ QStringList ffmpegArguments(const QString& output)
     return arguments;
 }
 
-// One busy loop on each of the bench's cores while the object lives.
-class BusyCores
-{
-public:
-    BusyCores()
-    {
-        for (const QString& core : cores().split(QLatin1Char(','))) {
-            auto loop = std::make_unique<QProcess>();
-            loop->start(QStringLiteral("taskset"), {"-c", core, "sh", "-c", "while :; do :; done"});
-            loop->waitForStarted();
-            m_loops.push_back(std::move(loop));
-        }
-    }
-    ~BusyCores()
-    {
-        for (const std::unique_ptr<QProcess>& loop : m_loops) {
-            loop->kill();
-            loop->waitForFinished();
-        }
-    }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_loops;
-};
-
 // A digest of the checksums of every decoded picture (sound decoded after a seek may differ in
 // its last bit with where the seek landed, which depends on timing).
 QByteArray framesDigest(const QString& path)
@@ -172,9 +148,9 @@ void exportCuts(benchmark::State& state, const QString& way, bool loaded)
                                                            : QStringLiteral(VORLIN_FFMPEG_PROGRAM);
     const QStringList arguments = way == QLatin1String("engine") ? QStringList{sceneFile(), output, "--quiet"}
                                                                  : ffmpegArguments(output);
-    std::unique_ptr<BusyCores> load;
+    std::unique_ptr<BusyLoops> load;
     if (loaded)
-        load = std::make_unique<BusyCores>();
+        load = std::make_unique<BusyLoops>(cores());
     for (auto _ : state) {
         if (!run(QStringLiteral("taskset"), QStringList{"-c", cores(), program} + arguments)) {
             state.SkipWithError("the export failed");

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "BenchApplication.h"
+#include "BusyLoops.h"
 #include "SlideshowGraph.h"
 #include "export/ExportTargetSource.h"
 #include "export/Exporter.h"
@@ -360,31 +361,6 @@ QString twoCores()
     }
     return found.join(QLatin1Char(','));
 }
-
-// One busy loop on each of `cores` while the object lives.
-class BusyLoops
-{
-public:
-    explicit BusyLoops(const QString& cores)
-    {
-        for (const QString& core : cores.split(QLatin1Char(','))) {
-            auto loop = std::make_unique<QProcess>();
-            loop->start(QStringLiteral("taskset"), {"-c", core, "sh", "-c", "while :; do :; done"});
-            loop->waitForStarted();
-            m_loops.push_back(std::move(loop));
-        }
-    }
-    ~BusyLoops()
-    {
-        for (const std::unique_ptr<QProcess>& loop : m_loops) {
-            loop->kill();
-            loop->waitForFinished();
-        }
-    }
-
-private:
-    std::vector<std::unique_ptr<QProcess>> m_loops;
-};
 
 // From starting `vorlin --export -1 FILE` until another process finds its window by title:
 // alone, or pinned to two cores that a busy loop each keeps loaded.

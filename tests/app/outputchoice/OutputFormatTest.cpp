@@ -78,9 +78,9 @@ TEST_F(OutputPage, ShowsTheProfilesAsTilesAndTheDescriptionOfTheSelectedOne)
     EXPECT_EQ(page->settingsBtn()->objectName(), "btnSetting");
     EXPECT_EQ(page->openTargetBtn()->text(), "Open Target");
 
-    // WMV's defaults: 5000 kbps video and two channels of 128 kbps, 90 s.
+    // WMV's defaults: 5000 kbps video and 128 kbps of sound (both channels together), 90 s.
     click("1004");
-    EXPECT_EQ(page->sizeLabel()->text(), "57.74MB");
+    EXPECT_EQ(page->sizeLabel()->text(), "56.34MB");
     EXPECT_EQ(page->resolutionLabel()->text(), "1280*720");
     EXPECT_EQ(page->durationLabel()->text(), "00:01:30");
     EXPECT_EQ(storedValue("save/lastFormatId"), "1004");
@@ -292,7 +292,7 @@ TEST_F(OutputPage, AcceptedSettingsReplaceTheParametersUntilTheNextTileSelection
     EXPECT_EQ(page->currentEncodeResult()->videoBitrate, 1500);
     EXPECT_EQ(page->currentEncodeResult()->extension, ".mp4");
     EXPECT_EQ(page->resolutionLabel()->text(), "640*480");
-    EXPECT_EQ(page->sizeLabel()->text(), QString::asprintf("%.2fMB", (1500 + 2 * 256) * 90 * 0.125 / 1024));
+    EXPECT_EQ(page->sizeLabel()->text(), QString::asprintf("%.2fMB", (1500 + 256) * 90 * 0.125 / 1024));
     page->folderLine()->setPath(folder.path());
     EXPECT_EQ(target()->videoBitrate, 1500);
 

@@ -116,9 +116,8 @@ protected:
 
     QRect waitFor(ScreenHost& host, const QString& name)
     {
-        QRect where;
-        if (!QTest::qWaitFor([&] { return !(where = host.settledWhere(name, 3000)).isNull(); }, 60000))
-            ADD_FAILURE() << "not shown: " << name.toStdString();
+        const QRect where = host.settledWhere(name, 60000);
+        EXPECT_FALSE(where.isNull()) << "not shown: " << name.toStdString();
         return where;
     }
 
@@ -144,7 +143,7 @@ TEST_F(ReadableText, TheSelectedClipsStartAndEndTimes)
     session->click(import.center());
 
     // The new clip's tile is selected; its time boxes show their text left of the arrows.
-    for (const QString name : {QStringLiteral("MListViewItemStart"), QStringLiteral("MListViewItemEnd")}) {
+    for (const QString& name : {QStringLiteral("MListViewItemStart"), QStringLiteral("MListViewItemEnd")}) {
         const QRect box = waitFor(host, name);
         ASSERT_FALSE(box.isNull()) << name.toStdString();
         const QRect text = box.adjusted(2, 2, -14, -2);

@@ -102,9 +102,8 @@ protected:
     // The widget's place once the host shows it, waiting up to 60 s; null if it never does.
     QRect waitFor(ScreenHost& host, const QString& name)
     {
-        QRect where;
-        if (!QTest::qWaitFor([&] { return !(where = host.settledWhere(name, 3000)).isNull(); }, 60000))
-            ADD_FAILURE() << "not shown: " << name.toStdString();
+        const QRect where = host.settledWhere(name, 60000);
+        EXPECT_FALSE(where.isNull()) << "not shown: " << name.toStdString();
         return where;
     }
 
