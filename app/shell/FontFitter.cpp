@@ -51,16 +51,19 @@ void FontFitter::fit()
     if (!sheet.contains(kFittedSize))
         m_designed = m_widget->font();
     sheet.remove(kFittedSize);
-    // A font sized in pixels has no point size to step down.
-    if (m_designed.pointSizeF() <= 0)
+    // A font sized in pixels steps down in points from the same size.
+    const qreal designedPoints = m_designed.pointSizeF() > 0 ? m_designed.pointSizeF()
+                                                              : m_designed.pixelSize() * 72.0 / m_widget->logicalDpiY();
+    if (designedPoints <= 0)
         return;
     const QString text = m_widget->property("text").toString();
     const int room = m_widget->contentsRect().width() - m_beside;
     QFont font = m_designed;
+    font.setPointSizeF(designedPoints);
     while (font.pointSizeF() - kPointStep >= kSmallestPoints && QFontMetrics(font).horizontalAdvance(text) > room)
         font.setPointSizeF(font.pointSizeF() - kPointStep);
 
-    if (font.pointSizeF() < m_designed.pointSizeF())
+    if (font.pointSizeF() < designedPoints)
         sheet += QStringLiteral("font-size:%1pt;").arg(font.pointSizeF());
     if (sheet != m_widget->styleSheet())
         m_widget->setStyleSheet(sheet);
