@@ -22,6 +22,7 @@
 #include "library/MResourcePanel.h"
 #include "preview/MVideoPlayerEx.h"
 #include "project/MTimelineUtils.h"
+#include "shell/FontFitter.h"
 #include "shell/MConfig.h"
 #include "shell/MHintDlg.h"
 #include "shell/MImageButton.h"
@@ -157,13 +158,14 @@ MImageButton* MFullWnd::makeTab(const QString& text, const QString& picture)
     auto* button = new MImageButton(1, 0, 5, tabPanel);
     button->setImages(QStringLiteral(":/Skin/Timeline/icon_%1.png").arg(picture),
                       QStringLiteral(":/Skin/Timeline/icon_%1_on.png").arg(picture), text, QString());
-    // Where the window is narrow for the font (a high DPI on a small screen) the tabs shrink
-    // toward their labels rather than push the time display out of the window.
+    // Where the window is narrow for the font (a high DPI on a small screen) the tabs give up
+    // width down to their icons, their labels' font shrinking to keep the text whole, rather than
+    // overlap each other or push the time display out of the window.
     button->setFixedHeight(uiScaled(50));
-    button->textLabel()->ensurePolished();
-    const int labelWidth = button->textLabel()->fontMetrics().horizontalAdvance(text) + uiScaled(10);
-    button->setMinimumWidth(qMin(uiScaled(120), labelWidth));
+    button->setMinimumWidth(uiScaled(36));
     button->setMaximumWidth(uiScaled(120));
+    button->textLabel()->setMinimumWidth(1);
+    FontFitter::keep(button->textLabel());
     button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(button, SIGNAL(clicked()), this, SLOT(tabBtnClick()));
     tabPanel->addWidget(button);
@@ -178,8 +180,11 @@ void MFullWnd::buildTabBar()
     tabPanel->setObjectName(QStringLiteral("tabControlPanel"));
     tabPanel->setFixedHeight(uiScaled(60));
     tabPanel->setContentsMargins(uiScaled(10), uiScaled(5), uiScaled(10), uiScaled(5));
-    tabPanel->setMarginAndSpaceing(0, uiScaled(20));
-    tabPanel->addSpacing(uiScaled(20));
+    // A screen too narrow for the bar at its designed gaps (a large font on a small screen)
+    // closes the gaps before the tabs give up width.
+    const int gap = ScreenFit::availableArea(this).width() >= uiScaled(1400) ? uiScaled(20) : uiScaled(4);
+    tabPanel->setMarginAndSpaceing(0, gap);
+    tabPanel->addSpacing(gap);
     btnMedia = makeTab(tr("VIDEO/IMAGE"), QStringLiteral("media"));
     btnMusic = makeTab(tr("MUSIC"), QStringLiteral("music"));
     btnText = makeTab(tr("TEXT/CREDIT"), QStringLiteral("text"));
@@ -190,17 +195,19 @@ void MFullWnd::buildTabBar()
     btnSplit = makeTab(tr("SPLITS"), QStringLiteral("split"));
     btnExport = makeTab(tr("EXPORT"), QStringLiteral("export"));
     btnSplit->hide();
-    tabPanel->addSpacing(uiScaled(20));
+    tabPanel->addSpacing(gap);
     tabPanel->addStretch(1);
 
     playMidPanel = new MPanel(Qt::Horizontal, tabPanel);
     playMidPanel->setObjectName(QStringLiteral("playMidPanel"));
     playMidPanel->setFixedHeight(uiScaled(60));
-    playMidPanel->setMarginAndSpaceing(0, uiScaled(20));
+    playMidPanel->setMarginAndSpaceing(0, gap);
     playMidPanel->addStretch(1);
     durationLabel = new QPushButton(QStringLiteral("00:00:00.00"), playMidPanel);
     durationLabel->setFlat(true);
     durationLabel->setObjectName(QStringLiteral("BigDurationLabel"));
+    // The tabs give way to the time; where even that is not enough its font shrinks.
+    FontFitter::keep(durationLabel);
     playMidPanel->addWidget(durationLabel);
     playMidPanel->addSpacing(uiScaled(10));
     tabPanel->addWidget(playMidPanel);

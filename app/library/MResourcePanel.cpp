@@ -11,12 +11,14 @@
 #include <QStackedLayout>
 #include <QTimer>
 
+#include "library/BarButton.h"
 #include "library/LibraryPrompts.h"
 #include "library/MDownloadThread.h"
 #include "library/MListView.h"
 #include "library/MListViewItem.h"
 #include "library/MMusicContorl.h"
 #include "project/MMusic.h"
+#include "shell/FontFitter.h"
 #include "shell/MPanel.h"
 #include "shell/QBalloonTip.h"
 #include "shell/SharedConstants.h"
@@ -141,10 +143,7 @@ void MResourcePanel::showPage(int type)
 QPushButton* MResourcePanel::createBarButton(const QString& text, int width, const QString& toolTip, QWidget* parent)
 {
     const double scale = uiScale();
-    auto* button = new QPushButton(text, parent);
-    button->setFlat(true);
-    button->setObjectName(QStringLiteral("btnImportFile_Full"));
-    button->setFixedSize(int(width * scale), int(25 * scale));
+    auto* button = new BarButton(text, QSize(int(width * scale), int(25 * scale)), parent);
     if (!toolTip.isEmpty())
         button->setToolTip(toolTip);
     return button;
@@ -178,6 +177,11 @@ MPanel* MResourcePanel::createTopPanel(ResType resType, QWidget* parent)
         m_importAddTLBar = new QCheckBox(tr("Apply after import"), bar);
         m_importAddTLBar->setObjectName(QStringLiteral("ckbImportAftTL"));
         m_importAddTLBar->setFixedHeight(int(25 * scale));
+        // Where the bar is short the box gives up width too, its text shrinking with it.
+        m_importAddTLBar->ensurePolished();
+        m_importAddTLBar->setMinimumWidth(int(25 * scale));
+        FontFitter::keep(m_importAddTLBar, m_importAddTLBar->sizeHint().width()
+                                               - m_importAddTLBar->fontMetrics().horizontalAdvance(m_importAddTLBar->text()));
         m_importAddTLBar->setToolTip(
             tr("Imported files will be added to Timeline automatically by default.\r\n Please uncheck this "
                "button if you want to add files manually later."));

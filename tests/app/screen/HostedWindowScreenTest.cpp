@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "PhotoProject.h"
 #include "ProgramOnScreen.h"
@@ -236,6 +238,66 @@ TEST_P(HostedWindowScreenTest, ALongLoadReportScrollsInItsBoxAtDpi100And150)
             << "the screen does not show the scrolled text at dpi " << dpi;
         ScreenChecks::keep(session->grab(),
                            QStringLiteral("report-scrolled-dpi%1-%2").arg(dpi).arg(ScreenSession::desktopName(GetParam())));
+    }
+}
+
+// The width a widget's text takes in its font and the width of its contents, as the host
+// measures them; both -1 when the widget is missing.
+std::pair<int, int> textAndRoom(Host& host, const QString& name)
+{
+    const QStringList parts = host.ask(QStringLiteral("fits ") + name).split(QLatin1Char(' '));
+    if (parts.size() < 3 || parts.last() == QLatin1String("none"))
+        return {-1, -1};
+    return {parts.at(parts.size() - 2).toInt(), parts.last().toInt()};
+}
+
+// A large font on a small screen: the editor's tabs, the library's import bar and the big time
+// share the width without running into each other or cutting the time.
+TEST(EditorOnADenseScreen, TabsImportBarAndTimeNeitherOverlapNorCut)
+{
+    ScreenSession session(Desktop::Plain, QSize(1280, 720));
+    ASSERT_TRUE(session.isReady()) << session.error().toStdString();
+    Host host(session, {QStringLiteral("editor")}, {QStringLiteral("QT_FONT_DPI=200")});
+    ASSERT_TRUE(host.isReady());
+
+    const QStringList tabs = {"text:VIDEO/IMAGE", "text:MUSIC", "text:TEXT/CREDIT", "text:TRANSITIONS",
+                              "text:FILTERS",     "text:OVERLAYS", "text:ELEMENTS", "text:EXPORT"};
+    const QStringList bar = {"text:Import Files", "text:Import Folder", "text:Add to Timeline", "ckbImportAftTL"};
+    const QString time = QStringLiteral("BigDurationLabel");
+
+    // Laid out once every part is shown and the time has the width its text needs; a loaded
+    // machine may take a while to lay the window out at its final size.
+    QMap<QString, QRect> places;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            for (const QString& name : tabs + bar + QStringList{time}) {
+                places[name] = host.where(name);
+                if (places[name].isNull())
+                    return false;
+            }
+            const auto timeText = textAndRoom(host, time);
+            return timeText.first > 0 && timeText.first <= timeText.second;
+        },
+        30000);
+    const auto timeText = textAndRoom(host, time);
+    EXPECT_TRUE(settled) << "the time takes " << timeText.first << " px in " << timeText.second << " px";
+    ScreenChecks::keep(session.grab(), QStringLiteral("dense-editor-dpi200"));
+
+    for (const QStringList& row : {tabs, bar}) {
+        for (int i = 0; i < row.size(); ++i) {
+            const QRect place = places.value(row.at(i));
+            EXPECT_FALSE(place.isNull()) << row.at(i).toStdString();
+            for (int j = i + 1; j < row.size(); ++j)
+                EXPECT_FALSE(place.intersects(places.value(row.at(j))))
+                    << row.at(i).toStdString() << " overlaps " << row.at(j).toStdString();
+        }
+    }
+    const QRect timePlace = places.value(time);
+    EXPECT_TRUE(QRect(0, 0, 1280, 720).contains(timePlace)) << "the time lies off the screen";
+    for (const QString& tab : tabs) {
+        EXPECT_FALSE(places.value(tab).intersects(timePlace)) << tab.toStdString() << " overlaps the time";
+        const auto text = textAndRoom(host, tab);
+        EXPECT_LE(text.first, text.second) << tab.toStdString() << " is cut";
     }
 }
 

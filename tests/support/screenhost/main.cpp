@@ -5,10 +5,13 @@
 //   where NAME   ->  NAME x y width height visible window dx dy   (screen pixels as Qt knows
 //                    them, the X window of the widget's top level and the widget's place in it;
 //                    "NAME none" if absent)
+//   fits NAME    ->  NAME advance room   (the width the widget's "text" takes in its font, and
+//                    the width of its contents)
 //   recent NAME  ->  "opened" once the editor's Open Recent entry NAME has been chosen
 //   scroll NAME  ->  NAME value maximum   (the vertical scroll bar of the scroll area NAME)
-// NAME is a widget's object name, "nav:TEXT" for the video editor's tab labelled TEXT, or
-// "clip:T:I" for the editor's I-th clip on its timeline track T (both from 0).
+// NAME is a widget's object name, "nav:TEXT" for the video editor's tab labelled TEXT,
+// "clip:T:I" for the editor's I-th clip on its timeline track T (both from 0), or "text:TEXT"
+// for the first shown widget (label, button) whose text is TEXT.
 // Open dialogs are answered with the files given after the window's name. The window "report"
 // is the message box of a load report listing as many missing files as its argument says.
 #include <QAbstractScrollArea>
@@ -60,6 +63,13 @@ QWidget* findWidget(QWidget* window, const QString& name)
             return nullptr;
         return editor->timelineView()->traceList()->at(track)->itemList->value(index);
     }
+    if (name.startsWith(QLatin1String("text:"))) {
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (widget->isVisible() && widget->property("text").toString() == name.mid(5))
+                return widget;
+        }
+        return nullptr;
+    }
     if (window->objectName() == name)
         return window;
     // The shown one first: pages of a stack share object names.
@@ -95,6 +105,19 @@ void answer(QWidget* window, const QString& line)
                           : name + QStringLiteral(" none"))
                              .toStdString()
                   << std::endl;
+        return;
+    }
+    if (line.startsWith(QLatin1String("fits "))) {
+        QWidget* widget = findWidget(window, name);
+        if (widget)
+            std::cout << QStringLiteral("%1 %2 %3")
+                             .arg(name)
+                             .arg(widget->fontMetrics().horizontalAdvance(widget->property("text").toString()))
+                             .arg(widget->contentsRect().width())
+                             .toStdString()
+                      << std::endl;
+        else
+            std::cout << (name + QStringLiteral(" none")).toStdString() << std::endl;
         return;
     }
     QWidget* widget = line.startsWith(QLatin1String("where ")) ? findWidget(window, name) : nullptr;
