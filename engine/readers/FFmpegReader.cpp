@@ -636,8 +636,30 @@ void FFmpegReader::queueEndOfFilePackets()
     }
 }
 
+void FFmpegReader::skipWhenFarBehind(long long number)
+{
+    long long processing = 0;
+    bool empty = true;
+    {
+        QMutexLocker cacheLock(&m_mapCacheVideoFrame.mutex);
+        processing = videoThread.videoProcessingNumber;
+        empty = m_mapCacheVideoFrame.numbers.empty();
+    }
+    // A decoder drained at the end of the input has no key frame ahead to skip to: the request
+    // seeks back instead, under the read lock.
+    if (processing == 0 || state.video_seek_pending || (empty && state.eof && videoThread.drained))
+        return;
+    if (processing + kSeekDistance < number)
+        videoThread.skipToKeyFrame(number);
+}
+
 int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought, bool byDeadline)
 {
+    // A skip needs no demuxing, so it is decided before the read lock: a request that found the
+    // lock taken (the sound demuxing) on every try would otherwise never skip, and the decoder
+    // would go on through every frame up to the position.
+    if (video && byDeadline)
+        skipWhenFarBehind(number);
     TryLocked readLock(readMutex);
     if (!readLock.locked())
         return 1;
@@ -667,16 +689,14 @@ int FFmpegReader::readFramePushQueue(long long number, bool video, bool& sought,
         if (byDeadline) {
             // A player keeping its clock: a seek would flush the sound's packets and start its
             // decoder afresh, and a decoder slower than real time never catches up by decoding
-            // every frame. The pictures skip ahead to a key frame instead, leaving the input
-            // where it is; the request shows older pictures until the key frame's comes. A
-            // request below the cache is one such skip gone ahead, not a step back.
-            if (processing != 0 && !state.video_seek_pending && skipTarget == 0) {
-                if (empty && state.eof && videoThread.drained) {
-                    sought = true;
-                    DealSeek(true);
-                } else if (processing + kSeekDistance < number) {
-                    videoThread.skipToKeyFrame(number);
-                }
+            // every frame. The pictures skip ahead to a key frame instead (skipWhenFarBehind),
+            // leaving the input where it is; the request shows older pictures until the key
+            // frame's comes. A request below the cache is one such skip gone ahead, not a step
+            // back. Only a decoder drained at the end of the input is sought back.
+            if (processing != 0 && !state.video_seek_pending && skipTarget == 0 && empty && state.eof
+                && videoThread.drained) {
+                sought = true;
+                DealSeek(true);
             }
         } else if (processing != 0 && !state.video_seek_pending
                    && ((empty && state.eof && videoThread.drained)

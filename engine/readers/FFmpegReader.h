@@ -112,6 +112,9 @@ public:
     // (a player keeping its clock) never seeks for being far ahead of the decoder: the pictures
     // skip ahead to the next key frame instead, and the sound stays where it is.
     int readFramePushQueue(long long number, bool video, bool& sought, bool byDeadline = false);
+    // For a player's picture request: skips the pictures ahead to the key frame at or after
+    // `number` when the decoder is too far behind it to catch up frame by frame.
+    void skipWhenFarBehind(long long number);
     // Seeks to the time of the current video (or audio) request, backwards to a key frame, and
     // empties the caches.
     void DealSeek(bool forVideo);
