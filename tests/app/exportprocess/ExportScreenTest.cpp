@@ -95,8 +95,13 @@ TEST_P(ExportScreen, ProgressBoxAndCancelQuestionArePaintedAndCancelEndsTheExpor
         << "the cancel question is not painted";
     ScreenChecks::keep(session->grab(), QStringLiteral("export-cancel-") + ScreenSession::desktopName(GetParam()));
 
-    // Yes is the question's default button: the export ends as cancelled and leaves nothing.
+    // Yes is the question's default button: the export ends as cancelled, says so, and leaves
+    // nothing.
     pressReturnIn(QStringLiteral("^Cancel Export$"), program->processId());
+    ASSERT_TRUE(ScreenChecks::waitForPaintedWindow(*session, QStringLiteral("^Export cancelled$"),
+                                                   program->processId(), 30000, &question))
+        << "the cancelled export does not say so";
+    pressReturnIn(QStringLiteral("^Export cancelled$"), program->processId());
     ASSERT_TRUE(program->waitForFinished(60000));
     EXPECT_EQ(program->exitCode(), int(ExportCancelled));
     EXPECT_EQ(QDir(g_config.outputDir).entryList(QDir::Files), QStringList());
