@@ -408,6 +408,7 @@ TEST_F(TimelineBuilder, PreviewDecodersTakeTwoThreadsAndExportDecodersAsManyAsTh
         return threads;
     };
     EXPECT_EQ(threadsOfBuild(false), 2);
-    if (QThread::idealThreadCount() > 1)
+    if (QThread::idealThreadCount() > 1) {
         EXPECT_GT(threadsOfBuild(true), 2);
+    }
 }
