@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <sched.h>
 
 #include <cstdio>
 #include <map>
@@ -38,22 +37,6 @@ QTemporaryDir& folder()
 {
     static QTemporaryDir dir;
     return dir;
-}
-
-QString cores()
-{
-    const QByteArray chosen = qgetenv("VORLIN_BENCH_CORES");
-    if (!chosen.isEmpty())
-        return QString::fromLatin1(chosen);
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof(allowed), &allowed);
-    QStringList found;
-    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && found.size() < 2; --cpu) {
-        if (CPU_ISSET(cpu, &allowed))
-            found.prepend(QString::number(cpu));
-    }
-    return found.join(QLatin1Char(','));
 }
 
 bool run(const QString& program, const QStringList& arguments, QByteArray* output = nullptr)
@@ -150,9 +133,9 @@ void exportCuts(benchmark::State& state, const QString& way, bool loaded)
                                                                  : ffmpegArguments(output);
     std::unique_ptr<BusyLoops> load;
     if (loaded)
-        load = std::make_unique<BusyLoops>(cores());
+        load = std::make_unique<BusyLoops>(benchCores());
     for (auto _ : state) {
-        if (!run(QStringLiteral("taskset"), QStringList{"-c", cores(), program} + arguments)) {
+        if (!run(QStringLiteral("taskset"), QStringList{"-c", benchCores(), program} + arguments)) {
             state.SkipWithError("the export failed");
             return;
         }
@@ -199,7 +182,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "could not make the 1080p source\n");
         return 1;
     }
-    std::printf("cores: %s\n", qPrintable(cores()));
+    std::printf("cores: %s\n", qPrintable(benchCores()));
     for (auto bench : {std::make_pair("EightCuts/engine/idle", &BM_EightCuts_Engine_Idle),
                        std::make_pair("EightCuts/engine/loaded", &BM_EightCuts_Engine_Loaded),
                        std::make_pair("EightCuts/ffmpeg_cli/idle", &BM_EightCuts_FfmpegCli_Idle),

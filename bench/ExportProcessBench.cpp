@@ -25,7 +25,6 @@
 #include <QThread>
 #include <QComboBox>
 
-#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -345,23 +344,6 @@ QString siblingProgram(const QString& relative)
     return QDir(QCoreApplication::applicationDirPath()).filePath(relative);
 }
 
-// The last two cores this program may use ("6,7"), or VORLIN_BENCH_CORES.
-QString twoCores()
-{
-    const QByteArray chosen = qgetenv("VORLIN_BENCH_CORES");
-    if (!chosen.isEmpty())
-        return QString::fromLatin1(chosen);
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    sched_getaffinity(0, sizeof(allowed), &allowed);
-    QStringList found;
-    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && found.size() < 2; --cpu) {
-        if (CPU_ISSET(cpu, &allowed))
-            found.prepend(QString::number(cpu));
-    }
-    return found.join(QLatin1Char(','));
-}
-
 // From starting `vorlin --export -1 FILE` until another process finds its window by title:
 // alone, or pinned to two cores that a busy loop each keeps loaded.
 void windowShown(benchmark::State& state, bool loaded)
@@ -373,7 +355,7 @@ void windowShown(benchmark::State& state, bool loaded)
     }
     makeMedia();
     const QString data = writeDataFile();
-    const QString cores = twoCores();
+    const QString cores = benchCores();
     std::unique_ptr<BusyLoops> loops;
     if (loaded)
         loops = std::make_unique<BusyLoops>(cores);
@@ -469,7 +451,7 @@ void printComparison(bool withEngine)
     const double loadedWindow = median(g_wallSeconds["window_loaded"]);
     if (loadedWindow > 0.0)
         std::printf("the same on 2 cores beside 2 busy loops (%s): %.0f ms (goal < 3000 ms)\n",
-                    twoCores().toLocal8Bit().constData(), loadedWindow * 1000.0);
+                    benchCores().toLocal8Bit().constData(), loadedWindow * 1000.0);
 }
 
 } // namespace

@@ -4,8 +4,28 @@
 #include <QString>
 #include <QStringList>
 
+#include <sched.h>
+
 #include <memory>
 #include <vector>
+
+// The two cores a benchmark's "loaded" figure runs on: VORLIN_BENCH_CORES ("6,7"), or the last
+// two this program may use.
+inline QString benchCores()
+{
+    const QByteArray chosen = qgetenv("VORLIN_BENCH_CORES");
+    if (!chosen.isEmpty())
+        return QString::fromLatin1(chosen);
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof(allowed), &allowed);
+    QStringList found;
+    for (int cpu = CPU_SETSIZE - 1; cpu >= 0 && found.size() < 2; --cpu) {
+        if (CPU_ISSET(cpu, &allowed))
+            found.prepend(QString::number(cpu));
+    }
+    return found.join(QLatin1Char(','));
+}
 
 // One busy loop pinned to each of `cores` ("0,1") while the object lives: the load that a
 // benchmark's "loaded" figure is measured beside.
