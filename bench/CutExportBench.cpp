@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-
 #include <cstdio>
 #include <map>
 #include <memory>
