@@ -59,6 +59,17 @@ protected:
         ExportFixture::TearDown();
     }
 
+    // Forgets the previous case's panel, data, report and items, for a table of cases.
+    void startAfresh()
+    {
+        delete panel;
+        delete data;
+        panel = nullptr;
+        data = nullptr;
+        report = {};
+        items.clear();
+    }
+
     // A shown panel whose report lands in `report`.
     void openPanel()
     {
@@ -214,12 +225,7 @@ TEST_F(ExportPanel, NothingToRenderEndsAsFailedWithoutAFile)
     std::unique_ptr<MEncodeResult> result(profileResult(output));
     for (qint64 length : {-1, 0}) {
         SCOPED_TRACE(length);
-        delete panel;
-        delete data;
-        panel = nullptr;
-        data = nullptr;
-        report = {};
-        items.clear();
+        startAfresh();
         if (length >= 0)
             items << pictureItem(&owner, 0, length);
         exportItems(*result, &items, 0, 5000);
@@ -245,12 +251,7 @@ TEST_F(ExportPanel, WriterFailuresEndAsFailedWithoutAFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        delete panel;
-        delete data;
-        panel = nullptr;
-        data = nullptr;
-        report = {};
-        items.clear();
+        startAfresh();
         items << pictureItem(&owner, 0, 1000) << toneItem(&owner, 0, 1000);
         std::unique_ptr<MEncodeResult> result(profileResult(c.output));
         result->audioCodec = c.audioCodec;
@@ -308,12 +309,7 @@ TEST_F(ExportPanel, ProfileFrameRatesReachTheEncoderInTheirExactForm)
         EXPECT_EQ(encoder.num, c.encoder.num);
         EXPECT_EQ(encoder.den, c.encoder.den);
 
-        delete panel;
-        delete data;
-        panel = nullptr;
-        data = nullptr;
-        report = {};
-        items.clear();
+        startAfresh();
         items << pictureItem(&owner, 0, 500) << toneItem(&owner, 0, 500);
         const QString output = folder.filePath(QStringLiteral("rate%1%2").arg(c.hundredths).arg(c.extension));
         std::unique_ptr<MEncodeResult> result(profileResult(output, QSize(320, 240), c.fps));
@@ -386,12 +382,7 @@ TEST_F(ExportPanel, MediaThatGoAwayDuringTheExportNeverGiveAHalfFileCalledFinish
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        delete panel;
-        delete data;
-        panel = nullptr;
-        data = nullptr;
-        report = {};
-        items.clear();
+        startAfresh();
         const QString mediaFolder = folder.filePath(QStringLiteral("media%1").arg(++n));
         QDir().mkpath(mediaFolder);
         const QString medium = mediaFolder + QStringLiteral("/clip.mp4");
@@ -491,12 +482,7 @@ TEST_F(ExportPanel, AnUnfinishedExportNeverTakesTheVideosName)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        delete panel;
-        delete data;
-        panel = nullptr;
-        data = nullptr;
-        report = {};
-        items.clear();
+        startAfresh();
         QFile before(output);
         ASSERT_TRUE(before.open(QIODevice::WriteOnly | QIODevice::Truncate));
         before.write("the video that was there");
