@@ -488,6 +488,10 @@ void MExportWnd::closeEvent(QCloseEvent* e)
         UploadThread::abortAll(kUploadStopMs);
     }
     MBaseFrame::closeEvent(e);
+    // The process ends with its window. Qt's own quit on the last closed window is not relied
+    // on: a close taken early, while the window still builds its parts, left it running.
+    if (e->isAccepted())
+        emit quit();
 }
 
 QString MExportWnd::finishedWithoutFolderText(const QString& path)

@@ -75,7 +75,7 @@ public:
     QString fullMakeTrace;
 
 signals:
-    // Declared for the window's users; the window emits neither (quit comes from MBaseFrame).
+    // Declared for the window's users; the window does not emit it.
     void signalShow();
 
 public slots:

@@ -261,6 +261,7 @@ int runExportMode(QApplication& app, const QString& dataFile, int outputType)
         return ExportBadDataFile;
     }
     auto* window = new MExportWnd(dataFile, outputType);
+    QObject::connect(window, &MBaseFrame::quit, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     window->show();
     const int result = app.exec();
     const int code = result != 0 ? result : window->exitCode();
