@@ -83,16 +83,23 @@ QString clickForWindow(const QString& window, QPoint point, const QString& patte
     return findWindow(pattern, 60000, pid);
 }
 
+void typeInto(const QString& window, const QStringList& keys)
+{
+    // Typed through XTEST at the focused window, never with "key --window": xdotool presses
+    // through XTEST when the window has the focus, but sends the release as an event once a box
+    // closed by the press has gone, so the key stays held on the display for every later test.
+    run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    run(QStringList{QStringLiteral("key")} + keys);
+}
+
 bool typeUntilFinished(const QString& window, const QStringList& keys, QProcess& program, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < timeoutMs) {
         // Once the window is gone the keys would reach whatever window has the focus.
-        if (!run({QStringLiteral("getwindowname"), window}).isEmpty()) {
-            run({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-            run(QStringList{QStringLiteral("key")} + keys);
-        }
+        if (!run({QStringLiteral("getwindowname"), window}).isEmpty())
+            typeInto(window, keys);
         if (program.waitForFinished(3000))
             return true;
     }

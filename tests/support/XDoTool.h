@@ -39,6 +39,9 @@ bool chooseFromList(const QString& window, QPoint point, const QStringList& keys
 // matches `pattern`: that window, or empty if none came.
 QString clickForWindow(const QString& window, QPoint point, const QString& pattern, qint64 pid);
 
+// Gives `window` the input focus and types `keys` into it.
+void typeInto(const QString& window, const QStringList& keys);
+
 // Focuses `window` and types `keys` until `program` has finished, trying again every few
 // seconds within `timeoutMs`: another test's window may take the focus between the two steps.
 bool typeUntilFinished(const QString& window, const QStringList& keys, QProcess& program, int timeoutMs);

@@ -107,7 +107,7 @@ protected:
     bool dismissAndClose(const QString& box, const QString& window, QPoint closeButton)
     {
         for (int tries = 0; tries < 10 && !XDoTool::waitUntilHidden(box, program.processId(), 3000); ++tries)
-            XDoTool::run({QStringLiteral("key"), QStringLiteral("--window"), box, QStringLiteral("Return")});
+            XDoTool::typeInto(box, {QStringLiteral("Return")});
         for (int tries = 0; tries < 20 && program.state() != QProcess::NotRunning; ++tries) {
             click(window, closeButton);
             program.waitForFinished(3000);
