@@ -1,5 +1,7 @@
 #include "ProgramOnScreen.h"
 
+#include <algorithm>
+
 #include <QColor>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -92,9 +94,12 @@ QRect ProgramOnScreen::timeShown(const QRect& play) const
     const QRect display = previewDisplay();
     if (play.isNull() || display.isNull())
         return QRect();
-    // The control bar reaches 4 pixels below its buttons; the tab bar is 60 high.
+    // The control bar reaches 4 pixels below its buttons; the tab bar is 60 high. The time is
+    // right-aligned to the window's edge: a rect ending with the display would see only its
+    // hours, minutes and tens of seconds, which change every ten seconds.
     const int top = play.bottom() + 5;
-    return QRect(QPoint(display.center().x(), top), QPoint(display.right(), top + 59));
+    const QRect window = m_session.windowRect(m_window);
+    return QRect(QPoint(display.center().x(), top), QPoint(std::max(display.right(), window.right()), top + 59));
 }
 
 bool ProgramOnScreen::openFirstRecentProject()

@@ -24,7 +24,8 @@ public:
     // Where the preview's Play button is shown, waiting up to timeoutMs; null if nowhere.
     QRect findPlayButton(int timeoutMs);
     // Where the editor shows the play time, given where its Play button is: large, at the
-    // right end of the tab bar under the preview's control bar, below the preview's right half.
+    // right end of the tab bar under the preview's control bar, from the preview's middle to the
+    // window's right edge.
     QRect timeShown(const QRect& play) const;
     // Opens the newest project of the editor's Open Recent list with the keyboard, as a user
     // may: FILE, Open Recent..., its first entry; each step once the menu before it is shown.

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QTest>
+#include <QElapsedTimer>
 
 #include <cstdlib>
 #include <memory>
@@ -80,6 +81,7 @@ TEST_P(ProgramScreenTest, EditorBarsArePaintedAndItsPlayButtonPlays)
     // The pointer is drawn into the screen's pixels: it stays off the bar.
     session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"), QStringLiteral("0")});
     const QImage before = session->grab();
+    QElapsedTimer dbgT; dbgT.start(); qInfo() << "DBG play" << play;
     session->click(play.center());
     session->xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("0"), QStringLiteral("0")});
     // Moves on and on: once more after its first change, which the opening might have made.
@@ -93,10 +95,12 @@ TEST_P(ProgramScreenTest, EditorBarsArePaintedAndItsPlayButtonPlays)
             },
             ScreenChecks::kShowTimeoutMs))
             << "the shown time did not move after Play (" << step << " change)";
+        qInfo() << "DBG step" << step << dbgT.elapsed();
     }
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             after = session->grab();
+            qInfo() << "DBG pause" << dbgT.elapsed() << ScreenChecks::changedPixels(before, after, play);
             return ScreenChecks::changedPixels(before, after, play) > play.width() * play.height() / 10;
         },
         ScreenChecks::kShowTimeoutMs))
