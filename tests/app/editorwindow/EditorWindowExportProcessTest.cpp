@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 
 #include "EditorWindowFixture.h"
+#include "OwnDisplay.h"
 #include "export/MExportPanel.h"
 #include "export/MExportWnd.h"
 #include "shell/MImageButton.h"
@@ -14,6 +15,10 @@ namespace {
 
 using XDoTool::click;
 using XDoTool::findWindow;
+
+// The export process's window is driven through X input: on the shared display another test's
+// window could lie over it and take the clicks.
+const bool kEditorWindowExportProcessOnOwnDisplay = OwnDisplay::askFor("EditorWindowExportProcess");
 
 QString probeValue(const QString& file, const QString& key)
 {

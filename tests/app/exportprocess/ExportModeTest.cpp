@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "ExportFixture.h"
+#include "OwnDisplay.h"
 #include "XDoTool.h"
 #include "export/MExportPanel.h"
 #include "export/MExportWnd.h"
@@ -34,6 +35,10 @@ MExportWnd* loadedExportWindow()
     }
     return nullptr;
 }
+
+// These drive the export process's window through X input: on the shared display another
+// test's window could lie over it and take the clicks and keys.
+const bool kExportProcessOnOwnDisplay = OwnDisplay::askFor("ExportProcess");
 
 using XDoTool::click;
 

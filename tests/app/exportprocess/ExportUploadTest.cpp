@@ -13,6 +13,7 @@
 
 #include "ExportFixture.h"
 #include "FakeUploadService.h"
+#include "OwnDisplay.h"
 #include "XDoTool.h"
 #include "export/FormatProfiles.h"
 #include "export/ExportExitCode.h"
@@ -26,6 +27,12 @@
 #include "shell/MConfig.h"
 
 namespace {
+
+// The export process's window is driven through X input: on the shared display another test's
+// window could lie over it and take the clicks and keys.
+const bool kExportUploadOnOwnDisplay = OwnDisplay::askFor("ExportUpload");
+const bool kExportUploadQualityOnOwnDisplay = OwnDisplay::askFor("ExportUploadQuality");
+const bool kExportUploadFailureOnOwnDisplay = OwnDisplay::askFor("ExportUploadFailure");
 
 using XDoTool::click;
 
