@@ -229,8 +229,8 @@ void GLHiddenWidget::expandFramebuffer()
         qInfo() << "GLHiddenWidget::expandFramebuffer error. pool limit reached. fbosize: " << fboSize;
         return;
     }
-    fboSize *= 2;
     QMutexLocker lock(&m_poolMutex);
+    fboSize *= 2;
     for (int slot = vFboInfo.size(); slot < fboSize; ++slot)
         vFboInfo.append(new STFboInfo(indexOf(slot)));
 }
@@ -251,6 +251,9 @@ bool GLHiddenWidget::makeFramebuffer(STFboInfo& entry)
 
 STFboInfo* GLHiddenWidget::getFboInfo(int idx)
 {
+    // Entries keep their address, but the list holding them grows on the composing thread
+    // while the display and read-back threads look entries up.
+    QMutexLocker lock(&m_poolMutex);
     const int slot = slotOf(idx);
     if (slot < 0) {
         qInfo() << "GLHiddenWidget::getFboInfo error. idx: " << idx << " greate vFboInfo.size: " << vFboInfo.size();
@@ -264,6 +267,7 @@ STFboInfo* GLHiddenWidget::getFboInfo(int idx)
 
 GLuint GLHiddenWidget::GetTexture(int idx)
 {
+    QMutexLocker lock(&m_poolMutex);
     const int slot = slotOf(idx);
     if (slot < 0 || !vFboInfo[slot]->fbo) {
         qInfo() << "GLHiddenWidget::GetTexture error. no such fboinfo. idx: " << idx;
@@ -274,12 +278,12 @@ GLuint GLHiddenWidget::GetTexture(int idx)
 
 void GLHiddenWidget::resetFboUsed(int idx)
 {
+    QMutexLocker lock(&m_poolMutex);
     const int slot = slotOf(idx);
     if (slot < 0) {
         qInfo() << "GLHiddenWidget::resetFboUsed error. no such fboinfo. idx: " << idx;
         return;
     }
-    QMutexLocker lock(&m_poolMutex);
     STFboInfo* entry = vFboInfo[slot];
     if (entry->refs > 1) {
         --entry->refs;
