@@ -6,13 +6,17 @@
 //  - the memory held by a full stack of 500 commands (resident size before and after);
 //  - Undo and Redo of a split on a main track of 200 clips through the container's buttons,
 //    the track's layout and the selection included (goal within 50 ms each; the preview's
-//    rebuild that the buttons ask for is the editor's and not part of this figure).
+//    rebuild that the buttons ask for is the editor's and not part of this figure);
+//  - the same in the editor window, up to its rebuilt preview, with the number of rebuilds
+//    each Undo and Redo ran (goal within 50 ms each, one rebuild).
 // Needs a display: run under scripts/headless.sh.
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -20,8 +24,13 @@
 #include <vector>
 
 #include "BenchApplication.h"
+#include "editor/MFullWnd.h"
+#include "preview/MVideoPlayerEx.h"
 #include "project/MItemData.h"
+#include "shell/MConfig.h"
 #include "shell/MPanel.h"
+#include "shell/MessageBoxShortcuts.h"
+#include "shell/SharedUtils.h"
 #include "timeline/MTimeline.h"
 #include "timeline/MTimelinePointer.h"
 #include "timeline/MTimelineItem.h"
@@ -179,6 +188,75 @@ void splitFigures()
     std::printf("  redo: median %.2f  worst %.2f\n", redos[redos.size() / 2], redos.back());
 }
 
+void editorSplitFigures()
+{
+    std::printf("\nUndo and Redo of a split on a main track of 200 clips in the editor, preview rebuild included "
+                "(goal within 50 ms and one rebuild each)\n");
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("picture.png"));
+    QImage image(320, 180, QImage::Format_RGB32);
+    image.fill(QColor(40, 120, 200));
+    image.save(file);
+    g_config.showStartHint = -1;
+    setMessageBoxAnswererForTest([](MessageBoxKind, const QString&, const QString&) { return -1; });
+    // Left to the process's end: a window deleted while events still run leaves its preview to
+    // a deferred deletion that would outlive the application object.
+    auto* window = new MFullWnd(nullptr, nullptr);
+    window->showNormal();
+    window->resize(1600, 1000);
+    QElapsedTimer wait;
+    wait.start();
+    while (!window->previewPlayer()->getTimeline() && wait.elapsed() < 30000)
+        processEventsFor(10);
+    if (!window->previewPlayer()->getTimeline()) {
+        std::printf("  the preview made no timeline\n");
+        return;
+    }
+    auto* list = new QList<MItemData*>;
+    for (int i = 0; i < 200; ++i) {
+        auto* record = new MItemData(file, QStringLiteral("p%1").arg(i), QString());
+        record->itemtype = ItemTypeVideo;
+        record->initDuration(3000);
+        list->append(record);
+    }
+    window->applyToTimeLine(list);
+    MTimeline* container = window->timelineWidget();
+    MTimelineView* view = window->timelineView();
+    MTimelineTrace* main = view->traceList()->at(0);
+    MTimelineItem* clip = main->itemList->at(100);
+    view->movePointerToFrame(clip->itemData->getTimelinePositionFrame() + 43);
+    clip->setSelected(false, false);
+    clip->setSelected(true, true);
+    emit view->pointer()->signalCut();
+    QPushButton* undo = container->button(QStringLiteral("btnUndo"));
+    QPushButton* redo = container->button(QStringLiteral("btnRedo"));
+    std::vector<double> undos;
+    std::vector<double> redos;
+    int undoRebuilds = 0;
+    int redoRebuilds = 0;
+    const int rounds = 9;
+    for (int round = 0; round < rounds; ++round) {
+        int before = window->rebuildCount();
+        QElapsedTimer timer;
+        timer.start();
+        undo->click();
+        undos.push_back(ms(timer));
+        undoRebuilds += window->rebuildCount() - before;
+        before = window->rebuildCount();
+        timer.restart();
+        redo->click();
+        redos.push_back(ms(timer));
+        redoRebuilds += window->rebuildCount() - before;
+    }
+    std::sort(undos.begin(), undos.end());
+    std::sort(redos.begin(), redos.end());
+    std::printf("  clips after the split: %d\n", int(main->itemList->size()));
+    std::printf("  undo: median %.2f  worst %.2f  rebuilds %.1f per undo\n", undos[undos.size() / 2], undos.back(),
+                double(undoRebuilds) / rounds);
+    std::printf("  redo: median %.2f  worst %.2f  rebuilds %.1f per redo\n", redos[redos.size() / 2], redos.back(),
+                double(redoRebuilds) / rounds);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -197,5 +275,6 @@ int main(int argc, char** argv)
     dragFigures(view, stack);
     memoryFigures(view, stack);
     splitFigures();
+    editorSplitFigures();
     return 0;
 }

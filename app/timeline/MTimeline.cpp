@@ -204,11 +204,7 @@ void MTimeline::addHistoryKeys(QKeySequence::StandardKey keys, QPushButton* targ
 
 void MTimeline::stepHistory(bool forward)
 {
-    if (forward)
-        m_undoStack->redo();
-    else
-        m_undoStack->undo();
-    m_timelineView->restoreSelection();
+    m_timelineView->applyHistoryStep(forward);
     emit setPlayTimeline(true);
 }
 

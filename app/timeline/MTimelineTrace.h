@@ -211,6 +211,8 @@ protected:
 
 private:
     void buildContextMenu();
+    /// The menu's Undo (or Redo, `forward`): the step through the view, then one rebuild.
+    void stepHistory(bool forward);
     void placeHeaderMarks();
     void connectItem(MTimelineItem* item);
     void dragEnterOrMove(QDropEvent* event, QObject* row);

@@ -21,13 +21,12 @@ void MTimelineTrace::buildContextMenu()
     actUndo->setShortcuts(historyKeys(QKeySequence::Undo));
     actRedo = undoStack->createRedoAction(contextMenu, QString());
     actRedo->setShortcuts(historyKeys(QKeySequence::Redo));
-    // Undoing a trim or a move changes what the preview must show, like a redo does.
-    connect(actUndo, &QAction::triggered, this, [this] {
-        if (view)
-            view->restoreSelection();
-        emit onSetPlayTimeline(true);
-    });
-    connect(actRedo, &QAction::triggered, this, &MTimelineTrace::menuItemClickForItem);
+    // The stack's actions keep their texts and enabling; the step itself runs through the
+    // view, which holds back the rebuilds asked for halfway through it.
+    disconnect(actUndo, nullptr, undoStack, nullptr);
+    disconnect(actRedo, nullptr, undoStack, nullptr);
+    connect(actUndo, &QAction::triggered, this, [this] { stepHistory(false); });
+    connect(actRedo, &QAction::triggered, this, [this] { stepHistory(true); });
     contextMenu->addAction(actUndo);
     contextMenu->addAction(actRedo);
     contextMenu->addSeparator();
@@ -101,11 +100,19 @@ void MTimelineTrace::menuItemClickForItem()
     } else if (action == actRemoveTrack) {
         if (canBeRemoved)
             emit removeTrace(this);
-    } else if (action == actRedo) {
-        if (view)
-            view->restoreSelection();
-        emit onSetPlayTimeline(true);
     }
+}
+
+void MTimelineTrace::stepHistory(bool forward)
+{
+    if (view)
+        view->applyHistoryStep(forward);
+    else if (forward)
+        undoStack->redo();
+    else
+        undoStack->undo();
+    // An undo changes what the preview must show, as a redo does.
+    emit onSetPlayTimeline(true);
 }
 
 void MTimelineTrace::removeItemCmd(QList<MTimelineItem*> items)

@@ -262,7 +262,10 @@ void MTimelineView::connectTrace(MTimelineTrace* trace)
     connect(trace, &MTimelineTrace::splitItem, this, &MTimelineView::onSplitItem);
     connect(trace, &MTimelineTrace::onBeforeDrop, this, &MTimelineView::onBeforeDrop);
     connect(trace, &MTimelineTrace::onBeforeDrag, this, &MTimelineView::onBeforeDrag);
-    connect(trace, &MTimelineTrace::onSetPlayTimeline, this, &MTimelineView::onSetPlayTimeline);
+    connect(trace, &MTimelineTrace::onSetPlayTimeline, this, [this](bool reload) {
+        if (!m_applyingHistoryStep)
+            emit onSetPlayTimeline(reload);
+    });
     connect(trace, &MTimelineTrace::dropFinished, this, [this](MTimelineItem* item) {
         if (item)
             emit dropFinished(item);

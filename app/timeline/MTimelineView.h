@@ -86,6 +86,10 @@ public:
     /// After an undo or redo: what looks selected is what is selected, on the tracks and for
     /// the container (selectionRestored).
     void restoreSelection();
+    /// One Undo (or Redo, `forward`) of the shared stack, then restoreSelection(). The rebuilds
+    /// the tracks ask for while the step runs are not passed on: the caller asks for one after
+    /// it, of the state the whole step left.
+    void applyHistoryStep(bool forward);
 
     /// The seven library lists in ResType order (media, music, transitions, captions,
     /// filters, overlays, elements); handed to every track.
@@ -171,6 +175,7 @@ private:
     QPointer<MTimelineItem> m_selectedItem;
     QWidget* m_snapLine = nullptr;
     QUndoStack* m_undoStack = nullptr;            // the container's
+    bool m_applyingHistoryStep = false;
     double m_frameWidth = 1.0;
     double m_maxPointerX = 0;
     double m_pointerOffset = 0;

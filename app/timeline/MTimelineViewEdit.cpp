@@ -3,6 +3,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QUndoCommand>
 #include <QUndoStack>
 #include <QtMath>
@@ -122,6 +123,19 @@ void MTimelineView::restoreSelection()
         chosen->trace->selectedItems.prepend(chosen);
     m_selectedItem = chosen;
     emit selectionRestored(chosen);
+}
+
+void MTimelineView::applyHistoryStep(bool forward)
+{
+    // An undo puts a step's pieces back one by one and each asks for a rebuild: the first
+    // would show the preview a timeline that is half put back (the clips after a split's
+    // second half early by its length), and each costs as much as the one that counts.
+    const QScopedValueRollback<bool> applying(m_applyingHistoryStep, true);
+    if (forward)
+        m_undoStack->redo();
+    else
+        m_undoStack->undo();
+    restoreSelection();
 }
 
 void MTimelineView::pushInsertItemCmd(MTimelineTrace* trace, MTimelineItem* item, int index, QUndoCommand* parent)

@@ -2,8 +2,10 @@
 #include <QPushButton>
 #include <QScrollArea>
 
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "EditorWindowFixture.h"
 #include "model/Clip.h"
@@ -362,5 +364,115 @@ TEST_F(EditorWindowUndoTest, RandomEditsWithUndoAndRedoKeepRecordsWidgetsAndEngi
             return;
         window->timelineWidget()->clear(true);
         window->setPlayTimelineSync(true);
+    }
+}
+
+namespace {
+
+// Undo and Redo of a split on a main track of many clips, by the buttons and the track menu, with
+// every clip list the preview's engine was given recorded as each rebuild finishes.
+class EditorWindowSplitUndo : public EditorWindowFixture
+{
+protected:
+    using Places = QMap<QString, qint64>; // record id to timeline position, ms
+
+    void SetUp() override
+    {
+        EditorWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Connected after the window's own receiver: it runs once the rebuild it asked for is done.
+        QObject::connect(timeline(), &MTimeline::setPlayTimeline, window, [this](bool reload) {
+            if (reload)
+                handed.append(enginePlaces());
+        });
+    }
+
+    Places enginePlaces() const
+    {
+        Places places;
+        Timeline* engine = window->previewPlayer()->getTimeline();
+        for (Clip* clip : engine->clips)
+            places.insert(engine->objs.value(clip), qRound64(clip->timing().position * 1000.0));
+        return places;
+    }
+
+    Places recordPlaces() const
+    {
+        Places places;
+        for (MTimelineItem* item : *trace(0)->itemList)
+            places.insert(item->itemData->id, item->itemData->timelinePostion);
+        return places;
+    }
+
+    // The engine keeps positions in seconds: a millisecond either way is the same place.
+    static void expectSamePlaces(const Places& engine, const Places& records)
+    {
+        ASSERT_EQ(engine.keys(), records.keys());
+        for (auto it = records.constBegin(); it != records.constEnd(); ++it)
+            EXPECT_NEAR(engine.value(it.key()), it.value(), 1) << it.key().toStdString();
+    }
+
+    // One `step`: one rebuild, handed the clips where the records finally are.
+    void expectOneFinalRebuild(const std::string& name, const std::function<void()>& step, const Places& expected)
+    {
+        SCOPED_TRACE(name);
+        handed.clear();
+        const int rebuilds = window->rebuildCount();
+        step();
+        ASSERT_EQ(recordPlaces(), expected);
+        EXPECT_EQ(window->rebuildCount(), rebuilds + 1);
+        ASSERT_FALSE(handed.isEmpty());
+        expectSamePlaces(handed.first(), expected);
+        EXPECT_EQ(handed.size(), 1);
+    }
+
+    QList<Places> handed;
+};
+
+} // namespace
+
+TEST_F(EditorWindowSplitUndo, UndoAndRedoOfASplitRebuildOnceWithTheFinalClipList)
+{
+    auto* list = new QList<MItemData*>;
+    const QString file = path(QStringLiteral("one.png"));
+    MediaFixtures::makePicture(file, QSize(320, 180), Qt::darkCyan);
+    for (int i = 0; i < 30; ++i) {
+        auto* record = new MItemData(file, QStringLiteral("c%1").arg(i), QString());
+        record->itemtype = ItemTypeVideo;
+        record->initDuration(3000);
+        list->append(record);
+    }
+    window->applyToTimeLine(list);
+    ASSERT_EQ(trace(0)->itemList->size(), 30);
+    const Places unsplit = recordPlaces();
+    ASSERT_NO_FATAL_FAILURE(expectSamePlaces(enginePlaces(), unsplit));
+
+    // Split a clip near the start, so that most of the track comes after it.
+    MTimelineItem* clip = trace(0)->itemList->at(3);
+    view()->movePointerToFrame(clip->itemData->getTimelinePositionFrame() + 43);
+    clip->setSelected(false, false);
+    clip->setSelected(true, true);
+    emit view()->pointer()->signalCut();
+    ASSERT_EQ(trace(0)->itemList->size(), 31);
+    const Places split = recordPlaces();
+    ASSERT_NO_FATAL_FAILURE(expectSamePlaces(enginePlaces(), split));
+
+    MTimelineTrace* main = trace(0);
+    const struct
+    {
+        std::string name;
+        std::function<void()> undo;
+        std::function<void()> redo;
+    } paths[] = {
+        {"buttons", [this] { timeline()->button(QStringLiteral("btnUndo"))->click(); },
+         [this] { timeline()->button(QStringLiteral("btnRedo"))->click(); }},
+        {"track menu", [main] { main->actUndo->trigger(); }, [main] { main->actRedo->trigger(); }},
+    };
+    for (const auto& p : paths) {
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_NO_FATAL_FAILURE(expectOneFinalRebuild(p.name + " undo", p.undo, unsplit));
+            ASSERT_NO_FATAL_FAILURE(expectOneFinalRebuild(p.name + " redo", p.redo, split));
+        }
     }
 }
