@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
+#include <QWidget>
 
 #include "library/MListView.h"
 #include "project/MItemData.h"
@@ -45,8 +46,7 @@ void TileBatchFeeder::runTurn()
     QElapsedTimer spent;
     spent.start();
     while (!s_feeders.isEmpty()) {
-        if (s_nextFeeder >= s_feeders.size())
-            s_nextFeeder = 0;
+        s_nextFeeder = nextFeeder();
         TileBatchFeeder* feeder = s_feeders.at(s_nextFeeder);
         if (feeder->addNext()) {
             ++s_nextFeeder;
@@ -61,6 +61,26 @@ void TileBatchFeeder::runTurn()
     }
     if (s_feeders.isEmpty())
         turns()->stop();
+}
+
+int TileBatchFeeder::nextFeeder()
+{
+    const int count = s_feeders.size();
+    const int first = s_nextFeeder < count ? s_nextFeeder : 0;
+    for (int step = 0; step < count; ++step) {
+        const int index = (first + step) % count;
+        if (s_feeders.at(index)->onScreen())
+            return index;
+    }
+    return first;
+}
+
+bool TileBatchFeeder::onScreen() const
+{
+    // A list stacked behind its page's empty notice shows as soon as it has a tile, so the
+    // page that holds it decides.
+    const QWidget* holder = m_view->parentWidget();
+    return holder ? holder->isVisible() : m_view->isVisible();
 }
 
 bool TileBatchFeeder::addNext()
