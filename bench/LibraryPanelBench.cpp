@@ -9,6 +9,7 @@
 // longest GUI stall during the download. Needs a display: run under scripts/headless.sh.
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -172,6 +173,9 @@ PageFill fillShowing(ResType shown)
     panel->setResType(shown);
     panel->resize(1000, 560);
     panel->show();
+    // The user opens a page with a click: the pointer rests over the panel, where Qt looks for
+    // the widget under it whenever one appears.
+    QCursor::setPos(panel->mapToGlobal(QPoint(panel->width() / 2, panel->height() / 2)));
     PaintWatch paints(panel->getListView(shown));
     QSet<ResType> done;
     for (ResType type : {ResTypeMusic, ResTypeCaption, ResTypeTransition, ResTypeFilter, ResTypeOverlay,

@@ -45,19 +45,29 @@ void TileBatchFeeder::runTurn()
 {
     QElapsedTimer spent;
     spent.start();
+    QList<QPointer<MListView>> held;
     while (!s_feeders.isEmpty()) {
         s_nextFeeder = nextFeeder();
         TileBatchFeeder* feeder = s_feeders.at(s_nextFeeder);
+        if (!held.contains(feeder->m_view)) {
+            feeder->m_view->beginBulkAdd();
+            held.append(feeder->m_view);
+        }
         if (feeder->addNext()) {
             ++s_nextFeeder;
         } else {
             // Finished feeders leave the round before their signal runs code that may start
-            // or end others.
+            // or end others, and the view's tiles are out before it says it is filled.
             s_feeders.removeAt(s_nextFeeder);
+            feeder->m_view->endBulkAdd();
             feeder->finish();
         }
         if (spent.elapsed() >= kTurnBudgetMs)
             break;
+    }
+    for (const QPointer<MListView>& view : held) {
+        if (view)
+            view->endBulkAdd();
     }
     if (s_feeders.isEmpty())
         turns()->stop();
