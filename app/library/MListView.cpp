@@ -544,7 +544,9 @@ void MListView::importVideos(QStringList files)
 
 void MListView::beginBulkAdd()
 {
-    if (m_bulkHidden || !m_content->isVisible() || QApplication::mouseButtons() != Qt::NoButton)
+    // Hiding the content would also take the keyboard from a control in it.
+    if (m_bulkHidden || !m_content->isVisible() || QApplication::mouseButtons() != Qt::NoButton
+        || m_content->isAncestorOf(QApplication::focusWidget()))
         return;
     m_content->hide();
     m_bulkHidden = true;
