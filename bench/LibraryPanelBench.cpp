@@ -4,9 +4,10 @@
 // pages' finishedLoadSign, all samples and all music tiles), and the GUI thread's longest stall
 // meanwhile (largest gap between turns of a 1 ms timer). Goals: the page on screen shown within
 // 1 s with either content; every page filled within 1 s with the shipped content and within
-// 3 s with 1000-entry catalogues; no stall above 250 ms. Then a 50 MB caption download through MDownloadThread from
-// a local https server beside a bare QNetworkAccessManager GET of the same body, with the
-// longest GUI stall during the download. Needs a display: run under scripts/headless.sh.
+// 3 s with 1000-entry catalogues; no stall above 250 ms. Then a 50 MB caption download through
+// MDownloadThread from a local https server beside a bare QNetworkAccessManager GET of the same
+// body, with the longest GUI stall during the download. Needs a display: run under
+// scripts/headless.sh.
 
 #include <QApplication>
 #include <QCursor>
