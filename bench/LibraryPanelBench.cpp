@@ -1,12 +1,16 @@
-// Library panel: the time from constructing the panel until every page has its tiles (the
-// catalogue pages' finishedLoadSign, all samples and all music tiles), with the shipped
-// content and with 1000-entry catalogues of every kind, and the GUI thread's longest stall
-// meanwhile (largest gap between turns of a 1 ms timer). Goals: every page filled within 1 s
-// with the shipped content and within 3 s with 1000-entry catalogues, no stall above 250 ms. Then a 50 MB caption download through MDownloadThread from
-// a local https server beside a bare QNetworkAccessManager GET of the same body, with the
-// longest GUI stall during the download. Needs a display: run under scripts/headless.sh.
+// Library panel, opened on each page in turn, with the shipped content and with 1000-entry
+// catalogues of every kind: the time from constructing the panel until the page on screen has
+// all its tiles and has been painted with them, until every page has its tiles (the catalogue
+// pages' finishedLoadSign, all samples and all music tiles), and the GUI thread's longest stall
+// meanwhile (largest gap between turns of a 1 ms timer). Goals: the page on screen shown within
+// 1 s with either content; every page filled within 1 s with the shipped content and within
+// 3 s with 1000-entry catalogues; no stall above 250 ms. Then a 50 MB caption download through
+// MDownloadThread from a local https server beside a bare QNetworkAccessManager GET of the same
+// body, with the longest GUI stall during the download. Needs a display: run under
+// scripts/headless.sh.
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -17,6 +21,7 @@
 #include <QNetworkReply>
 #include <QProcess>
 #include <QProgressBar>
+#include <QSet>
 #include <QSettings>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -103,7 +108,60 @@ void writeLargeCatalogues()
         QFile::copy(colour, appData() + QStringLiteral("/sample/colors/c%1.png").arg(i, 4, 10, QLatin1Char('0')));
 }
 
-void measureFill(const char* label, qint64 goalMs)
+// Notes the paints of one list view and of everything in it: the first paint that starts
+// after the view's last tile was added shows the page as the user sees it.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(MListView* view)
+        : m_view(view)
+    {
+        QObject::connect(view, &MListView::itemAdded, this, [this] { m_painted = false; });
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            m_painted = widget == m_view || m_view->isAncestorOf(widget);
+        }
+        return false;
+    }
+
+private:
+    MListView* const m_view;
+    bool m_painted = false;
+};
+
+const char* pageName(ResType type)
+{
+    switch (type) {
+    case ResTypeMedia: return "media";
+    case ResTypeMusic: return "music";
+    case ResTypeTransition: return "transitions";
+    case ResTypeCaption: return "captions";
+    case ResTypeFilter: return "filters";
+    case ResTypeOverlay: return "overlays";
+    case ResTypeElement: return "elements";
+    }
+    return "?";
+}
+
+// A new panel opened on `shown`: the time until that page has all its tiles and has been
+// painted with them (a page whose tiles are all hidden, the samples under My Album, counts as
+// shown once filled), and until every page has its tiles.
+struct PageFill
+{
+    qint64 shownMs = -1;
+    qint64 everyPageMs = -1;
+    qint64 constructorMs = 0;
+    qint64 stallMs = 0;
+};
+
+PageFill fillShowing(ResType shown)
 {
     clearCatalogues();
     loadCatalogues(true);
@@ -111,36 +169,62 @@ void measureFill(const char* label, qint64 goalMs)
     QElapsedTimer clock;
     clock.start();
     auto panel = std::make_unique<MResourcePanel>();
-    const qint64 constructed = clock.elapsed();
+    PageFill result;
+    result.constructorMs = clock.elapsed();
+    panel->setResType(shown);
     panel->resize(1000, 560);
     panel->show();
-    QMap<ResType, qint64> done;
-    for (ResType type : {ResTypeCaption, ResTypeTransition, ResTypeFilter, ResTypeOverlay, ResTypeElement})
-        QObject::connect(panel->getListView(type), &MListView::finishedLoadSign,
-                         [&done, &clock, type] { done.insert(type, clock.elapsed()); });
-    QObject::connect(panel->getListView(ResTypeMusic), &MListView::finishedLoadSign,
-                     [&done, &clock] { done.insert(ResTypeMusic, clock.elapsed()); });
+    // The user opens a page with a click: the pointer rests over the panel, where Qt looks for
+    // the widget under it whenever one appears.
+    QCursor::setPos(panel->mapToGlobal(QPoint(panel->width() / 2, panel->height() / 2)));
+    PaintWatch paints(panel->getListView(shown));
+    QSet<ResType> done;
+    for (ResType type : {ResTypeMusic, ResTypeCaption, ResTypeTransition, ResTypeFilter, ResTypeOverlay,
+                         ResTypeElement})
+        QObject::connect(panel->getListView(type), &MListView::finishedLoadSign, [&done, type] { done.insert(type); });
     const int samples = sampleList.size();
     // A real event loop, as the program runs: the stall meter's timer turns only in one.
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (!done.contains(ResTypeMedia) && panel->getListView(ResTypeMedia)->getItems(false)->size() >= samples)
-            done.insert(ResTypeMedia, clock.elapsed());
-        if (done.size() == 7 || clock.elapsed() > 120000)
+        MListView* media = panel->getListView(ResTypeMedia);
+        if (media->getItems(false)->size() >= samples)
+            done.insert(ResTypeMedia);
+        MListView* list = panel->getListView(shown);
+        if (result.shownMs < 0 && done.contains(shown) && (paints.painted() || list->getVisiableItemCount() == 0))
+            result.shownMs = clock.elapsed();
+        if (result.everyPageMs < 0 && done.size() == 7)
+            result.everyPageMs = clock.elapsed();
+        if ((result.shownMs >= 0 && result.everyPageMs >= 0) || clock.elapsed() > 120000)
             loop.quit();
     });
-    poll.start(5);
+    poll.start(1);
     loop.exec();
-    const char* names[] = {"media", "music", "transitions", "captions", "filters", "overlays", "elements"};
-    std::printf("%s (samples %d, music %d, captions %d, transitions %d, filters %d, overlays %d, elements %d):\n",
-                label, samples, int(musicList.size()), int(captionList.size()), int(transitionList.size()),
-                int(filterList.size()), int(overlayList.size()), int(elementList.size()));
-    for (int type = 0; type < 7; ++type)
-        std::printf("  %-12s filled after %6lld ms   (goal %lld ms)\n", names[type],
-                    done.value(static_cast<ResType>(type), -1), goalMs);
-    std::printf("  constructor took %lld ms; longest GUI stall %lld ms   (goal under 250 ms)\n\n", constructed,
-                stalls.longestMs());
+    result.stallMs = stalls.longestMs();
+    return result;
+}
+
+void measureFill(const char* label, qint64 shownGoalMs, qint64 everyPageGoalMs)
+{
+    clearCatalogues();
+    loadCatalogues(true);
+    std::printf("%s (samples %d, music %d, captions %d, transitions %d, filters %d, overlays %d, elements %d), "
+                "a new panel opened on each page:\n",
+                label, int(sampleList.size()), int(musicList.size()), int(captionList.size()),
+                int(transitionList.size()), int(filterList.size()), int(overlayList.size()),
+                int(elementList.size()));
+    qint64 longestShown = 0;
+    for (ResType type : {ResTypeMedia, ResTypeMusic, ResTypeTransition, ResTypeCaption, ResTypeFilter,
+                         ResTypeOverlay, ResTypeElement}) {
+        const PageFill fill = fillShowing(type);
+        longestShown = qMax(longestShown, fill.shownMs);
+        std::printf("  %-12s shown with its tiles, painted, after %6lld ms   (goal %lld ms); every page filled "
+                    "after %6lld ms (goal %lld ms); constructor %lld ms; longest GUI stall %lld ms (goal under "
+                    "250 ms)\n",
+                    pageName(type), fill.shownMs, shownGoalMs, fill.everyPageMs, everyPageGoalMs,
+                    fill.constructorMs, fill.stallMs);
+    }
+    std::printf("  slowest page shown after %lld ms   (goal %lld ms)\n\n", longestShown, shownGoalMs);
 }
 
 // An https server on a thread of its own that answers every request with kDownloadBytes.
@@ -293,9 +377,9 @@ int main(int argc, char** argv)
     if (!app.isValid())
         return 1;
     copyContent();
-    measureFill("shipped content", 1000);
+    measureFill("shipped content", 1000, 1000);
     writeLargeCatalogues();
-    measureFill("1000-entry catalogues", 3000);
+    measureFill("1000-entry catalogues", 1000, 3000);
     measureDownload();
     clearCatalogues();
     return 0;

@@ -542,6 +542,24 @@ void MListView::importVideos(QStringList files)
     emit finishedLoadSign();
 }
 
+void MListView::beginBulkAdd()
+{
+    // Hiding the content would also take the keyboard from a control in it.
+    if (m_bulkHidden || !m_content->isVisible() || QApplication::mouseButtons() != Qt::NoButton
+        || m_content->isAncestorOf(QApplication::focusWidget()))
+        return;
+    m_content->hide();
+    m_bulkHidden = true;
+}
+
+void MListView::endBulkAdd()
+{
+    if (!m_bulkHidden)
+        return;
+    m_bulkHidden = false;
+    m_content->show();
+}
+
 void MListView::addItemsAsync(QList<MItemData*>* list)
 {
     if (!list || list->isEmpty())

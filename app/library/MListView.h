@@ -147,6 +147,12 @@ public:
     /// for each of them, as a clause to follow the file's name. The user cancelling leaves
     /// the rest neither imported nor refused.
     QStringList importFiles(QStringList files, bool applyToTimeline, QHash<QString, QString>* reasons = nullptr);
+    /// Between these two, tiles added to a view on screen appear together at the end: each
+    /// tile shown on its own would make Qt ask the display server where the pointer is and
+    /// search the whole grid for the tile under it. Left alone while a mouse button is held
+    /// (a click, a rubber band or a drag over the grid). Calls do not nest.
+    void beginBulkAdd();
+    void endBulkAdd();
     /// Adds the videos with their whole lengths under a progress dialog without Cancel.
     void importVideos(QStringList files);
 
@@ -223,6 +229,8 @@ private:
     int m_contentHeight = 0;
     bool m_dropEnabled = false;
     bool m_showAddItem = false;
+    /// The content is hidden by beginBulkAdd until endBulkAdd.
+    bool m_bulkHidden = false;
 
     QPoint m_pressPoint;
     QPoint m_bandOrigin;

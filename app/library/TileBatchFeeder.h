@@ -11,7 +11,8 @@ class QTimer;
 /// page of a thousand entries fills within a second while the window keeps answering. All
 /// feeders of the program share one turn: each adds a record in turn until the turn's time
 /// budget is spent (at least one record per turn), so pages filling at the same time do not
-/// add their budgets up.
+/// add their budgets up. Views on screen are served before hidden ones: the library fills all
+/// its pages at once, and the page the user looks at would otherwise wait for the six others.
 ///
 /// The feeder is a child of its view and goes with it. It owns the records until it hands
 /// them to the view; records it never handed over are freed with it.
@@ -34,6 +35,10 @@ private:
     static void runTurn();
     /// Adds the next record; false once none is left.
     bool addNext();
+    /// The view is on screen, or would be but for a stacked empty-page notice beside it.
+    bool onScreen() const;
+    /// The index in s_feeders of the feeder to serve next.
+    static int nextFeeder();
     void finish();
 
     // --- GUI thread only

@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -334,6 +337,98 @@ TEST(BackgroundAdd, ALargeListArrivesInTurnsWithEventsBetween)
     EXPECT_EQ(tileAt(view, 1499)->pos(), QPoint(x, y));
     EXPECT_EQ(tileAt(view, 1499)->size(), QSize(view.itemWidth, view.itemHeight));
     EXPECT_EQ(view.getVisiableItemCount(), 1500);
+}
+
+TEST(BackgroundAdd, AViewOnScreenIsFilledBeforeHiddenOnesStartedEarlier)
+{
+    // The library fills every page at once; the page on screen must not wait for the others.
+    // A list stacked behind its page's empty notice counts as on screen: it shows with its
+    // first tile.
+    MListView hidden(ItemTypeTransition);
+    QWidget page;
+    auto* stack = new QStackedLayout(&page);
+    stack->addWidget(new QLabel(QStringLiteral("Nothing here yet")));
+    auto* behindNotice = new MListView(ItemTypeTransition);
+    stack->addWidget(behindNotice);
+    page.resize(900, 600);
+    page.show();
+    MListView shown(ItemTypeTransition);
+    shown.resize(900, 600);
+    shown.show();
+
+    auto records = [](const QString& prefix) {
+        QList<MItemData*> list;
+        for (int i = 0; i < 200; ++i)
+            list << pictureRecord(prefix + QString::number(i));
+        return list;
+    };
+    QList<MItemData*> hiddenRecords = records(QStringLiteral("H"));
+    QList<MItemData*> behindRecords = records(QStringLiteral("B"));
+    QList<MItemData*> shownRecords = records(QStringLiteral("S"));
+    QSignalSpy hiddenDone(&hidden, &MListView::finishedLoadSign);
+    hidden.addItemsAsync(&hiddenRecords);
+    behindNotice->addItemsAsync(&behindRecords);
+    shown.addItemsAsync(&shownRecords);
+
+    int hiddenTilesWhenShownWereDone = -1;
+    int onScreenDone = 0;
+    for (MListView* view : {behindNotice, &shown}) {
+        QObject::connect(view, &MListView::finishedLoadSign, [&] {
+            if (++onScreenDone == 2)
+                hiddenTilesWhenShownWereDone = hidden.getItems(false)->size();
+        });
+    }
+    ASSERT_TRUE(hiddenDone.wait(30000));
+    EXPECT_EQ(onScreenDone, 2);
+    EXPECT_EQ(hiddenTilesWhenShownWereDone, 0);
+    EXPECT_EQ(hidden.getItems(false)->size(), 200);
+}
+
+TEST(BackgroundAdd, TilesFedToAViewOnScreenAreShownBetweenTurnsAndAtTheEnd)
+{
+    // Tiles of a turn appear together; nothing of that shows between turns or once filled,
+    // with the pointer over the grid and the keyboard on the view.
+    MListView view(ItemTypeTransition);
+    view.resize(900, 600);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view, 30000));
+    view.setFocus();
+    QCursor::setPos(view.mapToGlobal(QPoint(100, 100)));
+    QList<MItemData*> records;
+    for (int i = 0; i < 600; ++i)
+        records << pictureRecord(QStringLiteral("R%1").arg(i));
+
+    auto allShown = [&view] {
+        if (!view.contentWidget()->isVisible())
+            return false;
+        for (MListViewItem* tile : *view.getItems(false)) {
+            if (!tile->isVisible())
+                return false;
+        }
+        return true;
+    };
+    int checksBetweenTurns = 0;
+    bool shownBetweenTurns = true;
+    QObject::connect(&view, &MListView::itemAdded, [&] {
+        QMetaObject::invokeMethod(
+            &view,
+            [&] {
+                ++checksBetweenTurns;
+                shownBetweenTurns = shownBetweenTurns && allShown();
+            },
+            Qt::QueuedConnection);
+    });
+    bool shownWhenFilled = false;
+    QObject::connect(&view, &MListView::finishedLoadSign, [&] { shownWhenFilled = allShown(); });
+    QSignalSpy finished(&view, &MListView::finishedLoadSign);
+    view.addItemsAsync(&records);
+    ASSERT_TRUE(finished.wait(30000));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shownWhenFilled);
+    EXPECT_GT(checksBetweenTurns, 0);
+    EXPECT_TRUE(shownBetweenTurns);
+    EXPECT_EQ(QApplication::focusWidget(), &view);
 }
 
 TEST(BackgroundAdd, DeletingTheViewWhileRecordsArriveFreesEveryRecord)
